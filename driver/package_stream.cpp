@@ -1,0 +1,44 @@
+// The Package stream's file reads and the re-alignment for the text window.
+#include "driver/package_stream.h"
+
+#include "platform/text_console.h"
+
+namespace placard {
+
+void PackageStream::open(TextConsole &console, uint32_t packageOffset)
+{
+	console.openFile(console.programPath());
+	console.seekFile(packageOffset);
+}
+
+void PackageStream::close(TextConsole &console)
+{
+	console.closeFile();
+}
+
+uint32_t PackageStream::readDirectByte(TextConsole &console, uint8_t &byte)
+{
+	uint8_t b = 0;
+	const uint32_t n = console.blockRead(&b, 1);
+	if (n == 1)
+		byte = b;
+	return n;
+}
+
+uint16_t PackageStream::fillBlock(TextConsole &console)
+{
+	uint32_t n = console.blockRead(blockBuffer.data(), BLOCK_SIZE);
+	if (n > BLOCK_SIZE)
+		n = BLOCK_SIZE;
+	readPosition = 0;
+	return static_cast<uint16_t>(n);
+}
+
+void PackageStream::realignForText(TextConsole &console)
+{
+	const uint32_t unread = static_cast<uint32_t>(fillCount - readPosition);
+	console.seekFile(console.filePosition() - unread);
+	fillCount = fillBlock(console);
+}
+
+} // namespace placard

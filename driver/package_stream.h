@@ -1,0 +1,55 @@
+// The Package stream: reads the Package out of the program's own file. The
+// header bytes and the palette come straight from the file; everything
+// after them through one block buffer that the read consuming its last
+// valid byte refills at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "driver/package_format.h"
+
+namespace placard {
+
+class TextConsole;
+
+struct PackageStream {
+	std::array<uint8_t, BUFFER_CAPACITY> blockBuffer{};
+	uint16_t readPosition = 0; // index of the next byte to read
+	uint16_t fillCount = 0;    // valid bytes that the last fill placed
+	// Set once a read found no valid byte left (a Package shorter than its
+	// sections): such reads yield END_OF_TEXT.
+	bool pastEnd = false;
+
+	void open(TextConsole &console, uint32_t packageOffset);
+	void close(TextConsole &console);
+
+	// One byte straight from the file; returns the bytes delivered (0 or 1),
+	// and on 0 `byte` keeps its value.
+	uint32_t readDirectByte(TextConsole &console, uint8_t &byte);
+	// Up to BLOCK_SIZE bytes into blockBuffer from position 0; readPosition
+	// becomes 0. The caller stores the count in fillCount.
+	uint16_t fillBlock(TextConsole &console);
+
+	// The byte at readPosition; the read that consumes the last valid byte
+	// refills. With no valid byte left it yields END_OF_TEXT and reads
+	// nothing.
+	uint8_t nextByte(TextConsole &console)
+	{
+		if (readPosition >= fillCount) {
+			pastEnd = true;
+			return END_OF_TEXT;
+		}
+		const uint8_t b = blockBuffer[readPosition];
+		++readPosition;
+		if (readPosition == fillCount)
+			fillCount = fillBlock(console);
+		return b;
+	}
+
+	// Before the text window: puts the first DocumentText byte at
+	// blockBuffer position 0, undoing the read-ahead.
+	void realignForText(TextConsole &console);
+};
+
+} // namespace placard

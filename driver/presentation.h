@@ -1,0 +1,98 @@
+// The state of one presentation: everything the program keeps while it
+// presents its Package. Every field starts zeroed, as the program's
+// variables did, and the subsystems read and write them directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "driver/package_format.h"
+#include "driver/package_stream.h"
+
+namespace placard {
+
+class GraphicsKit;
+class TextConsole;
+
+struct TextWindowSpec {
+	bool framed = false;
+	uint8_t helpPlacement = 0; // 0 none, 1 top, 2 bottom
+	int16_t left = 0;
+	int16_t top = 0;
+	int16_t right = 0;
+	int16_t bottom = 0;
+	uint8_t windowColor = 0;
+	uint8_t textColor = 0;
+	uint8_t helpBandColor = 0;
+	uint8_t helpTextColor = 0;
+	uint8_t frameColor = 0;
+	uint8_t shadowColor = 0;
+};
+
+// A length-prefixed string of at most LINE_LIMIT characters.
+struct LineBuffer {
+	uint8_t length = 0;
+	std::array<uint8_t, LINE_LIMIT> chars{};
+
+	void clear() { length = 0; }
+	// Appends c unless the line is full: the line is cut to its first
+	// LINE_LIMIT characters.
+	void append(uint8_t c)
+	{
+		if (length < LINE_LIMIT)
+			chars[length++] = c;
+	}
+	void prepend(uint8_t c)
+	{
+		if (length == LINE_LIMIT)
+			--length;
+		for (int i = length; i > 0; --i)
+			chars[i] = chars[i - 1];
+		chars[0] = c;
+		++length;
+	}
+};
+
+struct Presentation {
+	Presentation(GraphicsKit &k, TextConsole &c, uint32_t offset)
+	    : kit(k), console(c), packageOffset(offset)
+	{
+	}
+
+	GraphicsKit &kit;
+	TextConsole &console;
+	uint32_t packageOffset = 0; // where the Package starts in the own file
+
+	PackageStream stream;
+
+	// PictureHeader
+	uint8_t modeCode = 0;
+	int16_t pictureWidth = 0;
+	int16_t pictureHeight = 0;
+	uint8_t paletteCount = 0;
+
+	// Holds in turn the byte count of the modeCode read, the result of
+	// detectSvga and the result of testMode.
+	int16_t checkValue = 0;
+	uint8_t sectionCode = 0;
+
+	TextWindowSpec window;
+
+	int16_t mouseX = 0;
+	int16_t mouseY = 0;
+	int16_t mouseButtons = 0; // mouseInit's result until the first poll
+	bool mousePresent = false;
+
+	bool endOfText = false;
+	LineBuffer lineBuffer;
+
+	// Text window
+	uint8_t lineHeight = 0;
+	int16_t visibleLines = 0;
+	uint16_t pageTop = 0;
+	uint8_t keyCode = 0;
+	int16_t centreX = 0;
+	int16_t centreY = 0;
+};
+
+} // namespace placard

@@ -1,0 +1,29 @@
+// Choosing and starting a display back end for the settings.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/settings.h"
+
+namespace placard {
+
+// The back end that the settings ask for; `auto` takes the first of sdl,
+// terminal and headless that this build has and that can start. On failure
+// returns null and says why in `error`. `title` names what is presented (a
+// window's title).
+std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string &title,
+                                     std::string &error);
+
+// Each back end's own factory; null with `error` set when it cannot start.
+std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string &error);
+#if PLACARD_HAVE_SDL
+std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
+                                        std::string &error);
+#endif
+#if PLACARD_HAVE_TERMINAL
+std::unique_ptr<Display> makeTerminalDisplay(const Settings &settings, std::string &error);
+#endif
+
+} // namespace placard
