@@ -78,6 +78,7 @@ void SoftKit::setMode(int mode)
 	s.mode = mode;
 	s.palette = startingPalette(s.colorCount);
 	++s.changes;
+	colorMask_ = s.colorCount - 1;
 	color_ = 0;
 	cursorX_ = 0;
 	cursorY_ = 0;
@@ -102,8 +103,9 @@ int SoftKit::getMaxY()
 
 void SoftKit::setColor(int c)
 {
-	const int n = pc_.screen.colorCount;
-	color_ = static_cast<uint8_t>(((c % n) + n) % n);
+	// Every colour count is a power of two, so the mask is the
+	// non-negative remainder.
+	color_ = static_cast<uint8_t>(c & colorMask_);
 }
 
 void SoftKit::moveTo(int16_t x, int16_t y)

@@ -56,6 +56,7 @@ private:
 	unsigned width_ = 0;
 	unsigned height_ = 0;
 	uint8_t color_ = 0;
+	int colorMask_ = 15; // colour count - 1
 	int16_t cursorX_ = 0;
 	int16_t cursorY_ = 0;
 	bool svgaDetected_ = false;
