@@ -128,6 +128,11 @@ void SoftKit::drawTo(int16_t x, int16_t y)
 		std::swap(x0, x1);
 		std::swap(y0, y1);
 	}
+	if (y0 == y1) {
+		// A row, as the picture decoder draws its runs: one fill.
+		fillClipped(x0, x1, y0, y1);
+		return;
+	}
 	const int dx = x1 - x0;
 	const int dy = -std::abs(y1 - y0);
 	const int sy = y0 < y1 ? 1 : -1;

@@ -186,7 +186,8 @@ TEST_F(KitTest, LinesAreClippedPixelByPixel)
 	// what the small screen must keep of it.
 	const struct {
 		int x0, y0, x1, y1;
-	} cases[] = {{-50, -30, 100, 60}, {300, 150, 400, 260}, {-20, 100, 340, 90}, {160, -300, 170, 500}};
+	} cases[] = {{-50, -30, 100, 60}, {300, 150, 400, 260}, {-20, 100, 340, 90}, {160, -300, 170, 500},
+	             {-20, 50, 400, 50},  {330, 199, 310, 199},  {7, -40, 7, 240}};
 	for (const auto &c : cases) {
 		const int dx = 300, dy = 300;
 		Pixels whole = line(27, c.x0 + dx, c.y0 + dy, c.x1 + dx, c.y1 + dy);
@@ -203,6 +204,8 @@ TEST_F(KitTest, LinesAreClippedPixelByPixel)
 	for (const auto &[x, y] : diagonal)
 		EXPECT_EQ(x, y);
 	EXPECT_TRUE(line(19, -10, -10, -1, 500).empty());
+	EXPECT_TRUE(line(19, -10, 200, 400, 200).empty());
+	EXPECT_TRUE(line(19, 320, 5, 600, 5).empty());
 }
 
 TEST_F(KitTest, TheCursorEndsAtTheTargetAndPointKeepsIt)
