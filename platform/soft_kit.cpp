@@ -198,8 +198,8 @@ void SoftKit::drawText(const uint8_t *text, int n)
 	const int top = cursorY_ - (h - 1);
 	int left = cursorX_;
 	bool drawn = false;
-	for (int i = 0; i < n; ++i, left += 8) {
-		if (left >= static_cast<int>(width_) || left + 8 <= 0)
+	for (int i = 0; i < n && left < static_cast<int>(width_); ++i, left += 8) {
+		if (left + 8 <= 0)
 			continue;
 		const uint8_t *rows = glyphRows(h, text[i]);
 		for (int r = 0; r < h; ++r) {
@@ -216,7 +216,7 @@ void SoftKit::drawText(const uint8_t *text, int n)
 			}
 		}
 	}
-	cursorX_ = static_cast<int16_t>(cursorX_ + 8 * n);
+	cursorX_ = static_cast<int16_t>(cursorX_ + 8 * static_cast<long long>(n)); // wraps as 16 bits do
 	if (drawn)
 		++pc_.screen.changes;
 }
@@ -227,20 +227,17 @@ void SoftKit::setPalette(int start, int count, const uint8_t *triples)
 	// The CGA modes' colours are fixed, and text mode keeps its own.
 	if (!triples || s.kind != ScreenKind::Graphics || s.colorCount < 16)
 		return;
-	bool changed = false;
-	for (int k = 0; k < count; ++k) {
-		const long entry = static_cast<long>(start) + k;
-		if (entry < 0)
-			continue;
-		if (entry >= s.colorCount)
-			break;
-		const uint8_t *t = triples + 3 * static_cast<size_t>(k);
+	// Entry start + k takes triple k; only the mode's own entries exist.
+	const long long first = std::max<long long>(start, 0);
+	const long long end = std::min<long long>(static_cast<long long>(start) + count, s.colorCount);
+	if (first >= end)
+		return;
+	for (long long entry = first; entry < end; ++entry) {
+		const uint8_t *t = triples + 3 * static_cast<size_t>(entry - start);
 		s.palette[static_cast<size_t>(entry)] =
 		    Rgb6{static_cast<uint8_t>(t[0] & 63), static_cast<uint8_t>(t[1] & 63), static_cast<uint8_t>(t[2] & 63)};
-		changed = true;
 	}
-	if (changed)
-		++s.changes;
+	++s.changes;
 }
 
 int SoftKit::mouseInit()

@@ -337,6 +337,13 @@ TEST_F(KitTest, SetPaletteChangesTheModesOwnEntriesOnly)
 	EXPECT_EQ(screen().palette[254], (Rgb6{1, 2, 3}));
 	EXPECT_EQ(screen().palette[255], (Rgb6{70 & 63, 0, 63}));
 	EXPECT_EQ(screen().palette[253], vgaDefaultPalette()[253]);
+	kit.setPalette(-2, 3, triples); // entries before 0 do not exist
+	EXPECT_EQ(screen().palette[0], (Rgb6{9, 9, 9}));
+	EXPECT_EQ(screen().palette[1], vgaDefaultPalette()[1]);
+	kit.setPalette(INT_MIN, INT_MAX, triples);
+	kit.setPalette(5, -3, triples);
+	kit.setPalette(256, 3, triples);
+	EXPECT_EQ(screen().palette[5], vgaDefaultPalette()[5]);
 
 	for (const int mode : {13, 16, 18, 28}) {
 		kit.setMode(mode);
