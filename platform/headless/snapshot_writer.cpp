@@ -142,11 +142,13 @@ std::string encodeScreenFile(const Screen &screen)
 
 std::optional<std::string> SnapshotWriter::prepare()
 {
+	const std::string where = "snapshot folder " + folder_.string();
 	std::error_code error;
+	if (std::filesystem::exists(folder_, error) && !std::filesystem::is_directory(folder_, error))
+		return where + ": cannot create it: a file of that name is in the way";
 	std::filesystem::create_directories(folder_, error);
-	if (error || !std::filesystem::is_directory(folder_, error))
-		return "snapshot folder " + folder_.string() + ": cannot create it" +
-		       (error ? ": " + error.message() : std::string(": a file of that name is in the way"));
+	if (error)
+		return where + ": cannot create it: " + error.message();
 	for (const auto &entry : std::filesystem::directory_iterator(folder_, error)) {
 		if (isSnapshotName(entry.path().filename().string())) {
 			std::error_code ignored;
@@ -154,7 +156,7 @@ std::optional<std::string> SnapshotWriter::prepare()
 		}
 	}
 	if (error)
-		return "snapshot folder " + folder_.string() + ": cannot read it: " + error.message();
+		return where + ": cannot read it: " + error.message();
 	return std::nullopt;
 }
 
