@@ -10,8 +10,8 @@ namespace placard {
 namespace {
 
 template <typename T> struct Choice {
-	std::string_view name;
-	T value;
+	std::string_view name{};
+	T value{};
 };
 
 // Sets `out` from the variable when it holds one of `choices`; unset or

@@ -72,8 +72,8 @@ template <typename T> bool parseNumber(std::string_view s, T &value, T low, T hi
 }
 
 struct NamedKey {
-	std::string_view name;
-	uint8_t code;
+	std::string_view name{};
+	uint8_t code = 0;
 };
 
 constexpr NamedKey PLAIN_KEYS[] = {
@@ -88,8 +88,8 @@ constexpr NamedKey EXTENDED_KEYS[] = {
 };
 
 struct NamedButton {
-	std::string_view name;
-	MouseButton button;
+	std::string_view name{};
+	MouseButton button = MouseButton::Left;
 };
 
 constexpr NamedButton BUTTONS[] = {
