@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"PictureThenZero", pictureThen(0, false), "key a\n", {"picture", "end"}},
         SectionCase{"PictureThenThree", pictureThen(3, true), "press left\n", {"picture", "end"}},
         SectionCase{"PictureThenEnd", pictureThen(26, true), "key a\n", {"picture", "end"}}),
-    [](const ::testing::TestParamInfo<SectionCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SectionCase> &param) { return std::string(param.param.name); });
 
 struct UnsupportedCase {
 	const char *name;
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsupportedCase{"EgaModeOnCga", picture(13).bytes, "cga"},
                       UnsupportedCase{"PastTheLastMode", picture(30).bytes, "svga"},
                       UnsupportedCase{"NotAKitMode", picture(7).bytes, "svga"}),
-    [](const ::testing::TestParamInfo<UnsupportedCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnsupportedCase> &param) { return std::string(param.param.name); });
 
 TEST(Driver, EachAdapterShowsItsOwnModes)
 {

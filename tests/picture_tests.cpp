@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, PaletteRule,
                                            PaletteCase{"Count255Mode19", 19, 255, 768},
                                            PaletteCase{"Count15Mode18", 18, 15, 48},
                                            PaletteCase{"Count255Mode25", 25, 255, 768}),
-                         [](const ::testing::TestParamInfo<PaletteCase> &info) {
-	                         return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PaletteCase> &param) {
+	                         return std::string(param.param.name);
                          });
 
 } // namespace

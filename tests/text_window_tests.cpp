@@ -172,19 +172,20 @@ TEST(TextWindowScreen, BottomBandAndPlacementsWithoutABand)
 	// The window drawn after the band covers it where they overlap.
 	EXPECT_EQ(s.pixel(300, 470), 7);
 	EXPECT_EQ(s.pixel(639, 479), 3);
-	// The help text stands on row 478, in the columns the window leaves free.
+	// The help text's cells end on row 478; below the window they show.
 	EXPECT_EQ(s.pixel(0, 478), 3);
 	bool textBelowWindow = false;
-	for (int x = 4; x < 640; ++x)
-		textBelowWindow = textBelowWindow || s.pixel(x, 478) == 15;
+	for (int y = 471; y <= 478; ++y)
+		for (int x = 4; x < 640; ++x)
+			textBelowWindow = textBelowWindow || s.pixel(x, y) == 15;
 	EXPECT_TRUE(textBelowWindow);
 
-	for (uint8_t placement : {0, 3, 200}) {
-		w.helpPlacement = placement;
+	for (int placement : {0, 3, 200}) {
+		w.helpPlacement = static_cast<uint8_t>(placement);
 		const auto none = presentWindow(w);
 		ASSERT_EQ(none.status, 0);
-		EXPECT_TRUE(none.snapshots[0].allPixels(0, 639, 0, 226, 1)) << int(placement);
-		EXPECT_TRUE(none.snapshots[0].allPixels(0, 3, 227, 479, 1)) << int(placement);
+		EXPECT_TRUE(none.snapshots[0].allPixels(0, 639, 0, 226, 1)) << placement;
+		EXPECT_TRUE(none.snapshots[0].allPixels(0, 3, 227, 479, 1)) << placement;
 	}
 }
 
