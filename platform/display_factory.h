@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 #include "platform/settings.h"
@@ -18,6 +19,10 @@ std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string
 
 // Each back end's own factory; null with `error` set when it cannot start.
 std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string &error);
+// The headless display with its input script given as text (the settings'
+// script path is not read): for runs in this process that write no files.
+std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string_view scriptText,
+                                             std::string &error);
 #if PLACARD_HAVE_SDL
 std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
                                         std::string &error);

@@ -64,15 +64,11 @@ void HeadlessDisplay::snapshot(const Screen &screen)
 		std::fprintf(stderr, "placard: snapshot %u: %s\n", snapshots_->saved(), error->c_str());
 }
 
-std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string &error)
+namespace {
+
+std::unique_ptr<Display> makeWithScript(const Settings &settings, std::vector<ScriptEvent> script,
+                                        std::string &error)
 {
-	std::vector<ScriptEvent> script;
-	if (settings.inputScript) {
-		if (auto message = readInputScript(*settings.inputScript, script)) {
-			error = *message;
-			return nullptr;
-		}
-	}
 	std::optional<SnapshotWriter> snapshots;
 	if (settings.snapshotDir) {
 		snapshots.emplace(*settings.snapshotDir);
@@ -82,6 +78,31 @@ std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::stri
 		}
 	}
 	return std::make_unique<HeadlessDisplay>(std::move(script), std::move(snapshots));
+}
+
+} // namespace
+
+std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string &error)
+{
+	std::vector<ScriptEvent> script;
+	if (settings.inputScript) {
+		if (auto message = readInputScript(*settings.inputScript, script)) {
+			error = *message;
+			return nullptr;
+		}
+	}
+	return makeWithScript(settings, std::move(script), error);
+}
+
+std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string_view scriptText,
+                                             std::string &error)
+{
+	std::vector<ScriptEvent> script;
+	if (auto problem = parseInputScript(scriptText, script)) {
+		error = "input script line " + std::to_string(problem->line) + ": " + problem->message;
+		return nullptr;
+	}
+	return makeWithScript(settings, std::move(script), error);
 }
 
 } // namespace placard
