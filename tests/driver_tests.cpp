@@ -138,7 +138,7 @@ TEST_P(UnsupportedMode, ShowsTheReportAndEnds)
 	const Snapshot &s = r.last();
 	ASSERT_TRUE(s.text);
 	EXPECT_EQ(s.row(1), std::string(80, ' '));
-	EXPECT_EQ(s.row(2).substr(0, 52), "Required video mode not supported by this computer.");
+	EXPECT_EQ(s.row(2).substr(0, 52), "Required video mode not supported by this computer. ");
 	EXPECT_EQ(s.row(3).substr(0, 16), "Program halted. ");
 	EXPECT_EQ(s.cursorCol, 1);
 	EXPECT_EQ(s.cursorRow, 4);

@@ -151,8 +151,9 @@ TEST_P(PaletteRule, PresentOnlyFromFifteenEntriesInModesFromEighteen)
 INSTANTIATE_TEST_SUITE_P(Modes, PaletteRule,
                          ::testing::Values(PaletteCase{"Count14Mode25", 25, 14, 0},
                                            PaletteCase{"Count15Mode25", 25, 15, 48},
-                                           PaletteCase{"Count255Mode19", 19, 255, 0},
+                                           PaletteCase{"Count255Mode13", 13, 255, 0},
                                            PaletteCase{"Count255Mode16", 16, 255, 0},
+                                           PaletteCase{"Count255Mode19", 19, 255, 768},
                                            PaletteCase{"Count15Mode18", 18, 15, 48},
                                            PaletteCase{"Count255Mode25", 25, 255, 768}),
                          [](const ::testing::TestParamInfo<PaletteCase> &info) {

@@ -167,7 +167,8 @@ TEST(TextWindowScreen, BottomBandAndPlacementsWithoutABand)
 	ASSERT_EQ(bottom.status, 0);
 	const test::Snapshot &s = bottom.snapshots[0];
 	EXPECT_EQ(s.pixel(0, 462), 1);
-	EXPECT_TRUE(s.allPixels(0, 639, 463, 463, 3));
+	EXPECT_TRUE(s.allPixels(0, 3, 463, 479, 3));
+	EXPECT_TRUE(s.allPixels(637, 639, 463, 479, 3));
 	// The window drawn after the band covers it where they overlap.
 	EXPECT_EQ(s.pixel(300, 470), 7);
 	EXPECT_EQ(s.pixel(639, 479), 3);
