@@ -17,7 +17,6 @@
 #include <utility>
 
 #include <poll.h>
-#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/display_factory.h"
@@ -43,8 +42,11 @@ using terminal::MouseAction;
 
 constexpr milliseconds DRAW_INTERVAL{33};   // about 30 frames a second
 constexpr milliseconds ESC_TIMEOUT{50};     // a lone Esc, not the start of a sequence
-constexpr milliseconds IDLE_WAIT{500};      // the longest block when idle
-constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
+constexpr milliseconds IDLE_WAIT{250};      // the longest block when idle
+// A program that is busy with input already delivered (reading the second
+// half of an extended key, emptying the keyboard) polls a few times without
+// anything new; only a longer run of idle polls is a wait for input.
+constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 50;
 constexpr int MIN_COLS = TEXT_COLUMNS;
 constexpr int MIN_ROWS = TEXT_ROWS;
 // In text mode the mouse moves over a 640 x 200 screen, 8 x 8 pixels a cell.
@@ -155,7 +157,9 @@ private:
 		uint8_t buffer[4096];
 		bool any = false;
 		for (;;) {
-			const ssize_t n = ::read(session_->inputFd(), buffer, sizeof buffer);
+			const long n = session_->readAvailable(buffer, sizeof buffer);
+			if (n < 0)
+				input.ctrlBreakNow(); // the terminal went away, as on a hang-up
 			if (n <= 0)
 				break;
 			events_.clear();
@@ -284,7 +288,9 @@ private:
 			handleSignals(input);
 			uint8_t buffer[256];
 			for (;;) {
-				const ssize_t n = ::read(session_->inputFd(), buffer, sizeof buffer);
+				const long n = session_->readAvailable(buffer, sizeof buffer);
+				if (n < 0)
+					input.ctrlBreakNow();
 				if (n <= 0)
 					break;
 				events_.clear();

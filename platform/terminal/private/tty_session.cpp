@@ -37,6 +37,7 @@ int gInputFd = -1;
 int gOutputFd = -1;
 int gWakeRead = -1;
 int gWakeWrite = -1;
+int gMouse = 0;
 termios gSaved{};
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gContinued = 0;
@@ -124,6 +125,30 @@ void onNews(int sig)
 	wake();
 }
 
+// Raw mode.
+void enterRawMode()
+{
+	termios raw = gSaved;
+	raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+	raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+	raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+	raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+	raw.c_cflag |= CS8;
+	raw.c_cc[VMIN] = 0;
+	raw.c_cc[VTIME] = 0;
+	::tcsetattr(gInputFd, TCSANOW, &raw);
+}
+
+// Raw mode, the alternate screen and mouse reporting; async-signal-safe.
+void enterScreenModes()
+{
+	enterRawMode();
+	writeAll(gOutputFd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+	if (gMouse != 0)
+		writeAll(gOutputFd, MOUSE_ON_SEQUENCE, sizeof MOUSE_ON_SEQUENCE - 1);
+	gActive = 1;
+}
+
 void onStop(int)
 {
 	const int saved = errno;
@@ -138,8 +163,12 @@ void onStop(int)
 	sigaddset(&set, SIGTSTP);
 	::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 	::raise(SIGTSTP);
-	// Continued: SIGCONT's news brings the terminal back (reenter).
+	// Continued, or never stopped (an orphaned process group ignores the
+	// stop): the terminal as the presentation had it, redrawn in full.
 	::sigaction(SIGTSTP, &mine, nullptr);
+	enterScreenModes();
+	gContinued = 1;
+	wake();
 	errno = saved;
 }
 
@@ -163,20 +192,6 @@ void uninstall()
 	gOldActionCount = 0;
 }
 
-// Raw mode and the screen modes; after restoreNow() and a stop as at the start.
-void enterRawMode()
-{
-	termios raw = gSaved;
-	raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-	raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-	raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-	raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-	raw.c_cflag |= CS8;
-	raw.c_cc[VMIN] = 0;
-	raw.c_cc[VTIME] = 0;
-	::tcsetattr(gInputFd, TCSANOW, &raw);
-}
-
 void atExit()
 {
 	restoreNow();
@@ -197,7 +212,6 @@ std::unique_ptr<TtySession> TtySession::open(bool mouse, std::string &error)
 		return nullptr;
 	}
 	std::unique_ptr<TtySession> session(new TtySession());
-	session->mouse_ = mouse;
 	if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
 		session->inputFd_ = STDIN_FILENO;
 		session->outputFd_ = STDOUT_FILENO;
@@ -228,6 +242,7 @@ std::unique_ptr<TtySession> TtySession::open(bool mouse, std::string &error)
 	gWakeWrite = fds[1];
 	gInputFd = session->inputFd_;
 	gOutputFd = session->outputFd_;
+	gMouse = mouse ? 1 : 0;
 	gResized = 0;
 	gContinued = 0;
 	gTerminate = 0;
@@ -266,11 +281,7 @@ void TtySession::reenter()
 	sigset_t old;
 	sigfillset(&all);
 	::sigprocmask(SIG_BLOCK, &all, &old);
-	enterRawMode();
-	writeAll(outputFd_, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
-	if (mouse_)
-		writeAll(outputFd_, MOUSE_ON_SEQUENCE, sizeof MOUSE_ON_SEQUENCE - 1);
-	gActive = 1;
+	enterScreenModes();
 	active_ = true;
 	::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -283,6 +294,19 @@ bool TtySession::size(int &cols, int &rows) const
 	cols = ws.ws_col;
 	rows = ws.ws_row;
 	return true;
+}
+
+long TtySession::readAvailable(uint8_t *buffer, size_t size) const
+{
+	pollfd p{inputFd_, POLLIN, 0};
+	if (::poll(&p, 1, 0) <= 0)
+		return 0;
+	if ((p.revents & POLLIN) == 0)
+		return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ? -1 : 0;
+	const ssize_t n = ::read(inputFd_, buffer, size);
+	if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+		return -1; // readable but nothing there: the end of the input
+	return n < 0 ? 0 : static_cast<long>(n);
 }
 
 void TtySession::write(std::string_view bytes) const

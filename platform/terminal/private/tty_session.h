@@ -3,6 +3,8 @@
 // every way out, signals and crashes included.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +29,10 @@ public:
 	TtySession &operator=(const TtySession &) = delete;
 
 	int inputFd() const { return inputFd_; }
+	// What the terminal sent, without waiting whatever the terminal's
+	// settings: the byte count, 0 when nothing waits, -1 when the terminal
+	// has gone away.
+	long readAvailable(uint8_t *buffer, size_t size) const;
 	// Becomes readable when a signal has news.
 	int wakeFd() const;
 	// The terminal's size in cells; false when it cannot be had.
@@ -46,7 +52,6 @@ private:
 	int inputFd_ = -1;
 	int outputFd_ = -1;
 	int ownedFd_ = -1; // /dev/tty, when opened here
-	bool mouse_ = false;
 	bool active_ = false;
 };
 
