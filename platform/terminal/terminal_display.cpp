@@ -110,6 +110,12 @@ public:
 		leaveTextBehind(screen);
 	}
 
+	// The picture keeps the proportions of a 4:3 monitor, or square
+	// pixels when the settings ask for them.
+	bool hasFeature(DisplayFeature feature) const override
+	{
+		return feature == DisplayFeature::AspectCorrection;
+	}
 	const char *name() const override { return "terminal"; }
 
 private:

@@ -51,7 +51,11 @@ public:
 	void paint(const CellFrame &next, std::string &out);
 	// The terminal's contents are unknown (start, resize, return from the
 	// background): the next paint clears and draws everything.
-	void invalidate() { valid_ = false; }
+	void invalidate()
+	{
+		valid_ = false;
+		cursorVisible_ = true; // not known either: hidden again at the next paint
+	}
 	ColorDepth depth() const { return depth_; }
 
 private:
