@@ -2,6 +2,8 @@
 // reports, UTF-8, split sequences and the lone Esc.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,41 @@ TEST(TerminalInput, OverlongSequenceDoesNotHoldInputForever)
 	EXPECT_FALSE(decoder.pending());
 	ASSERT_FALSE(events.empty());
 	EXPECT_EQ(events.back(), E::key('q'));
+}
+
+TEST(TerminalInput, AnyBytesGiveOnlyValidEvents)
+{
+	// Random bytes in random pieces, with many Esc and '[' among them.
+	const std::set<int> scanCodes = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
+	                                 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+	std::mt19937 random(437);
+	EscapeDecoder decoder;
+	std::vector<InputEvent> events;
+	for (int round = 0; round < 2000; ++round) {
+		std::vector<uint8_t> bytes(random() % 12);
+		for (uint8_t &b : bytes) {
+			const unsigned pick = random() % 8;
+			b = pick == 0 ? 0x1b : pick == 1 ? '[' : pick == 2 ? '<' : static_cast<uint8_t>(random());
+		}
+		decoder.feed(bytes.data(), bytes.size(), events);
+		if (round % 7 == 0)
+			decoder.flush(events);
+	}
+	decoder.flush(events);
+	EXPECT_FALSE(decoder.pending());
+	ASSERT_FALSE(events.empty());
+	for (const InputEvent &e : events) {
+		if (e.kind == InputEventKind::Key) {
+			EXPECT_NE(e.code, 0) << "a 0 would read as the start of an extended key";
+		}
+		if (e.kind == InputEventKind::ExtendedKey) {
+			EXPECT_TRUE(scanCodes.count(e.code) == 1) << int(e.code);
+		}
+		if (e.kind == InputEventKind::Mouse) {
+			EXPECT_GE(e.col, 1);
+			EXPECT_GE(e.row, 1);
+		}
+	}
 }
 
 } // namespace
