@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/terminal/private/text_finder.h"
+#include "support/machine_fixture.h"
 
 namespace placard::terminal {
 namespace {
@@ -137,6 +138,40 @@ TEST(TerminalTextFinder, TextOverAPictureOfManyColoursIsNotMisread)
 	EXPECT_EQ(found[1].x, 24);
 	EXPECT_EQ(found[1].text, bytes("A"));
 	EXPECT_TRUE(finder.find(canvas.pixels, 7, 12).empty()) << "narrower than a cell";
+}
+
+TEST(TerminalTextFinder, FindsWhatTheKitDrawsInEachFont)
+{
+	// The help line and a document line as the text window draws them: a
+	// strip filled, then the text in another colour, in modes with 16-,
+	// 14- and 8-pixel text cells.
+	const std::string help = "Use \x19 or \x18 or mouse to scroll.  Press [Esc] or right mouse button when done.";
+	const std::string line = "Caf\x82 #42: 100% (x+y)/2 = {a}; \x9c" "3.50, ~_~ \"quoted\" <tag> @home!";
+	for (const int mode : {18, 16, 14}) {
+		test::MachineFixture fixture;
+		GraphicsKit &kit = fixture.kit();
+		kit.setMode(mode);
+		const Screen &screen = fixture.machine().screen();
+		const int cell = screen.cellHeight;
+		kit.setColor(7);
+		kit.fillRect(0, static_cast<int16_t>(kit.getMaxX()), 0, static_cast<int16_t>(cell + 1));
+		kit.setColor(0);
+		kit.moveTo(12, static_cast<int16_t>(cell));
+		kit.drawText(reinterpret_cast<const uint8_t *>(help.data()), static_cast<int>(help.size()));
+		kit.setColor(1);
+		kit.fillRect(4, 636, 100, static_cast<int16_t>(100 + cell + 3));
+		kit.setColor(15);
+		kit.moveTo(9, static_cast<int16_t>(101 + cell));
+		kit.drawText(reinterpret_cast<const uint8_t *>(line.data()), static_cast<int>(line.size()));
+
+		const TextFinder finder(kitFont(cell));
+		const std::vector<FoundText> found = finder.find(screen.pixels, screen.width, screen.height);
+		const std::vector<FoundText> expected = {
+			{12, 1, bytes(help), 0, 7},
+			{9, 102, bytes(line), 15, 1},
+		};
+		EXPECT_EQ(found, expected) << "mode " << mode;
+	}
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 
 #include "platform/cp437.h"
 #include "platform/display_factory.h"
-#include "platform/font.h"
 #include "platform/screen_image.h"
 #include "platform/terminal/private/cell_frame.h"
 #include "platform/terminal/private/escape_decoder.h"
@@ -55,18 +54,6 @@ constexpr int TEXT_MOUSE_CELL = 8;
 uint32_t rgb8(const Rgb6 &c)
 {
 	return (uint32_t{widenLevel(c.r)} << 16) | (uint32_t{widenLevel(c.g)} << 8) | widenLevel(c.b);
-}
-
-terminal::GlyphFont fontFor(int cellHeight)
-{
-	terminal::GlyphFont font;
-	font.cellHeight = cellHeight == 8 || cellHeight == 14 ? cellHeight : 16;
-	for (int code = 0; code < 256; ++code) {
-		const uint8_t *rows = glyphRows(font.cellHeight, static_cast<uint8_t>(code));
-		for (int r = 0; r < font.cellHeight; ++r)
-			font.rows[static_cast<size_t>(code)][static_cast<size_t>(r)] = rows[r];
-	}
-	return font;
 }
 
 class TerminalDisplay final : public Display {
@@ -275,7 +262,7 @@ private:
 			palette[static_cast<size_t>(i)] = i < screen.colorCount ? rgb8(screen.palette[static_cast<size_t>(i)]) : 0;
 		const int cellHeight = screen.cellHeight == 8 || screen.cellHeight == 14 ? screen.cellHeight : 16;
 		if (!finder_ || finder_->cellHeight() != cellHeight)
-			finder_.emplace(fontFor(cellHeight));
+			finder_.emplace(terminal::kitFont(cellHeight));
 		const std::vector<terminal::FoundText> texts = finder_->find(screen.pixels, screen.width, screen.height);
 		buildGraphicsFrame(screen, palette, area_, texts, cellHeight, frame_);
 	}

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/font.h"
+
 namespace placard::terminal {
 
 namespace {
@@ -45,6 +47,18 @@ struct Match {
 };
 
 } // namespace
+
+GlyphFont kitFont(int cellHeight)
+{
+	GlyphFont font;
+	font.cellHeight = cellHeight == 8 || cellHeight == 14 ? cellHeight : 16;
+	for (int code = 0; code < 256; ++code) {
+		const uint8_t *rows = glyphRows(font.cellHeight, static_cast<uint8_t>(code));
+		for (int r = 0; r < font.cellHeight; ++r)
+			font.rows[static_cast<size_t>(code)][static_cast<size_t>(r)] = rows[r];
+	}
+	return font;
+}
 
 TextFinder::TextFinder(const GlyphFont &font) : cellHeight_(std::clamp(font.cellHeight, 1, 16))
 {

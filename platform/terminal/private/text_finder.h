@@ -17,6 +17,10 @@ struct GlyphFont {
 	std::array<std::array<uint8_t, 16>, 256> rows{};
 };
 
+// The kit's own font for text cells `cellHeight` high (8, 14 or 16; any
+// other height gets the 16-row font).
+GlyphFont kitFont(int cellHeight);
+
 // A line of text found in the pixels: glyph cells 8 pixels apart from
 // (x, top), each drawn in `ink` on a cell of `paper` (pixel values).
 // Spaces between the glyphs are cells of plain paper.
