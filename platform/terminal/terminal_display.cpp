@@ -2,6 +2,11 @@
 // text screen natively as cells, graphics modes as half blocks with their
 // text as characters), and the terminal's keys and mouse fed back.
 //
+// Graphics are drawn here as upper half blocks in two colours a cell, not
+// through an image-to-text library: the text laid over the picture needs
+// every cell under its own control, and so does the redraw of only the
+// cells that changed.
+//
 // Drawing: a cell frame is built from the screen when it changed, at most
 // DRAW_INTERVAL apart, and only the cells that differ from what the
 // terminal shows are written. Waiting: a poll that follows idle ones

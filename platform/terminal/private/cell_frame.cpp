@@ -115,7 +115,9 @@ void Painter::paint(const CellFrame &next, std::string &out)
 			setAttributes(cell, out);
 			appendUtf8(out, cell.ch);
 			// At the right edge the terminal's position is left pending.
-			col_ = col + 1 < next.cols ? col + 1 : -1;
+			// Some terminals draw the PC's symbols (smileys, suits, notes)
+			// as wide emoji: after one, the next cell is placed afresh.
+			col_ = col + 1 < next.cols && !(cell.ch >= 0x2600 && cell.ch < 0x2800) ? col + 1 : -1;
 			shown_.at(col, row) = cell;
 		}
 	}
