@@ -126,9 +126,13 @@ newPane() {
 	tmx send-keys -t test "set +o emacs +o vi; PS1='shell\$ '" Enter
 	waitFor 'shell$'
 }
+# Runs the announcement in the pane's shell; its process id goes to $PIDFILE.
+PIDFILE="$WORK/pid"
 start() {
-	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal $ANNOUNCEMENT; echo placard-exit=\$?" Enter
+	rm -f "$PIDFILE"
+	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec $ANNOUNCEMENT'; echo placard-exit=\$?" Enter
 }
+signal() { kill -"$1" "$(cat "$PIDFILE")"; }
 
 HELP='Use ↓ or ↑ or mouse to scroll.  Press [Esc] or right mouse button when done.'
 
@@ -170,7 +174,7 @@ for way in ctrl-c TERM HUP INT; do
 	if [ $way = ctrl-c ]; then
 		tmx send-keys -t test C-c
 	else
-		pkill -"$way" -f "^$ANNOUNCEMENT\$"
+		signal "$way"
 	fi
 	waitFor 'placard-exit=255'
 	expectNormalShell "after $way"
@@ -180,7 +184,7 @@ done
 newPane 100 32
 start
 if waitFor "$HELP"; then
-	pkill -SEGV -f "^$ANNOUNCEMENT\$"
+	signal SEGV
 	waitFor 'placard-exit=139'
 	expectNormalShell "after SIGSEGV"
 fi

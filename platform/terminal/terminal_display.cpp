@@ -56,11 +56,6 @@ constexpr int MIN_ROWS = TEXT_ROWS;
 // In text mode the mouse moves over a 640 x 200 screen, 8 x 8 pixels a cell.
 constexpr int TEXT_MOUSE_CELL = 8;
 
-uint32_t rgb8(const Rgb6 &c)
-{
-	return (uint32_t{widenLevel(c.r)} << 16) | (uint32_t{widenLevel(c.g)} << 8) | widenLevel(c.b);
-}
-
 class TerminalDisplay final : public Display {
 public:
 	TerminalDisplay(const Settings &settings, std::unique_ptr<terminal::TtySession> session,
@@ -264,7 +259,7 @@ private:
 		area_ = area;
 		std::array<uint32_t, 256> palette{};
 		for (int i = 0; i < 256; ++i)
-			palette[static_cast<size_t>(i)] = i < screen.colorCount ? rgb8(screen.palette[static_cast<size_t>(i)]) : 0;
+			palette[static_cast<size_t>(i)] = i < screen.colorCount ? rgbOf(screen.palette[static_cast<size_t>(i)]) : 0;
 		const int cellHeight = screen.cellHeight == 8 || screen.cellHeight == 14 ? screen.cellHeight : 16;
 		if (!finder_ || finder_->cellHeight() != cellHeight)
 			finder_.emplace(terminal::kitFont(cellHeight));

@@ -13,11 +13,6 @@ namespace placard::terminal {
 
 namespace {
 
-uint32_t rgb8(const Rgb6 &c)
-{
-	return (uint32_t{widenLevel(c.r)} << 16) | (uint32_t{widenLevel(c.g)} << 8) | widenLevel(c.b);
-}
-
 std::u32string toU32(const std::string &ascii)
 {
 	return std::u32string(ascii.begin(), ascii.end());
@@ -71,8 +66,8 @@ void buildTextFrame(const Screen &screen, CellFrame &frame)
 			const TextCell &cell = screen.cell(col, row);
 			TermCell &out = frame.at(c, r);
 			out.ch = cp437ToUnicode(cell.ch);
-			out.fg = rgb8(screen.palette[cell.attr & 15u]);
-			out.bg = rgb8(screen.palette[(cell.attr >> 4) & 7u]);
+			out.fg = rgbOf(screen.palette[cell.attr & 15u]);
+			out.bg = rgbOf(screen.palette[(cell.attr >> 4) & 7u]);
 			out.blink = (cell.attr & 0x80u) != 0;
 		}
 	}
