@@ -30,7 +30,8 @@ cleanup() {
 	for ((p = 0; p <= panes; p++)); do
 		tmux -L "placard-test-$$-$p" kill-server >/dev/null 2>&1
 	done
-	rm -rf "$WORK"
+	# A pane's processes may still be ending.
+	rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
