@@ -123,7 +123,7 @@ newPane() {
 	tmx kill-server >/dev/null 2>&1
 	panes=$((panes + 1))
 	SOCKET="placard-test-$$-$panes"
-	tmx new-session -d -s test -x "$1" -y "$2" "env -i PATH=$PATH TERM=tmux-256color HOME=$WORK bash --norc --noprofile -i"
+	tmx new-session -d -s test -x "$1" -y "$2" "env -i PATH=$PATH TERM=tmux-256color HOME=$WORK HISTFILE=/dev/null bash --norc --noprofile -i"
 	tmx send-keys -t test "set +o emacs +o vi; PS1='shell\$ '" Enter
 	waitFor 'shell$'
 }
