@@ -1,10 +1,9 @@
-// The kit's modes and the palettes they start with, as a VGA BIOS sets them
-// (entries 248 to 255 of the 256-colour modes alternate black and white).
+// The kit's modes as the authoring tool needs them.
 #include "tool/kit_modes.h"
 
-#include <algorithm>
 
 #include "driver/package_format.h"
+#include "platform/palettes.h"
 
 namespace placard {
 
@@ -31,41 +30,6 @@ constexpr std::array<KitMode, 19> MODES = {{
 	{28, 800, 600, 16, 16},
 	{29, 1024, 768, 16, 16},
 }};
-
-constexpr std::array<Rgb6, 16> EGA = {{
-	{0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-	{21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
-	{63, 63, 63},
-}};
-
-constexpr std::array<uint8_t, 16> GREYS = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-
-// The VGA BIOS's 256-colour palette: the EGA colours, a grey ramp, nine
-// blocks of 24 hues, and (as the kit sets them) black and white by turns.
-std::array<Rgb6, 256> vgaPalette()
-{
-	std::array<Rgb6, 256> p{};
-	std::copy(EGA.begin(), EGA.end(), p.begin());
-	for (int i = 0; i < 16; ++i)
-		p[16 + i] = {GREYS[i], GREYS[i], GREYS[i]};
-	static constexpr uint8_t LEVELS[9][5] = {
-		{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-		{0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-		{0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
-	};
-	static constexpr uint8_t HUES[24][3] = {
-		{0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
-		{4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
-		{0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
-	};
-	for (int block = 0; block < 9; ++block)
-		for (int h = 0; h < 24; ++h)
-			p[32 + block * 24 + h] = {LEVELS[block][HUES[h][0]], LEVELS[block][HUES[h][1]],
-			                          LEVELS[block][HUES[h][2]]};
-	for (int i = 248; i < 256; ++i)
-		p[i] = (i % 2 == 0) ? Rgb6{0, 0, 0} : Rgb6{63, 63, 63};
-	return p;
-}
 
 } // namespace
 
@@ -108,24 +72,7 @@ bool modeTakesPalette(int mode)
 
 std::array<Rgb6, 256> startPalette(const KitMode &mode)
 {
-	std::array<Rgb6, 256> p{};
-	switch (mode.colors) {
-	case 2:
-		p[1] = {63, 63, 63};
-		break;
-	case 4:
-		p[1] = {21, 63, 63};
-		p[2] = {63, 21, 63};
-		p[3] = {63, 63, 63};
-		break;
-	case 16:
-		std::copy(EGA.begin(), EGA.end(), p.begin());
-		break;
-	default:
-		p = vgaPalette();
-		break;
-	}
-	return p;
+	return startingPalette(mode.colors);
 }
 
 double pixelAspect(const KitMode &mode)
