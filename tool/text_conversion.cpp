@@ -7,6 +7,7 @@
 // CR) and END_OF_TEXT.
 #include "tool/text_conversion.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "driver/package_format.h"
@@ -129,12 +130,14 @@ ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind
 		i = 3; // a byte order mark is not text
 	int lineNumber = 1;
 	int column = 0;
+	int pageColumn = 0; // where the page's console cursor stands in the line
 	std::vector<uint8_t> line;
 	auto endLine = [&] {
 		result.lines.push_back(std::move(line));
 		line.clear();
 		++lineNumber;
 		column = 0;
+		pageColumn = 0;
 	};
 	while (i < utf8.size()) {
 		char32_t c = 0;
@@ -157,7 +160,7 @@ ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind
 				// tab stop show what the file means.
 				do
 					line.push_back(' ');
-				while (line.size() % PAGE_TAB_STOP != 0);
+				while (++pageColumn % PAGE_TAB_STOP != 0);
 			}
 			continue;
 		}
@@ -170,6 +173,12 @@ ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind
 			++result.replaced;
 		}
 		line.push_back(b);
+		if (b == 8)
+			pageColumn = std::max(0, pageColumn - 1);
+		else if (b == 13)
+			pageColumn = 0;
+		else if (b != 7)
+			++pageColumn;
 	}
 	// A final line break ends the last line; it does not start another.
 	if (!line.empty() || result.lines.empty() || utf8.empty() || utf8.back() != '\n')
