@@ -187,8 +187,7 @@ struct Texts {
 	std::string pageName;
 };
 
-void checkDocument(const ConvertedText &doc, const std::string &name, const TextWindowSpec &w, const KitMode &mode,
-                   const WarningSink &warn)
+void checkDocument(const ConvertedText &doc, const std::string &name, const TextWindowSpec &w, const WarningSink &warn)
 {
 	const std::size_t size = doc.bytes.size() + 1;
 	if (size > BLOCK_SIZE)
@@ -215,7 +214,6 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 	if (doc.replaced > 0)
 		warn(name + ": " + std::to_string(doc.replaced) + plural(doc.replaced, " character", " characters") +
 		     " without a code page 437 byte became \"?\"");
-	(void)mode;
 }
 
 void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
@@ -406,7 +404,7 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	if (wantsWindow) {
 		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
 		texts.document = convertText(readTextFile(texts.documentName), texts.documentName, TextKind::Document, replace);
-		checkDocument(*texts.document, texts.documentName, window, *mode, warn);
+		checkDocument(*texts.document, texts.documentName, window, warn);
 	}
 	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
 	if (wantsPage) {

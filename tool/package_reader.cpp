@@ -121,12 +121,14 @@ bool Reader::header()
 	info_.lineHeight = lineHeightOf(mode->code);
 	info_.shownPalette = startPalette(*mode);
 
-	for (auto [value, name] : {std::pair<int, const char *>{info_.pictureWidth, "pictureWidth"},
-	                           {info_.pictureHeight, "pictureHeight"}}) {
-		if (value == 0 || value > 32767)
-			problem(value == info_.pictureWidth ? 1 : 3,
-			        std::string(name) + " " + num(value) + " is outside 1 to 32767");
-	}
+	struct Field {
+		int value;
+		uint32_t offset;
+		const char *name;
+	};
+	for (const Field &f : {Field{info_.pictureWidth, 1, "pictureWidth"}, Field{info_.pictureHeight, 3, "pictureHeight"}})
+		if (f.value == 0 || f.value > 32767)
+			problem(f.offset, std::string(f.name) + " " + num(static_cast<uint64_t>(f.value)) + " is outside 1 to 32767");
 	if (s16(info_.pictureWidth) > mode->width || s16(info_.pictureHeight) > mode->height)
 		note(1, "the picture (" + num(info_.pictureWidth) + " x " + num(info_.pictureHeight) +
 		            ") is larger than the screen (" + num(mode->width) + " x " + num(mode->height) +
