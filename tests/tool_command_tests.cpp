@@ -231,6 +231,16 @@ TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
 	ASSERT_EQ(stat((dir / "bare").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0111, 0u);
 	EXPECT_EQ(fs::file_size(dir / "out") - fs::file_size(dir / "bare"), fs::file_size(PLACARD_PLAYER_PATH));
+
+	// Unpacking over an earlier unpack likewise.
+	ASSERT_EQ(placard(dir, {"unpack", "out", "parts"}).status, 0);
+	spit(dir / "parts" / "announcement.json", "{}");
+	r = placard(dir, {"unpack", "out", "parts"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("picture.png: exists already"), std::string::npos) << r.err;
+	EXPECT_EQ(slurp(dir / "parts" / "announcement.json"), "{}");
+	EXPECT_EQ(placard(dir, {"unpack", "out", "parts", "--force"}).status, 0);
+	EXPECT_NE(slurp(dir / "parts" / "announcement.json"), "{}");
 }
 
 TEST_F(ToolCommand, WarningsNameTheLines)
