@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/package_builder.h"
@@ -87,6 +88,12 @@ std::vector<uint8_t> pictureThen(int code, bool withPage)
 	return b.bytes;
 }
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SectionCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class SectionTable : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(SectionTable, ScreensFollowTheCodes)
@@ -126,6 +133,12 @@ struct UnsupportedCase {
 	std::vector<uint8_t> package;
 	const char *adapter;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UnsupportedCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class UnsupportedMode : public ::testing::TestWithParam<UnsupportedCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/machine_fixture.h"
@@ -34,6 +35,12 @@ struct Step {
 	uint16_t to;
 	bool endOfText;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Step &step, std::ostream *os)
+{
+	*os << step.name;
+}
 
 class LineCursorStep : public ::testing::TestWithParam<Step> {};
 

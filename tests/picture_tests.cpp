@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/package_builder.h"
@@ -125,6 +126,12 @@ struct PaletteCase {
 	uint8_t paletteCount;
 	int paletteBytes; // how many bytes the Package carries before its rows
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PaletteCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class PaletteRule : public ::testing::TestWithParam<PaletteCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/graphics_kit.h"
@@ -81,6 +82,12 @@ struct Centring {
 	int length;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Centring &c, std::ostream *os)
+{
+	*os << "mode " << c.mode;
+}
+
 class HelpLineCentring : public ::testing::TestWithParam<Centring> {};
 
 TEST_P(HelpLineCentring, SpacesAlternateFromTheEnd)
@@ -99,7 +106,10 @@ TEST_P(HelpLineCentring, SpacesAlternateFromTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, HelpLineCentring,
                          ::testing::Values(Centring{19, 1, 1, 39}, Centring{25, 2, 1, 79},
-                                           Centring{26, 12, 11, 99}, Centring{27, 26, 25, 127}));
+                                           Centring{26, 12, 11, 99}, Centring{27, 26, 25, 127}),
+                         [](const ::testing::TestParamInfo<Centring> &param) {
+	                         return "Mode" + std::to_string(param.param.mode);
+                         });
 
 TEST(TextWindowLayout, HelpTextsAreTheSystemsOwn)
 {
