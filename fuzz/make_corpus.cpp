@@ -306,6 +306,18 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 		write(folder / "presentation" / seed.name, encodeFuzzInput(seed.adapter, seed.mouse, seed.script, seed.package));
 		write(folder / "package_reader" / seed.name, seed.package);
 	}
+	// The tool also reads announcements: a stand-in for a player, with the
+	// stamped offset of the Package behind it.
+	for (const char *name : {"window-page", "truncated-window-spec"}) {
+		const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const Seed &s) { return s.name == name; });
+		Bytes bytes(PACKAGE_OFFSET_MARKER, PACKAGE_OFFSET_MARKER + PACKAGE_OFFSET_MARKER_SIZE);
+		const uint32_t offset = static_cast<uint32_t>(bytes.size()) + 4 + 12;
+		for (int i = 0; i < 4; ++i)
+			bytes.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+		bytes.resize(offset, 0x90);
+		bytes.insert(bytes.end(), seed->package.begin(), seed->package.end());
+		write(folder / "package_reader" / ("announcement-" + seed->name), bytes);
+	}
 	std::printf("%zu seeds in %s\n", seeds.size(), folder.c_str());
 	return 0;
 }
