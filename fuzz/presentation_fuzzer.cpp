@@ -4,7 +4,8 @@
 // headless display ends a run whose script has run out) with one of the
 // player's exit statuses, without a sanitizer report, and without taking a
 // byte of the block buffer from beyond the valid bytes of its last fill:
-// those bytes are poisoned for AddressSanitizer after every fill.
+// those bytes are poisoned for AddressSanitizer after every fill. The normal
+// end must leave the cleared text screen.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -118,5 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	// Ctrl-Break: nothing else may end a presentation.
 	if (status != 0 && status != 1 && status != 3 && status != 255)
 		std::abort();
+	// The normal end leaves 80 x 25 text mode cleared, light grey on black,
+	// the cursor at the top left.
+	const Screen &screen = machine.screen();
+	if (status == 0) {
+		if (screen.kind != ScreenKind::Text || screen.mode != 3 || screen.cursorCol != 1 || screen.cursorRow != 1)
+			std::abort();
+		for (const TextCell &cell : screen.cells)
+			if (cell.ch != ' ' || cell.attr != 0x07)
+				std::abort();
+	}
 	return 0;
 }
