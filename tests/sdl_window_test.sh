@@ -30,6 +30,8 @@ step() {
 }
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
+# The settings' defaults: 4:3, a mouse, every adapter.
+unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
 for tool in Xvfb xdotool xwininfo import convert compare; do
 	command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -48,13 +50,12 @@ trap cleanup EXIT
 
 # --- The reference: the same states through the headless display.
 step "headless run for the reference snapshots"
+# Each line's poll saves a snapshot of the screen before the line acts:
+# the first page, the page one line down, the text page.
 cat >"$work/script" <<'EOF'
-+300 snap
-key Down
-+300 snap
-key Esc
-+300 snap
-key Space
++300 key Down
++300 key Esc
++300 key Space
 EOF
 mkdir "$work/snapshots"
 PLACARD_DISPLAY=headless PLACARD_INPUT="$work/script" PLACARD_SNAPSHOTS="$work/snapshots" \
