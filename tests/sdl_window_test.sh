@@ -175,6 +175,10 @@ read -r _ _ _ view_h < <(view_rect "$win_w" "$win_h")
 xdotool mousemove_relative -- 0 "-$(((8 * view_h + mode_h - 1) / mode_h))"
 expect_screen "the first page again" "$top_page" "$mode_w" "$mode_h"
 
+step "a click of the left button steps to the next line"
+xdotool click 1
+expect_screen "the page one line down again" "$next_page" "$mode_w" "$mode_h"
+
 step "Esc leaves the text window; the text page appears"
 xdotool key Escape
 expect_screen "the text page" "$text_page" "$text_w" "$text_h" text

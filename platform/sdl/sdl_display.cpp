@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -45,6 +46,15 @@ constexpr int DEFAULT_REFRESH_HZ = 60;
 constexpr int VGA_FRAMES_PER_SECOND = 70;
 constexpr int BLINK_FRAMES = 16;
 constexpr int TEXT_CELL_WIDTH = 9;
+// A mouse driver gives 80 x 25 text mode a virtual screen of 640 x 200.
+constexpr int TEXT_MOUSE_W = 640;
+constexpr int TEXT_MOUSE_H = 200;
+// A button released sooner than this many polls after its press was
+// delivered stays down until then, so that the program's next mouseState
+// sees even the quickest click (a program polls the keyboard and the mouse
+// in turn).
+constexpr uint64_t CLICK_POLLS = 2;
+constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
 // How long the audio device stays open after its last beep has played.
 constexpr auto AUDIO_LINGER = std::chrono::milliseconds(300);
 constexpr auto LONGEST_DRAIN_AT_END = std::chrono::seconds(2);
@@ -98,6 +108,8 @@ private:
 	bool handleEvent(const SDL_Event &event, InputSink &input);
 	bool handleKey(const SDL_KeyboardEvent &key, InputSink &input);
 	bool handleButton(const SDL_MouseButtonEvent &button, InputSink &input);
+	// Delivers the releases held back for quick clicks that are now due.
+	bool deliverHeldReleases(InputSink &input);
 	void releaseButtons(InputSink &input);
 	bool hasFocus() const;
 	void toggleFullscreen();
@@ -134,12 +146,21 @@ private:
 	Clock::time_point lastFrame_{};
 	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
 
-	// The mode's pixels that the mouse moves in: the graphics mode's size,
-	// or the text image's.
-	int mouseSpaceW_ = 720;
-	int mouseSpaceH_ = 400;
+	// The image shown for the mode, and the pixels that the mouse moves in:
+	// the graphics mode's own, or text mode's virtual screen.
+	int imageW_ = TEXT_COLUMNS * TEXT_CELL_WIDTH;
+	int imageH_ = TEXT_ROWS * 16;
+	int mouseSpaceW_ = TEXT_MOUSE_W;
+	int mouseSpaceH_ = TEXT_MOUSE_H;
 	MotionScaler motion_;
-	uint8_t buttonsHeld_ = 0;
+
+	struct ButtonState {
+		bool down = false;           // as the program was told
+		bool releaseHeld = false;    // released, but not yet told
+		uint64_t pressedAtPoll = 0;  // poll at which the press was delivered
+	};
+	std::array<ButtonState, 3> buttons_{};
+	uint64_t pollNumber_ = 0;
 
 	uint64_t blinkCheckedChanges_ = 0;
 	bool blinkChecked_ = false;
@@ -207,7 +228,9 @@ void SdlDisplay::start(const Screen &screen, InputSink &input)
 
 void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	const bool delivered = pumpEvents(input);
+	pollNumber_ = info.number;
+	bool delivered = deliverHeldReleases(input);
+	delivered = pumpEvents(input) || delivered;
 	const Clock::time_point now = Clock::now();
 	closeDrainedAudio(now);
 
@@ -224,6 +247,8 @@ void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 		return;
 	}
 	if (delivered || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
+		return;
+	if (std::any_of(buttons_.begin(), buttons_.end(), [](const ButtonState &b) { return b.releaseHeld; }))
 		return;
 
 	Clock::time_point until = now + MAX_IDLE_WAIT;
@@ -322,34 +347,64 @@ bool SdlDisplay::handleKey(const SDL_KeyboardEvent &key, InputSink &input)
 
 bool SdlDisplay::handleButton(const SDL_MouseButtonEvent &button, InputSink &input)
 {
-	MouseButton which = MouseButton::Left;
+	size_t index = 0;
 	switch (button.button) {
-	case SDL_BUTTON_LEFT: which = MouseButton::Left; break;
-	case SDL_BUTTON_RIGHT: which = MouseButton::Right; break;
-	case SDL_BUTTON_MIDDLE: which = MouseButton::Middle; break;
+	case SDL_BUTTON_LEFT: index = 0; break;
+	case SDL_BUTTON_RIGHT: index = 1; break;
+	case SDL_BUTTON_MIDDLE: index = 2; break;
 	default: return false;
 	}
+	const MouseButton which = BUTTONS[index];
 	const bool down = button.state == SDL_PRESSED;
-	// A click that only brings the window the focus is not the program's;
-	// a release always is, so no button stays held.
-	if (down && !hasFocus())
+	ButtonState &state = buttons_[index];
+	if (down) {
+		// A click that only brings the window the focus is not the program's.
+		if (!hasFocus())
+			return false;
+		state.releaseHeld = false;
+		if (state.down)
+			return false;
+		state.down = true;
+		state.pressedAtPoll = pollNumber_;
+		input.setButton(which, true);
+		return true;
+	}
+	if (!state.down)
 		return false;
-	const auto bit = static_cast<uint8_t>(which);
-	if (!down && (buttonsHeld_ & bit) == 0)
+	if (pollNumber_ < state.pressedAtPoll + CLICK_POLLS) {
+		state.releaseHeld = true;
 		return false;
-	buttonsHeld_ = static_cast<uint8_t>(down ? (buttonsHeld_ | bit) : (buttonsHeld_ & ~bit));
-	input.setButton(which, down);
+	}
+	state.down = false;
+	state.releaseHeld = false;
+	input.setButton(which, false);
 	return true;
 }
 
+bool SdlDisplay::deliverHeldReleases(InputSink &input)
+{
+	bool delivered = false;
+	for (size_t i = 0; i < BUTTONS.size(); ++i) {
+		ButtonState &state = buttons_[i];
+		if (!state.releaseHeld || pollNumber_ < state.pressedAtPoll + CLICK_POLLS)
+			continue;
+		state.down = false;
+		state.releaseHeld = false;
+		input.setButton(BUTTONS[i], false);
+		delivered = true;
+	}
+	return delivered;
+}
+
+// No button stays held for the program while the window is not looking.
 void SdlDisplay::releaseButtons(InputSink &input)
 {
-	for (const MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-		const auto bit = static_cast<uint8_t>(button);
-		if ((buttonsHeld_ & bit) != 0)
-			input.setButton(button, false);
+	for (size_t i = 0; i < BUTTONS.size(); ++i) {
+		ButtonState &state = buttons_[i];
+		if (state.down)
+			input.setButton(BUTTONS[i], false);
+		state = ButtonState{};
 	}
-	buttonsHeld_ = 0;
 }
 
 bool SdlDisplay::hasFocus() const
@@ -374,8 +429,10 @@ void SdlDisplay::modeChanged(const Screen &screen)
 		height = TEXT_ROWS * screen.cellHeight;
 	}
 	makeTexture(width, height);
-	mouseSpaceW_ = std::max(width, 1);
-	mouseSpaceH_ = std::max(height, 1);
+	imageW_ = std::max(width, 1);
+	imageH_ = std::max(height, 1);
+	mouseSpaceW_ = screen.kind == ScreenKind::Text ? TEXT_MOUSE_W : imageW_;
+	mouseSpaceH_ = screen.kind == ScreenKind::Text ? TEXT_MOUSE_H : imageH_;
 	updateView();
 	imageValid_ = false;
 	blinkChecked_ = false;
@@ -401,8 +458,7 @@ void SdlDisplay::updateView()
 	int windowW = 0;
 	int windowH = 0;
 	SDL_GetWindowSize(window_, &windowW, &windowH);
-	motion_.setScale(fitScreen(windowW, windowH, mouseSpaceW_, mouseSpaceH_, aspect_), mouseSpaceW_,
-	                 mouseSpaceH_);
+	motion_.setScale(fitScreen(windowW, windowH, imageW_, imageH_, aspect_), mouseSpaceW_, mouseSpaceH_);
 }
 
 void SdlDisplay::updateRefreshRate()
