@@ -20,13 +20,13 @@ struct ExtendedKey {
 // The grey keys, and the keypad's with Num Lock off, which the BIOS reads the
 // same way.
 constexpr std::array<ExtendedKey, 20> NAVIGATION_KEYS = {{
-	{SDLK_UP, 72, 141},       {SDLK_DOWN, 80, 145},     {SDLK_LEFT, 75, 115},
-	{SDLK_RIGHT, 77, 116},    {SDLK_HOME, 71, 119},     {SDLK_END, 79, 117},
-	{SDLK_PAGEUP, 73, 132},   {SDLK_PAGEDOWN, 81, 118}, {SDLK_INSERT, 82, 146},
-	{SDLK_DELETE, 83, 147},   {SDLK_KP_8, 72, 141},     {SDLK_KP_2, 80, 145},
-	{SDLK_KP_4, 75, 115},     {SDLK_KP_6, 77, 116},     {SDLK_KP_7, 71, 119},
-	{SDLK_KP_1, 79, 117},     {SDLK_KP_9, 73, 132},     {SDLK_KP_3, 81, 118},
-	{SDLK_KP_0, 82, 146},     {SDLK_KP_PERIOD, 83, 147},
+    {SDLK_UP, 72, 141},     {SDLK_DOWN, 80, 145},      {SDLK_LEFT, 75, 115},
+    {SDLK_RIGHT, 77, 116},  {SDLK_HOME, 71, 119},      {SDLK_END, 79, 117},
+    {SDLK_PAGEUP, 73, 132}, {SDLK_PAGEDOWN, 81, 118},  {SDLK_INSERT, 82, 146},
+    {SDLK_DELETE, 83, 147}, {SDLK_KP_8, 72, 141},      {SDLK_KP_2, 80, 145},
+    {SDLK_KP_4, 75, 115},   {SDLK_KP_6, 77, 116},      {SDLK_KP_7, 71, 119},
+    {SDLK_KP_1, 79, 117},   {SDLK_KP_9, 73, 132},      {SDLK_KP_3, 81, 118},
+    {SDLK_KP_0, 82, 146},   {SDLK_KP_PERIOD, 83, 147},
 }};
 
 bool isKeypadKey(SDL_Keycode key)
@@ -64,15 +64,19 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers)
 		return {KeyActionKind::CtrlBreak, 0};
 
 	switch (key) {
-	case SDLK_ESCAPE: return {KeyActionKind::Character, 27};
+	case SDLK_ESCAPE:
+		return {KeyActionKind::Character, 27};
 	case SDLK_RETURN:
-	case SDLK_KP_ENTER: return {KeyActionKind::Character, 13};
-	case SDLK_BACKSPACE: return {KeyActionKind::Character, 8};
+	case SDLK_KP_ENTER:
+		return {KeyActionKind::Character, 13};
+	case SDLK_BACKSPACE:
+		return {KeyActionKind::Character, 8};
 	case SDLK_TAB:
 		if (shift)
 			return {KeyActionKind::Extended, 15};
 		return {KeyActionKind::Character, 9};
-	default: break;
+	default:
+		break;
 	}
 
 	if (key >= SDLK_F1 && key <= SDLK_F12)
@@ -129,7 +133,8 @@ std::vector<uint8_t> mapTextInput(const char *utf8)
 		if (taken < length)
 			continue; // cut short
 		static constexpr std::array<char32_t, 5> SMALLEST = {0, 0, 0x80, 0x800, 0x10000};
-		if (c < SMALLEST[static_cast<size_t>(length)] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+		if (c < SMALLEST[static_cast<size_t>(length)] || c > 0x10FFFF ||
+		    (c >= 0xD800 && c <= 0xDFFF))
 			continue; // overlong or not a character
 		uint8_t code = 0;
 		if (c >= 32 && c != 127 && unicodeToCp437(c, code))

@@ -54,7 +54,8 @@ constexpr int TEXT_MOUSE_H = 200;
 // sees even the quickest click (a program polls the keyboard and the mouse
 // in turn).
 constexpr uint64_t CLICK_POLLS = 2;
-constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right,
+                                                MouseButton::Middle};
 // How long the audio device stays open after its last beep has played.
 constexpr auto AUDIO_LINGER = std::chrono::milliseconds(300);
 constexpr auto LONGEST_DRAIN_AT_END = std::chrono::seconds(2);
@@ -155,9 +156,9 @@ private:
 	MotionScaler motion_;
 
 	struct ButtonState {
-		bool down = false;           // as the program was told
-		bool releaseHeld = false;    // released, but not yet told
-		uint64_t pressedAtPoll = 0;  // poll at which the press was delivered
+		bool down = false;          // as the program was told
+		bool releaseHeld = false;   // released, but not yet told
+		uint64_t pressedAtPoll = 0; // poll at which the press was delivered
 	};
 	std::array<ButtonState, 3> buttons_{};
 	uint64_t pollNumber_ = 0;
@@ -199,8 +200,8 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 	if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
 		SDL_GetDisplayBounds(0, &desktop);
 	const WindowSize size = comfortableWindowSize(desktop.w, desktop.h);
-	window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-	                           size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+	window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	                           size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
 	if (window_ == nullptr) {
 		error = std::string("cannot open a window: ") + SDL_GetError();
 		return false;
@@ -248,7 +249,8 @@ void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 	}
 	if (delivered || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
 		return;
-	if (std::any_of(buttons_.begin(), buttons_.end(), [](const ButtonState &b) { return b.releaseHeld; }))
+	if (std::any_of(buttons_.begin(), buttons_.end(),
+	                [](const ButtonState &b) { return b.releaseHeld; }))
 		return;
 
 	Clock::time_point until = now + MAX_IDLE_WAIT;
@@ -291,7 +293,9 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 		return false;
 	case SDL_WINDOWEVENT:
 		switch (event.window.event) {
-		case SDL_WINDOWEVENT_CLOSE: input.ctrlBreakNow(); break;
+		case SDL_WINDOWEVENT_CLOSE:
+			input.ctrlBreakNow();
+			break;
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 		case SDL_WINDOWEVENT_DISPLAY_CHANGED:
 			updateRefreshRate();
@@ -300,12 +304,18 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 			break;
 		case SDL_WINDOWEVENT_EXPOSED:
 		case SDL_WINDOWEVENT_SHOWN:
-		case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
-		case SDL_WINDOWEVENT_FOCUS_LOST: releaseButtons(input); break;
-		default: break;
+		case SDL_WINDOWEVENT_RESTORED:
+			repaint_ = true;
+			break;
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			releaseButtons(input);
+			break;
+		default:
+			break;
 		}
 		return false;
-	case SDL_KEYDOWN: return handleKey(event.key, input);
+	case SDL_KEYDOWN:
+		return handleKey(event.key, input);
 	case SDL_TEXTINPUT: {
 		const std::vector<uint8_t> codes = mapTextInput(event.text.text);
 		for (const uint8_t code : codes)
@@ -324,8 +334,10 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 		return true;
 	}
 	case SDL_MOUSEBUTTONDOWN:
-	case SDL_MOUSEBUTTONUP: return handleButton(event.button, input);
-	default: return false;
+	case SDL_MOUSEBUTTONUP:
+		return handleButton(event.button, input);
+	default:
+		return false;
 	}
 }
 
@@ -333,10 +345,17 @@ bool SdlDisplay::handleKey(const SDL_KeyboardEvent &key, InputSink &input)
 {
 	const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
 	switch (action.kind) {
-	case KeyActionKind::None: return false;
-	case KeyActionKind::Character: input.pushKey(action.code); return true;
-	case KeyActionKind::Extended: input.pushExtendedKey(action.code); return true;
-	case KeyActionKind::CtrlBreak: input.ctrlBreak(); return true;
+	case KeyActionKind::None:
+		return false;
+	case KeyActionKind::Character:
+		input.pushKey(action.code);
+		return true;
+	case KeyActionKind::Extended:
+		input.pushExtendedKey(action.code);
+		return true;
+	case KeyActionKind::CtrlBreak:
+		input.ctrlBreak();
+		return true;
 	case KeyActionKind::ToggleFullscreen:
 		if (key.repeat == 0)
 			toggleFullscreen();
@@ -349,10 +368,17 @@ bool SdlDisplay::handleButton(const SDL_MouseButtonEvent &button, InputSink &inp
 {
 	size_t index = 0;
 	switch (button.button) {
-	case SDL_BUTTON_LEFT: index = 0; break;
-	case SDL_BUTTON_RIGHT: index = 1; break;
-	case SDL_BUTTON_MIDDLE: index = 2; break;
-	default: return false;
+	case SDL_BUTTON_LEFT:
+		index = 0;
+		break;
+	case SDL_BUTTON_RIGHT:
+		index = 1;
+		break;
+	case SDL_BUTTON_MIDDLE:
+		index = 2;
+		break;
+	default:
+		return false;
 	}
 	const MouseButton which = BUTTONS[index];
 	const bool down = button.state == SDL_PRESSED;
@@ -444,7 +470,8 @@ void SdlDisplay::makeTexture(int width, int height)
 		return;
 	if (texture_ != nullptr)
 		SDL_DestroyTexture(texture_);
-	texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+	texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+	                             width, height);
 	textureW_ = width;
 	textureH_ = height;
 	if (texture_ != nullptr) {
@@ -458,7 +485,8 @@ void SdlDisplay::updateView()
 	int windowW = 0;
 	int windowH = 0;
 	SDL_GetWindowSize(window_, &windowW, &windowH);
-	motion_.setScale(fitScreen(windowW, windowH, imageW_, imageH_, aspect_), mouseSpaceW_, mouseSpaceH_);
+	motion_.setScale(fitScreen(windowW, windowH, imageW_, imageH_, aspect_), mouseSpaceW_,
+	                 mouseSpaceH_);
 }
 
 void SdlDisplay::updateRefreshRate()
@@ -468,7 +496,8 @@ void SdlDisplay::updateRefreshRate()
 	const int index = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
 	if (SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) == 0 && mode.refresh_rate > 0)
 		hz = mode.refresh_rate;
-	frameInterval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+	frameInterval_ =
+	    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
 }
 
 void SdlDisplay::showFrame(const Screen &screen)
@@ -476,7 +505,8 @@ void SdlDisplay::showFrame(const Screen &screen)
 	const Clock::time_point now = Clock::now();
 	const bool blink = blinkOn(now);
 	const bool phaseMatters = screenBlinks(screen);
-	if (!imageValid_ || imageChanges_ != screen.changes || (phaseMatters && imageBlinkOn_ != blink)) {
+	if (!imageValid_ || imageChanges_ != screen.changes ||
+	    (phaseMatters && imageBlinkOn_ != blink)) {
 		TextRenderOptions options;
 		options.cellWidth = TEXT_CELL_WIDTH;
 		options.blinkOn = blink;
@@ -509,18 +539,21 @@ void SdlDisplay::showFrame(const Screen &screen)
 
 bool SdlDisplay::blinkOn(Clock::time_point t) const
 {
-	const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
+	const auto elapsed =
+	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
 	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
 	return phase % 2 == 0;
 }
 
 Clock::time_point SdlDisplay::nextBlinkEdge(Clock::time_point t) const
 {
-	const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
+	const auto elapsed =
+	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
 	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
 	// Rounded up, so the wait ends just after the edge, not just before.
-	const long long edgeUs = ((phase + 1) * BLINK_FRAMES * 1'000'000LL + VGA_FRAMES_PER_SECOND - 1) /
-	                         VGA_FRAMES_PER_SECOND;
+	const long long edgeUs =
+	    ((phase + 1) * BLINK_FRAMES * 1'000'000LL + VGA_FRAMES_PER_SECOND - 1) /
+	    VGA_FRAMES_PER_SECOND;
 	return started_ + std::chrono::microseconds(edgeUs);
 }
 
@@ -596,7 +629,8 @@ void SdlDisplay::finish(const Screen &, int)
 	// Let the last beeps sound out before the window goes.
 	if (audio_ == 0)
 		return;
-	const int left = millisecondsUntil(std::min(audioBusyUntil_, Clock::now() + LONGEST_DRAIN_AT_END));
+	const int left =
+	    millisecondsUntil(std::min(audioBusyUntil_, Clock::now() + LONGEST_DRAIN_AT_END));
 	if (left > 0)
 		SDL_Delay(static_cast<Uint32>(left));
 }
@@ -605,18 +639,21 @@ bool SdlDisplay::hasFeature(DisplayFeature feature) const
 {
 	switch (feature) {
 	case DisplayFeature::Fullscreen:
-	case DisplayFeature::AspectCorrection: return true;
+	case DisplayFeature::AspectCorrection:
+		return true;
 	case DisplayFeature::Sound:
 		if (audio_ != 0)
 			return true;
-		return !audioFailed_ && (SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0);
+		return !audioFailed_ &&
+		       (SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0);
 	}
 	return false;
 }
 
 } // namespace
 
-std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title, std::string &error)
+std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
+                                        std::string &error)
 {
 	auto display = std::make_unique<SdlDisplay>(settings);
 	if (!display->open(title, error))
