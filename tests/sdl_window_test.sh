@@ -164,6 +164,29 @@ expect_screen() {
 step "the picture and the text window appear"
 expect_screen "the first page" "$top_page" "$mode_w" "$mode_h"
 
+# The window's borders beside the screen are black.
+expect_black_borders() {
+	local x y w h vx vy vw vh
+	read -r x y w h < <(window_geometry)
+	read -r vx vy vw vh < <(view_rect "$w" "$h")
+	((vx > 0 || vy > 0)) || fail "a ${w}x${h} window has no border to look at"
+	local border
+	if ((vx > 0)); then
+		border="${vx}x${h}+${x}+${y}"
+	else
+		border="${w}x${vy}+${x}+${y}"
+	fi
+	local brightest
+	brightest=$(convert "$work/root.png" -crop "$border" +repage -format '%[fx:maxima]' info:)
+	[ "$brightest" = 0 ] || fail "the border $border of the window is not black (brightest $brightest)"
+	echo "   borders of the ${w}x${h} window are black"
+}
+
+step "a wide window shows the screen at 4:3 between black borders"
+xdotool windowsize --sync "$window" 1100 560
+expect_screen "the first page in a wide window" "$top_page" "$mode_w" "$mode_h"
+expect_black_borders
+
 step "Down scrolls one line"
 xdotool key Down
 expect_screen "the page one line down" "$next_page" "$mode_w" "$mode_h"
