@@ -201,7 +201,8 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 		SDL_GetDisplayBounds(0, &desktop);
 	const WindowSize size = comfortableWindowSize(desktop.w, desktop.h);
 	window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-	                           size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+	                           size.w, size.h,
+	                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 	if (window_ == nullptr) {
 		error = std::string("cannot open a window: ") + SDL_GetError();
 		return false;
