@@ -57,32 +57,33 @@ TEST(SdlViewGeometry, WindowOpensAtAComfortableSize)
 {
 	const std::pair<WindowSize, WindowSize> cases[] = {
 	    {{1920, 1050}, {960, 720}}, // a full HD desktop with a panel
-	    {{2560, 1400}, {1600, 1200}}, {{1280, 1024}, {960, 720}}, {{1280, 800}, {960, 720}},
-	    {{800, 600}, {640, 480}},     {{700, 500}, {600, 450}}, // too small for 640 x 480 and a
-	                                                            // margin
-	    {{0, 0}, {640, 480}},                                   // no desktop known
+	    {{2560, 1400}, {1600, 1200}},
+	    {{1280, 1024}, {960, 720}},
+	    {{1280, 800}, {960, 720}},
+	    {{800, 600}, {640, 480}},
+	    {{700, 500}, {600, 450}}, // too small for 640 x 480 and a
+	                              // margin
+	    {{0, 0}, {640, 480}},     // no desktop known
 	};
 	for (const auto &[desktop, expected] : cases)
 		EXPECT_EQ(comfortableWindowSize(desktop.w, desktop.h), expected)
 		    << desktop.w << "x" << desktop.h;
 }
 
-TEST(SdlViewGeometry, MotionMovesAsFarOverThePictureAsThePointerWould)
+TEST(SdlViewGeometry, MouseCountsBecomePixelsAtAFixedRate)
 {
-	MotionScaler scaler;
+	MotionScaler scaler(12);
 	int dx = 0;
 	int dy = 0;
-	// 320 x 200 shown in 960 x 720: 3 window pixels across and 3.6 down make
-	// one pixel of the mode.
-	scaler.setScale({0, 0, 960, 720}, 320, 200);
-	scaler.scale(30, 36, dx, dy);
+	scaler.scale(120, -36, dx, dy);
 	EXPECT_EQ(dx, 10);
-	EXPECT_EQ(dy, 10);
+	EXPECT_EQ(dy, -3);
 
-	// Slow motion, one window pixel at a time, is not lost: 18 of them make
-	// five pixels of the mode, just out of the viewer's band of four.
+	// Slow motion, one count at a time, is not lost, and no single count
+	// moves more than a pixel: 60 of them make the 5 pixels that take the
+	// mouse just out of the viewer's band of 4.
 	int sumY = 0;
-	for (int i = 0; i < 18; ++i) {
+	for (int i = 0; i < 60; ++i) {
 		scaler.scale(0, 1, dx, dy);
 		EXPECT_LE(dy, 1);
 		sumY += dy;
@@ -90,25 +91,26 @@ TEST(SdlViewGeometry, MotionMovesAsFarOverThePictureAsThePointerWould)
 	EXPECT_EQ(sumY, 5);
 
 	// To and fro cancels out exactly, also in fractions.
-	scaler.setScale({0, 0, 960, 720}, 640, 480);
 	int sumX = 0;
 	sumY = 0;
-	for (const int step : {1, 1, -1, 1, -1, -1, 3, -3}) {
+	for (const int step : {7, 7, -7, 7, -7, -7, 30, -30, 11, -11}) {
 		scaler.scale(step, -step, dx, dy);
 		sumX += dx;
 		sumY += dy;
 	}
 	EXPECT_EQ(sumX, 0);
 	EXPECT_EQ(sumY, 0);
-	scaler.scale(-3, 3, dx, dy);
-	EXPECT_EQ(dx, -2);
-	EXPECT_EQ(dy, 2);
 
-	// A new scale forgets fractions; without a view motion counts one to one.
-	scaler.setScale({}, 640, 480);
-	scaler.scale(7, -5, dx, dy);
-	EXPECT_EQ(dx, 7);
-	EXPECT_EQ(dy, -5);
+	// A new mode forgets the fractions kept.
+	scaler.scale(11, -11, dx, dy);
+	EXPECT_EQ(dx, 0);
+	scaler.reset();
+	scaler.scale(1, -1, dx, dy);
+	EXPECT_EQ(dx, 0);
+	EXPECT_EQ(dy, 0);
+	scaler.scale(11, -11, dx, dy);
+	EXPECT_EQ(dx, 1);
+	EXPECT_EQ(dy, -1);
 }
 
 } // namespace

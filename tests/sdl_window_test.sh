@@ -192,10 +192,9 @@ xdotool key Down
 expect_screen "the page one line down" "$next_page" "$mode_w" "$mode_h"
 
 step "moving the mouse up scrolls back"
-read -r _ _ win_w win_h < <(window_geometry)
-read -r _ _ _ view_h < <(view_rect "$win_w" "$win_h")
-# Eight pixels of the mode, twice the viewer's band.
-xdotool mousemove_relative -- 0 "-$(((8 * view_h + mode_h - 1) / mode_h))"
+# Ten pixels of the mode at the window's 12 counts a pixel: out of the
+# viewer's band of 4.
+xdotool mousemove_relative -- 0 -120
 expect_screen "the first page again" "$top_page" "$mode_w" "$mode_h"
 
 step "a click of the left button steps to the next line"

@@ -13,8 +13,9 @@
 //
 // Mouse. No pointer is shown. While the window has the focus SDL's relative
 // mode delivers motion, which reaches the machine in pixels of the current
-// mode at the scale the screen is shown at (see MotionScaler); SDL's own
-// scaling of relative motion is switched off so that it is this one scale.
+// mode at a fixed rate (MOUSE_COUNTS_PER_PIXEL, see MotionScaler); SDL's own
+// scaling of relative motion by the shown size is switched off, so that a
+// hand's movement scrolls the same whatever the window's size.
 #include <SDL.h>
 
 #include <algorithm>
@@ -46,9 +47,6 @@ constexpr int DEFAULT_REFRESH_HZ = 60;
 constexpr int VGA_FRAMES_PER_SECOND = 70;
 constexpr int BLINK_FRAMES = 16;
 constexpr int TEXT_CELL_WIDTH = 9;
-// A mouse driver gives 80 x 25 text mode a virtual screen of 640 x 200.
-constexpr int TEXT_MOUSE_W = 640;
-constexpr int TEXT_MOUSE_H = 200;
 // A button released sooner than this many polls after its press was
 // delivered stays down until then, so that the program's next mouseState
 // sees even the quickest click (a program polls the keyboard and the mouse
@@ -117,7 +115,6 @@ private:
 
 	void showFrame(const Screen &screen);
 	void makeTexture(int width, int height);
-	void updateView();
 	void updateRefreshRate();
 
 	bool blinkOn(Clock::time_point t) const;
@@ -147,12 +144,6 @@ private:
 	Clock::time_point lastFrame_{};
 	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
 
-	// The image shown for the mode, and the pixels that the mouse moves in:
-	// the graphics mode's own, or text mode's virtual screen.
-	int imageW_ = TEXT_COLUMNS * TEXT_CELL_WIDTH;
-	int imageH_ = TEXT_ROWS * 16;
-	int mouseSpaceW_ = TEXT_MOUSE_W;
-	int mouseSpaceH_ = TEXT_MOUSE_H;
 	MotionScaler motion_;
 
 	struct ButtonState {
@@ -300,7 +291,6 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 		case SDL_WINDOWEVENT_DISPLAY_CHANGED:
 			updateRefreshRate();
-			updateView();
 			repaint_ = true;
 			break;
 		case SDL_WINDOWEVENT_EXPOSED:
@@ -443,7 +433,6 @@ void SdlDisplay::toggleFullscreen()
 {
 	const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 	SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-	updateView();
 	repaint_ = true;
 }
 
@@ -456,11 +445,7 @@ void SdlDisplay::modeChanged(const Screen &screen)
 		height = TEXT_ROWS * screen.cellHeight;
 	}
 	makeTexture(width, height);
-	imageW_ = std::max(width, 1);
-	imageH_ = std::max(height, 1);
-	mouseSpaceW_ = screen.kind == ScreenKind::Text ? TEXT_MOUSE_W : imageW_;
-	mouseSpaceH_ = screen.kind == ScreenKind::Text ? TEXT_MOUSE_H : imageH_;
-	updateView();
+	motion_.reset();
 	imageValid_ = false;
 	blinkChecked_ = false;
 }
@@ -479,15 +464,6 @@ void SdlDisplay::makeTexture(int width, int height)
 		SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
 		SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
 	}
-}
-
-void SdlDisplay::updateView()
-{
-	int windowW = 0;
-	int windowH = 0;
-	SDL_GetWindowSize(window_, &windowW, &windowH);
-	motion_.setScale(fitScreen(windowW, windowH, imageW_, imageH_, aspect_), mouseSpaceW_,
-	                 mouseSpaceH_);
 }
 
 void SdlDisplay::updateRefreshRate()

@@ -1,5 +1,5 @@
 // Where the emulated screen goes in the window, how large the window opens,
-// and mouse motion in the window as motion in the screen's pixels.
+// and mouse motion as motion in the screen's pixels.
 #include "platform/sdl/private/view_geometry.h"
 
 #include <algorithm>
@@ -54,13 +54,12 @@ WindowSize comfortableWindowSize(int usableW, int usableH)
 	return {fit.w, fit.h};
 }
 
-void MotionScaler::setScale(const ViewRect &view, int screenW, int screenH)
+MotionScaler::MotionScaler(int countsPerPixel) : countsPerPixel_(std::max(countsPerPixel, 1))
 {
-	screenW_ = std::max(screenW, 1);
-	screenH_ = std::max(screenH, 1);
-	// Without a view (a minimised window) motion counts one to one.
-	viewW_ = view.w > 0 ? view.w : screenW_;
-	viewH_ = view.h > 0 ? view.h : screenH_;
+}
+
+void MotionScaler::reset()
+{
 	restX_ = 0;
 	restY_ = 0;
 }
@@ -69,12 +68,12 @@ void MotionScaler::scale(int dx, int dy, int &outDx, int &outDy)
 {
 	// Division truncates towards zero and the remainder keeps its sign, so
 	// motion to and fro cancels out exactly.
-	restX_ += static_cast<long long>(dx) * screenW_;
-	restY_ += static_cast<long long>(dy) * screenH_;
-	const long long x = restX_ / viewW_;
-	const long long y = restY_ / viewH_;
-	restX_ -= x * viewW_;
-	restY_ -= y * viewH_;
+	restX_ += dx;
+	restY_ += dy;
+	const long long x = restX_ / countsPerPixel_;
+	const long long y = restY_ / countsPerPixel_;
+	restX_ -= x * countsPerPixel_;
+	restY_ -= y * countsPerPixel_;
 	outDx = static_cast<int>(x);
 	outDy = static_cast<int>(y);
 }

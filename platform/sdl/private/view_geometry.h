@@ -1,5 +1,5 @@
 // Where the emulated screen goes in the window, how large the window opens,
-// and how mouse motion in the window becomes motion in the screen's pixels.
+// and how mouse motion becomes motion in the screen's pixels.
 #pragma once
 
 #include "platform/settings.h"
@@ -33,24 +33,31 @@ struct WindowSize {
 // tenths of it.
 WindowSize comfortableWindowSize(int usableW, int usableH);
 
-// Mouse motion in window pixels to motion in pixels of the emulated mode at
-// the scale the screen is shown at, so the emulated mouse moves as far over
-// the picture as the hand would move a pointer over it. Fractions of a
-// pixel are kept for the next motion, so slow motion is not lost.
+// Counts of mouse motion (as the desktop reports them: mouse counts, or
+// pixels of its pointer) for one pixel of the emulated mode. The viewer
+// scrolls a line when the mouse is 5 pixels from its rest position and then
+// puts it back, so a line takes 60 counts, about 1.5 mm on a 1000 dpi
+// mouse: a small deliberate movement scrolls one line, and slow creeping
+// does not run through several. The rate is the same whatever the window's
+// size; scaling by the shown size (what SDL does for a renderer's logical
+// size) would make a 640 x 480 mode in a 960 x 720 window scroll a line
+// every 8 counts, a fifth of a millimetre.
+constexpr int MOUSE_COUNTS_PER_PIXEL = 12;
+
+// Mouse motion in counts to motion in pixels of the emulated mode. Fractions
+// of a pixel are kept for the next motion, so slow motion is not lost and
+// motion to and fro cancels out.
 class MotionScaler {
 public:
-	// The screen is screenW x screenH pixels and shown in `view` (window
-	// pixels). Forgets any fractions kept.
-	void setScale(const ViewRect &view, int screenW, int screenH);
-	// Window motion (dx, dy) to screen motion (outDx, outDy).
+	explicit MotionScaler(int countsPerPixel = MOUSE_COUNTS_PER_PIXEL);
+	// Forgets the fractions kept (a new mode).
+	void reset();
+	// Motion (dx, dy) in counts to motion (outDx, outDy) in pixels.
 	void scale(int dx, int dy, int &outDx, int &outDy);
 
 private:
-	int screenW_ = 1;
-	int screenH_ = 1;
-	int viewW_ = 1;
-	int viewH_ = 1;
-	long long restX_ = 0; // in units of 1 / viewW_ screen pixels
+	long long countsPerPixel_ = MOUSE_COUNTS_PER_PIXEL;
+	long long restX_ = 0; // counts not yet given out as pixels
 	long long restY_ = 0;
 };
 
