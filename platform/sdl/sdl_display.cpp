@@ -187,6 +187,14 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 		error = std::string("cannot open a window: ") + SDL_GetError();
 		return false;
 	}
+	// Without a window system SDL falls back on drivers that show nothing
+	// to anybody (and cannot sleep on events): no window then.
+	const std::string driver =
+	    SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+	if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+		error = "cannot open a window: no window system to show it on";
+		return false;
+	}
 	SDL_Rect desktop{0, 0, 1024, 768};
 	if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
 		SDL_GetDisplayBounds(0, &desktop);
