@@ -86,7 +86,11 @@ read -r -t 10 -u 4 display_number || skip "Xvfb cannot start here: $(tail -n 3 "
 export DISPLAY=":$display_number"
 
 step "starting the player in a window on $DISPLAY"
-PLACARD_DISPLAY=sdl "$announcement" >"$work/window.log" 2>&1 &
+# In a sanitizer build the window's libraries (D-Bus, the GL drivers) leave
+# allocations behind at the exit that are not the player's: the window run
+# leaves leak checking to the headless run above.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl \
+	"$announcement" >"$work/window.log" 2>&1 &
 player_pid=$!
 title=$(basename "$announcement")
 window=$(timeout 10 xdotool search --sync --name "^${title}\$" 2>/dev/null | head -n 1)
