@@ -135,7 +135,7 @@ capture() {
 	import -window root "$work/root.png" 2>/dev/null || return 1
 	if [ "$text" = text ]; then
 		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "$((screen_w / 8 * 9))x${screen_h}!" "$work/text9.png" &&
+			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
 			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
 				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
 	else
