@@ -21,7 +21,15 @@ int clampTo(int v, int lo, int hi)
 
 } // namespace
 
-SoftKit::SoftKit(PcState &pc) : pc_(pc) {}
+SoftKit::SoftKit(PcState &pc) : pc_(pc)
+{
+	pc_.kitDrawn = &drawn_;
+}
+
+SoftKit::~SoftKit()
+{
+	pc_.kitDrawn = nullptr;
+}
 
 int SoftKit::detectSvga(int /*kind*/)
 {
@@ -158,7 +166,7 @@ void SoftKit::drawTo(int16_t x, int16_t y)
 		}
 	}
 	if (drawn)
-		++pc_.screen.changes;
+		drawn_ = true;
 }
 
 void SoftKit::fillClipped(int x0, int x1, int y0, int y1)
@@ -172,7 +180,7 @@ void SoftKit::fillClipped(int x0, int x1, int y0, int y1)
 	const size_t run = static_cast<size_t>(x1 - x0 + 1);
 	for (int y = y0; y <= y1; ++y)
 		std::memset(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_, run);
-	++pc_.screen.changes;
+	drawn_ = true;
 }
 
 void SoftKit::fillRect(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
@@ -218,7 +226,7 @@ void SoftKit::drawText(const uint8_t *text, int n)
 	}
 	cursorX_ = static_cast<int16_t>(cursorX_ + 8 * static_cast<long long>(n)); // wraps as 16 bits do
 	if (drawn)
-		++pc_.screen.changes;
+		drawn_ = true;
 }
 
 void SoftKit::setPalette(int start, int count, const uint8_t *triples)

@@ -13,6 +13,9 @@ namespace placard {
 class SoftKit final : public GraphicsKit {
 public:
 	explicit SoftKit(PcState &pc);
+	~SoftKit() override;
+	SoftKit(const SoftKit &) = delete;
+	SoftKit &operator=(const SoftKit &) = delete;
 
 	int detectSvga(int kind) override;
 	int testMode(int mode, int pages) override;
@@ -27,7 +30,7 @@ public:
 	{
 		if (static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_) {
 			pixels_[static_cast<size_t>(y) * width_ + static_cast<unsigned>(x)] = color_;
-			++pc_.screen.changes;
+			drawn_ = true;
 		}
 	}
 	void drawTo(int16_t x, int16_t y) override;
@@ -60,6 +63,13 @@ private:
 	int16_t cursorX_ = 0;
 	int16_t cursorY_ = 0;
 	bool svgaDetected_ = false;
+	// Set by every drawing call that paints, published by PcState as a step
+	// of screen.changes when the screen is next looked at. The picture
+	// decoder paints tens of thousands of runs: a counter bumped by each
+	// would be a chain of dependent read-modify-writes, and a mark reached
+	// through pc_ a load before every store; a flag of the kit's own is one
+	// store to a known address.
+	bool drawn_ = false;
 };
 
 } // namespace placard
