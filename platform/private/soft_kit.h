@@ -51,6 +51,10 @@ public:
 
 private:
 	void fillClipped(int x0, int x1, int y0, int y1);
+	// Pixels x0 to x1 of row y, clipped to the screen.
+	void fillRow(int x0, int x1, int y);
+	// drawTo for every line that is not a row.
+	void drawLine(int16_t x, int16_t y);
 
 	PcState &pc_;
 	// The pixel buffer of the current mode; width and height 0 in text mode,
