@@ -6,7 +6,10 @@
 // the row's last pixel is then painted once more in the last pair's colour.
 // The colour and run bytes are taken with the stream's read, advance and
 // refill steps done in place: there are tens of thousands of runs, most of
-// them one pixel long, and those are drawn with a single point.
+// them one pixel long, and those are drawn with a single point. The kit
+// calls themselves (two for a run of one, three for a longer run) are then
+// most of what a picture costs, so the loop around them keeps its state in
+// locals and makes one end test per pair.
 #include "picture/picture_decoder.h"
 
 #include "driver/presentation.h"
@@ -79,6 +82,7 @@ void drawPicture(Presentation &p)
 	return;
 
 truncated:
+	// Only a fill that delivered nothing leads here: the buffer is empty.
 	stream.readPosition = 0;
 	stream.fillCount = 0;
 	stream.pastEnd = true;

@@ -67,12 +67,12 @@ private:
 	int16_t cursorX_ = 0;
 	int16_t cursorY_ = 0;
 	bool svgaDetected_ = false;
-	// Set by every drawing call that paints, published by PcState as a step
-	// of screen.changes when the screen is next looked at. The picture
-	// decoder paints tens of thousands of runs: a counter bumped by each
-	// would be a chain of dependent read-modify-writes, and a mark reached
-	// through pc_ a load before every store; a flag of the kit's own is one
-	// store to a known address.
+	// Set by every drawing call that paints; PcState turns it into one step
+	// of screen.changes when the screen is next looked at. A picture is tens
+	// of thousands of calls: bumping the shared counter in each would chain
+	// them through read-modify-writes in memory, and even a flag reached
+	// through pc_ costs a load before the store. This one is a store to an
+	// address the kit already has in hand.
 	bool drawn_ = false;
 };
 
