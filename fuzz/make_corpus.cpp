@@ -1,8 +1,8 @@
 // Writes the fuzz targets' seed corpus: small Packages for each way through
 // the sections, truncated ones, and one like the worked example that spans
 // several buffer fills; each as a presentation input (settings and script
-// in front) and as a bare Package for the tool's reader. Given a player or
-// an announcement, its Package is added too.
+// in front) and as a bare Package for the tool's reader. Given an
+// announcement (such as the sample), its Package is added too.
 //   placard_fuzz_corpus CORPUS_FOLDER [ANNOUNCEMENT]
 #include <algorithm>
 #include <cstdio>
