@@ -1,1 +1,170 @@
-// Placeholder until this module lands.
+// The program driver: opens the own file at the Package, checks and sets
+// the video mode, has the picture drawn, follows the section codes to the
+// text window, the wait over the picture and the text page, and ends in
+// 80 x 25 text mode.
+#include "driver/driver.h"
+
+#include <cstdlib>
+
+#include "driver/presentation.h"
+#include "picture/picture_decoder.h"
+#include "platform/graphics_kit.h"
+#include "platform/text_console.h"
+#include "textpage/text_page.h"
+#include "viewer/text_viewer.h"
+
+namespace placard {
+
+namespace {
+
+constexpr int LAST_NON_SVGA_MODE = 23;
+
+uint16_t readWord(Presentation &p)
+{
+	const uint8_t hi = p.stream.nextByte(p.console);
+	const uint8_t lo = p.stream.nextByte(p.console);
+	return static_cast<uint16_t>(hi * 256 + lo);
+}
+
+void readTextWindowSpec(Presentation &p)
+{
+	TextWindowSpec &w = p.window;
+	auto next = [&p] { return p.stream.nextByte(p.console); };
+	w.framed = next() == 1;
+	w.helpPlacement = next();
+	w.left = static_cast<int16_t>(readWord(p));
+	w.top = static_cast<int16_t>(readWord(p));
+	w.right = static_cast<int16_t>(readWord(p));
+	w.bottom = static_cast<int16_t>(readWord(p));
+	w.windowColor = next();
+	w.textColor = next();
+	w.helpBandColor = next();
+	w.helpTextColor = next();
+	w.frameColor = next();
+	w.shadowColor = next();
+}
+
+// Steps past the document to the code that follows its END_OF_TEXT.
+void skipToEndOfText(Presentation &p)
+{
+	PackageStream &s = p.stream;
+	while (s.readPosition < s.fillCount && s.blockBuffer[s.readPosition] != END_OF_TEXT)
+		++s.readPosition;
+	if (s.readPosition < s.fillCount) {
+		s.nextByte(p.console);
+		p.sectionCode = s.nextByte(p.console);
+	} else {
+		// The document has no END_OF_TEXT within the fill: nothing more
+		// follows, and no code is taken from beyond the filled bytes.
+		p.sectionCode = END_OF_TEXT;
+	}
+}
+
+[[noreturn]] void shutdown(Presentation &p)
+{
+	p.stream.close(p.console);
+	p.kit.mouseFinish();
+	p.kit.setMode(3);
+	p.console.setTextBackground(0);
+	p.console.setTextColor(7);
+	p.console.clearWindow();
+	p.console.endProgram(0);
+	std::abort(); // endProgram does not return
+}
+
+} // namespace
+
+void waitForKeyOrClick(Presentation &p)
+{
+	GraphicsKit &kit = p.kit;
+	TextConsole &console = p.console;
+	// After a mode change the kit reports no mouse until it is set up again.
+	kit.mouseFinish();
+	p.mouseButtons = static_cast<int16_t>(kit.mouseInit());
+	while (p.mouseButtons > 0)
+		kit.mouseState(p.mouseX, p.mouseY, p.mouseButtons);
+	while (console.keyPressed())
+		console.readKey();
+	bool keyRead = false;
+	do {
+		keyRead = false;
+		if (console.keyPressed()) {
+			console.readKey();
+			keyRead = true;
+		}
+		kit.mouseState(p.mouseX, p.mouseY, p.mouseButtons);
+	} while (!keyRead && p.mouseButtons <= 0);
+}
+
+void reportUnsupportedMode(Presentation &p)
+{
+	p.kit.setMode(3);
+	p.console.setTextBackground(0);
+	p.console.setTextColor(7);
+	p.console.clearWindow();
+	p.console.writeLine("");
+	p.console.writeLine("Required video mode not supported by this computer.");
+	p.console.writeLine("Program halted.");
+	p.console.endProgram(UNSUPPORTED_MODE_STATUS);
+	std::abort(); // endProgram does not return
+}
+
+void runPresentation(Presentation &p)
+{
+	GraphicsKit &kit = p.kit;
+	TextConsole &console = p.console;
+	PackageStream &stream = p.stream;
+
+	p.endOfText = false;
+	stream.open(console, p.packageOffset);
+
+	p.checkValue = static_cast<int16_t>(stream.readDirectByte(console, p.modeCode));
+	if (p.modeCode > LAST_NON_SVGA_MODE)
+		p.checkValue = static_cast<int16_t>(kit.detectSvga(0));
+	if (p.checkValue < 1)
+		reportUnsupportedMode(p);
+	p.checkValue = static_cast<int16_t>(kit.testMode(p.modeCode, 1));
+	if (p.checkValue < 1)
+		reportUnsupportedMode(p);
+	kit.setMode(p.modeCode);
+
+	p.mouseButtons = static_cast<int16_t>(kit.mouseInit());
+	p.mousePresent = p.mouseButtons > 0;
+	while (p.mouseButtons > 0)
+		kit.mouseState(p.mouseX, p.mouseY, p.mouseButtons);
+
+	uint8_t widthHi = 0, widthLo = 0, heightHi = 0, heightLo = 0;
+	stream.readDirectByte(console, widthHi);
+	stream.readDirectByte(console, widthLo);
+	stream.readDirectByte(console, heightHi);
+	stream.readDirectByte(console, heightLo);
+	p.pictureWidth = static_cast<int16_t>(widthHi * 256 + widthLo);
+	p.pictureHeight = static_cast<int16_t>(heightHi * 256 + heightLo);
+	stream.readDirectByte(console, p.paletteCount);
+
+	drawPicture(p);
+
+	p.sectionCode = stream.nextByte(console);
+	if (p.sectionCode == SECTION_TEXT_WINDOW) {
+		readTextWindowSpec(p);
+		if (stream.pastEnd) {
+			// The Package ends inside the window's record: no window opens,
+			// the picture waits and nothing more follows.
+			p.sectionCode = END_OF_TEXT;
+			waitForKeyOrClick(p);
+		} else {
+			stream.realignForText(console);
+			runTextViewer(p);
+			skipToEndOfText(p);
+		}
+	} else {
+		waitForKeyOrClick(p);
+	}
+
+	if (p.sectionCode == SECTION_TEXT_PAGE)
+		showTextPage(p);
+
+	shutdown(p);
+}
+
+} // namespace placard

@@ -25,6 +25,13 @@ uint32_t PackageStream::readDirectByte(TextConsole &console, uint8_t &byte)
 	return n;
 }
 
+uint32_t PackageStream::readDirectBlock(TextConsole &console, uint32_t n)
+{
+	if (n > BUFFER_CAPACITY)
+		n = BUFFER_CAPACITY;
+	return console.blockRead(blockBuffer.data(), n);
+}
+
 uint16_t PackageStream::fillBlock(TextConsole &console)
 {
 	uint32_t n = console.blockRead(blockBuffer.data(), BLOCK_SIZE);

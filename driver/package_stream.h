@@ -27,6 +27,9 @@ struct PackageStream {
 	// One byte straight from the file; returns the bytes delivered (0 or 1),
 	// and on 0 `byte` keeps its value.
 	uint32_t readDirectByte(TextConsole &console, uint8_t &byte);
+	// The direct block read: up to n bytes straight from the file into the
+	// start of blockBuffer (n at most BUFFER_CAPACITY).
+	uint32_t readDirectBlock(TextConsole &console, uint32_t n);
 	// Up to BLOCK_SIZE bytes into blockBuffer from position 0; readPosition
 	// becomes 0. The caller stores the count in fillCount.
 	uint16_t fillBlock(TextConsole &console);
