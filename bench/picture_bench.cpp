@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "driver/presentation.h"
 #include "picture/picture_decoder.h"
 #include "platform/display_factory.h"
@@ -190,15 +192,25 @@ void BM_memcpyFrame(benchmark::State &state)
 }
 BENCHMARK(BM_memcpyFrame)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of every benchmark, for the ratio at the end.
+// Keeps the time per iteration of every benchmark for the ratio at the end:
+// the median over the repetitions when there are several.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+	explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
 	void ReportRuns(const std::vector<Run> &runs) override
 	{
-		for (const Run &run : runs)
-			if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-				seconds[run.run_name.function_name] =
-				    run.real_accumulated_time / static_cast<double>(run.iterations);
+		for (const Run &run : runs) {
+			if (run.iterations <= 0)
+				continue;
+			const double perIteration =
+			    run.real_accumulated_time / static_cast<double>(run.iterations);
+			const std::string &name = run.run_name.function_name;
+			if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+				seconds[name] = perIteration;
+			else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
+				seconds[name] = perIteration;
+		}
 		ConsoleReporter::ReportRuns(runs);
 	}
 
@@ -209,8 +221,22 @@ public:
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+	// Five repetitions unless asked otherwise: the ratio of the medians
+	// stays steady on a busy machine.
+	std::vector<char *> args(argv, argv + argc);
+	bool repetitionsGiven = false;
+	for (int i = 1; i < argc; ++i)
+		repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+	char repetitions[] = "--benchmark_repetitions=5";
+	char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+	if (!repetitionsGiven) {
+		args.push_back(repetitions);
+		args.push_back(aggregatesOnly);
+	}
+	int count = static_cast<int>(args.size());
+	args.push_back(nullptr);
+	benchmark::Initialize(&count, args.data());
+	if (benchmark::ReportUnrecognizedArguments(count, args.data()))
 		return 1;
 	try {
 		package();
@@ -218,7 +244,9 @@ int main(int argc, char **argv)
 		std::fprintf(stderr, "%s\n", e.what());
 		return 1;
 	}
-	RatioReporter reporter;
+	// Colours only for a person at a terminal, not in logs.
+	RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+	                                             : benchmark::ConsoleReporter::OO_Tabular);
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 

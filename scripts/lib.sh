@@ -44,7 +44,7 @@ placardEnsurePackages()
 	if ((EUID != 0)); then
 		printf 'Missing Debian packages. Install them with:\n\n' >&2
 		printf '  sudo apt-get install %s\n\n' "${missing[*]}" >&2
-		printf 'then run %s again.\n' "$(basename "$0")" >&2
+		printf 'then run %s again.\n' "$0" >&2
 		exit 1
 	fi
 	say "installing ${missing[*]}"
