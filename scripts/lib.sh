@@ -58,9 +58,9 @@ placardEnsurePackages()
 	apt-get install -y -q "${missing[@]}" </dev/null || fail "apt-get install failed"
 }
 
-# placardBuild DIR [CMAKE ARGS...]: configures DIR with Ninja (or
-# reconfigures it with the given arguments) and builds it.
-placardBuild()
+# placardConfigure DIR [CMAKE ARGS...]: configures DIR with Ninja, or
+# reconfigures it with the given arguments.
+placardConfigure()
 {
 	local dir="$1"
 	shift
@@ -68,6 +68,22 @@ placardBuild()
 	[[ -f "$dir/CMakeCache.txt" ]] && generator=()
 	say "configuring $dir"
 	cmake -S "$PLACARD_ROOT" -B "$dir" "${generator[@]}" "$@" || fail "cmake configure failed"
-	say "building $dir"
-	cmake --build "$dir" -j "$(placardJobs)" || fail "build failed"
+}
+
+# placardCompile DIR [TARGETS...]: builds the targets (all by default).
+placardCompile()
+{
+	local dir="$1"
+	shift
+	local targets=()
+	(($# > 0)) && targets=(--target "$@")
+	say "building $dir${targets:+ (${*})}"
+	cmake --build "$dir" -j "$(placardJobs)" "${targets[@]}" || fail "build failed"
+}
+
+# placardBuild DIR [CMAKE ARGS...]: configures DIR and builds everything.
+placardBuild()
+{
+	placardConfigure "$@"
+	placardCompile "$1"
 }
