@@ -1,6 +1,6 @@
 // Where the player finds its Package: directly behind its own executable
 // file. The build writes the player's length into a marked slot of the
-// player after linking and stripping (build-support/stamp_offset.cpp), so
+// player after linking and stripping (buildtools/stamp_offset.cpp), so
 // PACKAGE_OFFSET is the exact length of the file as built.
 #pragma once
 

@@ -1,1 +1,80 @@
-// Placeholder until this module lands.
+// Choosing the display back end: the one the settings name, or for `auto`
+// the first of window, terminal and headless that can start here.
+#include "platform/display_factory.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace placard {
+
+namespace {
+
+[[maybe_unused]] bool graphicalDisplayAvailable()
+{
+	for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+		const char *value = std::getenv(name);
+		if (value != nullptr && *value != '\0')
+			return true;
+	}
+	return false;
+}
+
+std::unique_ptr<Display> makeAuto(const Settings &settings, [[maybe_unused]] const std::string &title,
+                                  std::string &error)
+{
+	[[maybe_unused]] std::string ignored;
+#if PLACARD_HAVE_SDL
+	if (graphicalDisplayAvailable()) {
+		if (auto display = makeSdlDisplay(settings, title, ignored))
+			return display;
+	}
+#endif
+#if PLACARD_HAVE_TERMINAL
+	if (isatty(STDOUT_FILENO) == 1) {
+		if (auto display = makeTerminalDisplay(settings, ignored))
+			return display;
+	}
+#endif
+	// Headless can only fail on its own settings (a bad input script, a
+	// snapshot folder that cannot be made), and those are errors.
+	return makeHeadlessDisplay(settings, error);
+}
+
+std::unique_ptr<Display> makeChosen(const Settings &settings, [[maybe_unused]] const std::string &title,
+                                    std::string &error)
+{
+	switch (settings.display) {
+	case DisplayKind::Auto: return makeAuto(settings, title, error);
+	case DisplayKind::Headless: return makeHeadlessDisplay(settings, error);
+	case DisplayKind::Sdl:
+#if PLACARD_HAVE_SDL
+		return makeSdlDisplay(settings, title, error);
+#else
+		error = "this build has no sdl display";
+		return nullptr;
+#endif
+	case DisplayKind::Terminal:
+#if PLACARD_HAVE_TERMINAL
+		return makeTerminalDisplay(settings, error);
+#else
+		error = "this build has no terminal display";
+		return nullptr;
+#endif
+	}
+	error = "unknown display";
+	return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string &title, std::string &error)
+{
+	error.clear();
+	auto display = makeChosen(settings, title, error);
+	if (!display && error.empty())
+		error = "the display cannot start";
+	return display;
+}
+
+} // namespace placard

@@ -1,0 +1,98 @@
+// The file service: reads the program's own file by absolute position, so
+// that a seek past the end is simply a position where reads find nothing.
+#include "platform/private/file_service.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace placard {
+
+FileService::FileService(ProgramImage image) : image_(std::move(image)) {}
+
+FileService::~FileService()
+{
+	closeFile();
+}
+
+std::string FileService::programPath() const
+{
+	if (!image_.path.empty())
+		return image_.path;
+	std::array<char, 4096> buf{};
+	const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+	if (n <= 0)
+		return {};
+	return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+void FileService::openFile(const std::string &path)
+{
+	closeFile();
+	if (image_.bytes) {
+		source_ = Source::Memory;
+		return;
+	}
+	fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd_ >= 0)
+		source_ = Source::Disk;
+}
+
+void FileService::seekFile(uint32_t offset)
+{
+	if (source_ != Source::None)
+		position_ = offset;
+}
+
+uint32_t FileService::blockRead(uint8_t *buffer, uint32_t n)
+{
+	if (source_ == Source::None || !buffer)
+		return 0;
+	// Positions are 32 bits: nothing lies beyond the last one.
+	n = std::min(n, UINT32_MAX - position_);
+	if (source_ == Source::Memory) {
+		const std::vector<uint8_t> &bytes = *image_.bytes;
+		if (position_ >= bytes.size())
+			return 0;
+		const uint32_t count = static_cast<uint32_t>(std::min<size_t>(n, bytes.size() - position_));
+		std::memcpy(buffer, bytes.data() + position_, count);
+		position_ += count;
+		return count;
+	}
+	uint32_t done = 0;
+	while (done < n) {
+		const ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(position_) + done);
+		if (got < 0) {
+			if (errno == EINTR)
+				continue;
+			return 0; // a read error delivers nothing, as at the end of the file
+		}
+		if (got == 0)
+			break;
+		done += static_cast<uint32_t>(got);
+	}
+	position_ += done;
+	return done;
+}
+
+uint32_t FileService::filePosition() const
+{
+	return source_ == Source::None ? 0 : position_;
+}
+
+void FileService::closeFile()
+{
+	if (fd_ >= 0)
+		::close(fd_);
+	fd_ = -1;
+	source_ = Source::None;
+	position_ = 0;
+}
+
+} // namespace placard

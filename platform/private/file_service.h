@@ -1,0 +1,35 @@
+// The program's own file, read from the disk or from memory, with DOS's
+// habit of never reporting a failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace placard {
+
+class FileService {
+public:
+	explicit FileService(ProgramImage image);
+	~FileService();
+	FileService(const FileService &) = delete;
+	FileService &operator=(const FileService &) = delete;
+
+	std::string programPath() const;
+	void openFile(const std::string &path);
+	void seekFile(uint32_t offset);
+	uint32_t blockRead(uint8_t *buffer, uint32_t n);
+	uint32_t filePosition() const;
+	void closeFile();
+
+private:
+	enum class Source { None, Disk, Memory };
+
+	ProgramImage image_;
+	Source source_ = Source::None;
+	int fd_ = -1;
+	uint32_t position_ = 0;
+};
+
+} // namespace placard

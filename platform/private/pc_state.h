@@ -1,0 +1,65 @@
+// What the emulated PC's kit, console and input side share: the screen, the
+// keyboard queue, the mouse, the console window and the poll clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/display.h"
+#include "platform/input_sink.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+
+namespace placard {
+
+// The console's window on the text screen, inclusive, from (1, 1).
+struct TextWindow {
+	int left = 1;
+	int top = 1;
+	int right = TEXT_COLUMNS;
+	int bottom = TEXT_ROWS;
+};
+
+struct MouseState {
+	bool initialised = false; // by mouseInit, undone by setMode and mouseFinish
+	int x = 0;
+	int y = 0;
+	uint8_t buttons = 0; // bit 0 left, 1 right, 2 middle
+};
+
+struct PcState {
+	PcState(const Settings &s, Display &d, InputSink &i) : settings(s), display(d), input(i) {}
+
+	const Settings &settings;
+	Display &display;
+	InputSink &input;
+
+	Screen screen;
+	TextWindow window;
+	std::deque<uint8_t> keys; // codes as readKey delivers them
+	bool ctrlBreakPending = false;
+	MouseState mouse;
+
+	uint64_t pollNumber = 0;
+	uint64_t idlePolls = 0;
+	bool inputArrived = false;  // during the poll under way
+	uint64_t changesAtLastPoll = 0;
+
+	// The mouse's range: the mode's pixels, or the 640 x 200 virtual screen
+	// a mouse driver gives 80 x 25 text mode.
+	int maxX() const { return screen.kind == ScreenKind::Text ? 639 : screen.width - 1; }
+	int maxY() const { return screen.kind == ScreenKind::Text ? 199 : screen.height - 1; }
+
+	// One poll of the display: shows the screen and takes in waiting input.
+	void poll()
+	{
+		++pollNumber;
+		inputArrived = false;
+		display.poll(screen, input, PollInfo{pollNumber, idlePolls});
+		const bool idle = !inputArrived && screen.changes == changesAtLastPoll;
+		idlePolls = idle ? idlePolls + 1 : 0;
+		changesAtLastPoll = screen.changes;
+	}
+};
+
+} // namespace placard

@@ -1,0 +1,146 @@
+// The console's file service on a real file and on a program image in
+// memory: reads, seeks, the end of the file and silent failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/machine.h"
+
+namespace placard {
+namespace {
+
+class QuietDisplay final : public Display {
+public:
+	void poll(const Screen &, InputSink &, const PollInfo &) override {}
+	const char *name() const override { return "quiet"; }
+};
+
+std::vector<uint8_t> sampleBytes()
+{
+	std::vector<uint8_t> bytes(1000);
+	std::iota(bytes.begin(), bytes.end(), uint8_t{0});
+	return bytes;
+}
+
+class TempFile {
+public:
+	explicit TempFile(const std::vector<uint8_t> &bytes)
+	    : path_(std::filesystem::temp_directory_path() /
+	            ("placard-file-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
+	{
+		std::ofstream out(path_, std::ios::binary);
+		out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+	}
+	~TempFile() { std::filesystem::remove(path_); }
+	std::string path() const { return path_.string(); }
+
+private:
+	static inline int counter_ = 0;
+	std::filesystem::path path_;
+};
+
+enum class Where { Disk, Memory };
+
+class FileServiceTest : public ::testing::TestWithParam<Where> {
+protected:
+	FileServiceTest()
+	{
+		ProgramImage image;
+		if (GetParam() == Where::Memory)
+			image.bytes = std::make_shared<const std::vector<uint8_t>>(sampleBytes());
+		machine = std::make_unique<Machine>(settings, display, image);
+		machine->console().openFile(file.path());
+	}
+	TextConsole &console() { return machine->console(); }
+
+	Settings settings;
+	QuietDisplay display;
+	TempFile file{sampleBytes()};
+	std::unique_ptr<Machine> machine;
+};
+
+TEST_P(FileServiceTest, ReadsSeeksAndStopsAtTheEnd)
+{
+	std::vector<uint8_t> buf(600, 0xEE);
+	EXPECT_EQ(console().filePosition(), 0u);
+	EXPECT_EQ(console().blockRead(buf.data(), 10), 10u);
+	EXPECT_EQ(buf[0], 0);
+	EXPECT_EQ(buf[9], 9);
+	EXPECT_EQ(buf[10], 0xEE);
+	EXPECT_EQ(console().filePosition(), 10u);
+
+	console().seekFile(700);
+	EXPECT_EQ(console().blockRead(buf.data(), 600), 300u); // short at the end
+	EXPECT_EQ(buf[0], 700 % 256);
+	EXPECT_EQ(buf[299], 999 % 256);
+	EXPECT_EQ(console().filePosition(), 1000u);
+	EXPECT_EQ(console().blockRead(buf.data(), 600), 0u); // nothing past it
+	EXPECT_EQ(buf[0], 700 % 256);
+
+	console().seekFile(5000); // past the end is a place too
+	EXPECT_EQ(console().filePosition(), 5000u);
+	EXPECT_EQ(console().blockRead(buf.data(), 1), 0u);
+	console().seekFile(UINT32_MAX);
+	EXPECT_EQ(console().blockRead(buf.data(), 600), 0u);
+	console().seekFile(999);
+	EXPECT_EQ(console().blockRead(buf.data(), 1), 1u);
+	EXPECT_EQ(buf[0], 999 % 256);
+
+	console().closeFile();
+	EXPECT_EQ(console().filePosition(), 0u);
+	EXPECT_EQ(console().blockRead(buf.data(), 5), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileServiceTest, ::testing::Values(Where::Disk, Where::Memory));
+
+TEST(FileService, FailuresAreSilentAndHarmless)
+{
+	Settings settings;
+	QuietDisplay display;
+	Machine machine(settings, display);
+	TextConsole &console = machine.console();
+	std::vector<uint8_t> buf(8, 0xAB);
+	// Nothing open yet.
+	EXPECT_EQ(console.blockRead(buf.data(), 8), 0u);
+	console.openFile("/nonexistent/placard/file");
+	console.seekFile(100);
+	EXPECT_EQ(console.filePosition(), 0u);
+	EXPECT_EQ(console.blockRead(buf.data(), 8), 0u);
+	EXPECT_EQ(buf, std::vector<uint8_t>(8, 0xAB));
+	console.closeFile();
+	// A directory opens but cannot be read.
+	console.openFile("/");
+	EXPECT_EQ(console.blockRead(buf.data(), 8), 0u);
+	EXPECT_EQ(buf, std::vector<uint8_t>(8, 0xAB));
+	// The console itself is unaffected.
+	console.writeString("ok");
+	EXPECT_EQ(machine.screen().cell(2, 1).ch, 'k');
+}
+
+TEST(FileService, ProgramPathIsTheImagesOrTheRunningProgram)
+{
+	Settings settings;
+	QuietDisplay display;
+	Machine named(settings, display, ProgramImage{"/some/announcement", nullptr});
+	EXPECT_EQ(named.console().programPath(), "/some/announcement");
+
+	Machine running(settings, display);
+	const std::string self = running.console().programPath();
+	EXPECT_EQ(self, std::filesystem::canonical("/proc/self/exe").string());
+	// And it reads as the file it names: an ELF executable.
+	running.console().openFile(self);
+	uint8_t magic[4] = {};
+	EXPECT_EQ(running.console().blockRead(magic, 4), 4u);
+	EXPECT_EQ(std::string(reinterpret_cast<char *>(magic + 1), 3), "ELF");
+}
+
+} // namespace
+} // namespace placard

@@ -1,0 +1,164 @@
+// The picture decoder's rows and palette rule, seen in the pixels it leaves
+// on the screen.
+#include "picture/picture_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/package_builder.h"
+#include "support/presentation_run.h"
+
+namespace placard {
+namespace {
+
+using test::PackageBuilder;
+using test::RunResult;
+using test::Snapshot;
+
+// Header for mode 19 (320 x 200, 256 colours) and the given rows; the
+// section code 0 follows. The first snapshot is the wait over the picture.
+Snapshot drawn(const PackageBuilder &rows, int width, int height, uint8_t mode = 19)
+{
+	PackageBuilder b;
+	b.header(mode, width, height);
+	b.bytes.insert(b.bytes.end(), rows.bytes.begin(), rows.bytes.end());
+	b.byte(0);
+	test::RunOptions options;
+	options.script = "key a\n";
+	const RunResult r = test::presentInProcess(b.bytes, options);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.snapshots.size(), 2u) << "the section code was not found after the rows";
+	return r.snapshots.at(0);
+}
+
+std::vector<uint8_t> rowOf(const Snapshot &s, int y, int n)
+{
+	std::vector<uint8_t> row;
+	for (int x = 0; x < n; ++x)
+		row.push_back(s.pixel(x, y));
+	return row;
+}
+
+using Row = std::vector<uint8_t>;
+
+TEST(PictureRows, RunsThatAddUpToTheWidth)
+{
+	PackageBuilder rows;
+	rows.pair(3, 1).pair(4, 1).pair(5, 2); // row 0: exactly 4
+	rows.pair(6, 3);                       // row 1: 3 = width - 1, last pixel from the last pair
+	rows.pair(7, 2).pair(8, 5);            // row 2: passes the width, drawn in full
+	rows.pair(9, 4);                       // row 3 begins with the next pair at x = 0
+	const Snapshot s = drawn(rows, 4, 4);
+	EXPECT_EQ(rowOf(s, 0, 6), (Row{3, 4, 5, 5, 0, 0}));
+	EXPECT_EQ(rowOf(s, 1, 6), (Row{6, 6, 6, 6, 0, 0}));
+	EXPECT_EQ(rowOf(s, 2, 9), (Row{7, 7, 8, 8, 8, 8, 8, 0, 0}));
+	EXPECT_EQ(rowOf(s, 3, 6), (Row{9, 9, 9, 9, 0, 0}));
+	EXPECT_EQ(s.pixel(0, 4), 0); // below the picture
+}
+
+TEST(PictureRows, RunOfZeroPaintsTwoPixels)
+{
+	PackageBuilder rows;
+	rows.pair(3, 0).pair(4, 2).pair(5, 0).pair(6, 3); // x stays 0, then 2, 2, 5
+	const Snapshot s = drawn(rows, 6, 1);
+	// (3,0): pixel 0 only; (4,2): 0-1; (5,0) at x=2: pixels 1 and 2; (6,3): 2-4;
+	// the row ends at 5 = width - 1 and pixel 5 takes the last colour.
+	EXPECT_EQ(rowOf(s, 0, 7), (Row{4, 5, 6, 6, 6, 6, 0}));
+}
+
+TEST(PictureRows, WidthOneAndZeroTakeOnePairPerRow)
+{
+	PackageBuilder one;
+	one.pair(3, 1).pair(4, 7).pair(5, 0);
+	const Snapshot s1 = drawn(one, 1, 3);
+	EXPECT_EQ(s1.pixel(0, 0), 3);
+	EXPECT_EQ(rowOf(s1, 1, 8), (Row{4, 4, 4, 4, 4, 4, 4, 0}));
+	EXPECT_EQ(s1.pixel(0, 2), 5);
+
+	PackageBuilder zero;
+	zero.pair(3, 2).pair(4, 0);
+	const Snapshot s0 = drawn(zero, 0, 2);
+	EXPECT_EQ(rowOf(s0, 0, 3), (Row{3, 3, 0}));
+	EXPECT_EQ(rowOf(s0, 1, 2), (Row{4, 0}));
+}
+
+TEST(PictureRows, HeightZeroReadsNoRow)
+{
+	const Snapshot s = drawn(PackageBuilder{}, 320, 0);
+	EXPECT_TRUE(s.allPixels(0, 319, 0, 199, 0));
+}
+
+TEST(PictureRows, LargerThanTheScreenIsClippedButEveryRowIsRead)
+{
+	PackageBuilder rows;
+	rows.solidRows(2, 400, 250);
+	const Snapshot s = drawn(rows, 400, 250);
+	EXPECT_TRUE(s.allPixels(0, 319, 0, 199, 2));
+}
+
+TEST(PictureRows, ColoursWrapAtTheModesColourCount)
+{
+	PackageBuilder rows;
+	rows.pair(17, 2).pair(255, 2);
+	const Snapshot s = drawn(rows, 4, 1, 13); // 16 colours
+	EXPECT_EQ(rowOf(s, 0, 4), (Row{1, 1, 15, 15}));
+}
+
+TEST(PictureRows, TruncatedRowsKeepWhatWasDrawn)
+{
+	PackageBuilder b;
+	b.header(19, 4, 3).pair(3, 4).pair(4, 2).byte(5); // row 1 cut inside its second pair
+	test::RunOptions options;
+	options.script = "key a\n";
+	const RunResult r = test::presentInProcess(b.bytes, options);
+	ASSERT_EQ(r.status, 0);
+	ASSERT_EQ(r.snapshots.size(), 2u);
+	EXPECT_EQ(rowOf(r.snapshots[0], 0, 4), (Row{3, 3, 3, 3}));
+	EXPECT_EQ(rowOf(r.snapshots[0], 1, 4), (Row{4, 4, 0, 0}));
+	EXPECT_EQ(rowOf(r.snapshots[0], 2, 4), (Row{0, 0, 0, 0}));
+}
+
+struct PaletteCase {
+	const char *name;
+	uint8_t mode;
+	uint8_t paletteCount;
+	int paletteBytes; // how many bytes the Package carries before its rows
+};
+
+class PaletteRule : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(PaletteRule, PresentOnlyFromFifteenEntriesInModesFromEighteen)
+{
+	const PaletteCase &c = GetParam();
+	PackageBuilder b;
+	b.header(c.mode, 2, 1, c.paletteCount);
+	for (int i = 0; i < c.paletteBytes; ++i)
+		b.byte(static_cast<uint8_t>(i == 3 ? 63 : 9)); // entry 1 becomes (63, 9, 9)
+	b.pair(1, 2).byte(0);
+	test::RunOptions options;
+	options.script = "key a\n";
+	const RunResult r = test::presentInProcess(b.bytes, options);
+	ASSERT_EQ(r.status, 0);
+	ASSERT_EQ(r.snapshots.size(), 2u) << "rows not found where expected";
+	const Snapshot &s = r.snapshots[0];
+	EXPECT_EQ(s.pixel(0, 0), 1);
+	const bool loaded = c.paletteBytes > 0;
+	EXPECT_EQ(s.palette[3], loaded ? 63 : 0);  // entry 1 red
+	EXPECT_EQ(s.palette[5], loaded ? 9 : 42); // entry 1 blue: EGA blue when not loaded
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PaletteRule,
+                         ::testing::Values(PaletteCase{"Count14Mode25", 25, 14, 0},
+                                           PaletteCase{"Count15Mode25", 25, 15, 48},
+                                           PaletteCase{"Count255Mode13", 13, 255, 0},
+                                           PaletteCase{"Count255Mode16", 16, 255, 0},
+                                           PaletteCase{"Count255Mode19", 19, 255, 768},
+                                           PaletteCase{"Count15Mode18", 18, 15, 48},
+                                           PaletteCase{"Count255Mode25", 25, 255, 768}),
+                         [](const ::testing::TestParamInfo<PaletteCase> &info) {
+	                         return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace placard
