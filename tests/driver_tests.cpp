@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/package_builder.h"
@@ -87,6 +88,12 @@ std::vector<uint8_t> pictureThen(int code, bool withPage)
 	return b.bytes;
 }
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SectionCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class SectionTable : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(SectionTable, ScreensFollowTheCodes)
@@ -119,13 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"PictureThenZero", pictureThen(0, false), "key a\n", {"picture", "end"}},
         SectionCase{"PictureThenThree", pictureThen(3, true), "press left\n", {"picture", "end"}},
         SectionCase{"PictureThenEnd", pictureThen(26, true), "key a\n", {"picture", "end"}}),
-    [](const ::testing::TestParamInfo<SectionCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SectionCase> &param) { return std::string(param.param.name); });
 
 struct UnsupportedCase {
 	const char *name;
 	std::vector<uint8_t> package;
 	const char *adapter;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UnsupportedCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class UnsupportedMode : public ::testing::TestWithParam<UnsupportedCase> {};
 
@@ -153,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsupportedCase{"EgaModeOnCga", picture(13).bytes, "cga"},
                       UnsupportedCase{"PastTheLastMode", picture(30).bytes, "svga"},
                       UnsupportedCase{"NotAKitMode", picture(7).bytes, "svga"}),
-    [](const ::testing::TestParamInfo<UnsupportedCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnsupportedCase> &param) { return std::string(param.param.name); });
 
 TEST(Driver, EachAdapterShowsItsOwnModes)
 {

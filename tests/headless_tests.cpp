@@ -11,6 +11,8 @@
 
 #include "platform/display_factory.h"
 #include "platform/headless/private/headless_display.h"
+#include "platform/machine.h"
+#include "platform/text_console.h"
 
 namespace placard {
 namespace {
@@ -314,6 +316,38 @@ TEST(HeadlessFactory, ReadsTheScriptAndMakesTheFolder)
 	std::ofstream(script) << "snap\n\n  # bad below\nkey Escape\n";
 	EXPECT_EQ(makeHeadlessDisplay(settings, error), nullptr);
 	EXPECT_EQ(error, "input script " + script.string() + " line 4: unknown key 'Escape'");
+}
+
+// On the emulated PC: the first poll that reads a key sees it, and a
+// program that goes on waiting ends at the script-end poll, with the final
+// snapshot saved after its last output.
+TEST(HeadlessOnMachine, KeysArriveAtTheirPollAndTheWaitEndsAfterTheScript)
+{
+	TempFolder folder;
+	std::vector<ScriptEvent> script;
+	ASSERT_EQ(parseInputScript("+3 key a\n", script), std::nullopt);
+	SnapshotWriter writer(folder.path());
+	ASSERT_EQ(writer.prepare(), std::nullopt);
+	HeadlessDisplay display(std::move(script), std::move(writer));
+	Settings settings;
+	Machine machine(settings, display);
+	uint64_t keyPoll = 0;
+	testing::internal::CaptureStderr();
+	const int status = machine.run([&](GraphicsKit &, TextConsole &console) {
+		EXPECT_EQ(console.readKey(), 'a');
+		keyPoll = machine.polls();
+		console.writeString("waiting");
+		console.readKey();
+	});
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "input script ended while waiting for input\n");
+	EXPECT_EQ(status, 3);
+	EXPECT_EQ(keyPoll, 3u);
+	EXPECT_EQ(machine.polls(), 10'004u); // the ending poll does not return
+	EXPECT_EQ(filesIn(folder.path()),
+	          (std::vector<std::string>{"0001.png", "0001.screen", "0002.png", "0002.screen"}));
+	const std::string last = readFile(folder.path() / "0002.screen");
+	EXPECT_EQ(last.substr(0, last.find('\n')), "PLACARD-SCREEN 1 text 3 80 25 8 1 on 0");
+	EXPECT_EQ(last.substr(last.find('\n') + 1, 4), "w\x07" "a\x07");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/machine_fixture.h"
@@ -35,6 +36,12 @@ struct Step {
 	bool endOfText;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Step &step, std::ostream *os)
+{
+	*os << step.name;
+}
+
 class LineCursorStep : public ::testing::TestWithParam<Step> {};
 
 TEST_P(LineCursorStep, MovesAndBuildsTheLine)
@@ -47,8 +54,9 @@ TEST_P(LineCursorStep, MovesAndBuildsTheLine)
 	step.op(p);
 	EXPECT_EQ(p.stream.readPosition, step.to);
 	EXPECT_EQ(p.endOfText, step.endOfText);
-	if (step.op == assembleLine)
+	if (step.op == assembleLine) {
 		EXPECT_EQ(lineOf(p), step.line);
+	}
 }
 
 const std::string LONG_LINE = std::string(130, 'x') + "\r\nnext\x1a";
@@ -94,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No END_OF_TEXT within the fill: the fill count ends the document.
         Step{"NoEnd_assemble", &NO_END, 2, assembleLine, "CD", 6, true},
         Step{"NoEnd_next", &NO_END, 2, nextLine, "", 6, true}),
-    [](const ::testing::TestParamInfo<Step> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Step> &param) { return std::string(param.param.name); });
 
 TEST(LineCursor, EndOfTextStopsAssemblyAndDescentUntilPreviousLineClearsIt)
 {

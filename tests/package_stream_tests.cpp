@@ -73,8 +73,9 @@ TEST_P(Realignment, PutsTheNextByteAtPositionZero)
 	EXPECT_EQ(s.readPosition, 0);
 	const size_t left = size - consumed;
 	EXPECT_EQ(s.fillCount, std::min<size_t>(left, BLOCK_SIZE));
-	if (left > 0)
+	if (left > 0) {
 		EXPECT_EQ(s.blockBuffer[0], static_cast<uint8_t>(consumed % 251));
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, Realignment,

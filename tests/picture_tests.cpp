@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/package_builder.h"
@@ -126,6 +127,12 @@ struct PaletteCase {
 	int paletteBytes; // how many bytes the Package carries before its rows
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PaletteCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class PaletteRule : public ::testing::TestWithParam<PaletteCase> {};
 
 TEST_P(PaletteRule, PresentOnlyFromFifteenEntriesInModesFromEighteen)
@@ -156,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, PaletteRule,
                                            PaletteCase{"Count255Mode19", 19, 255, 768},
                                            PaletteCase{"Count15Mode18", 18, 15, 48},
                                            PaletteCase{"Count255Mode25", 25, 255, 768}),
-                         [](const ::testing::TestParamInfo<PaletteCase> &info) {
-	                         return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PaletteCase> &param) {
+	                         return std::string(param.param.name);
                          });
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(Player, WithoutAPackageItReportsAndExitsWithOne)
 	const RunResult r = test::presentWithPlayer({});
 	EXPECT_EQ(r.status, 1);
 	ASSERT_EQ(r.snapshots.size(), 1u);
-	EXPECT_EQ(r.snapshots[0].row(2).substr(0, 51), "Required video mode not supported by this computer");
+	EXPECT_EQ(r.snapshots[0].row(2).substr(0, 51), "Required video mode not supported by this computer.");
 }
 
 TEST(Player, BadSettingsAndScriptsAreErrorsBeforeAnythingIsShown)

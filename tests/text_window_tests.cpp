@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/graphics_kit.h"
@@ -81,6 +82,12 @@ struct Centring {
 	int length;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Centring &c, std::ostream *os)
+{
+	*os << "mode " << c.mode;
+}
+
 class HelpLineCentring : public ::testing::TestWithParam<Centring> {};
 
 TEST_P(HelpLineCentring, SpacesAlternateFromTheEnd)
@@ -99,7 +106,10 @@ TEST_P(HelpLineCentring, SpacesAlternateFromTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, HelpLineCentring,
                          ::testing::Values(Centring{19, 1, 1, 39}, Centring{25, 2, 1, 79},
-                                           Centring{26, 12, 11, 99}, Centring{27, 26, 25, 127}));
+                                           Centring{26, 12, 11, 99}, Centring{27, 26, 25, 127}),
+                         [](const ::testing::TestParamInfo<Centring> &param) {
+	                         return "Mode" + std::to_string(param.param.mode);
+                         });
 
 TEST(TextWindowLayout, HelpTextsAreTheSystemsOwn)
 {
@@ -172,19 +182,20 @@ TEST(TextWindowScreen, BottomBandAndPlacementsWithoutABand)
 	// The window drawn after the band covers it where they overlap.
 	EXPECT_EQ(s.pixel(300, 470), 7);
 	EXPECT_EQ(s.pixel(639, 479), 3);
-	// The help text stands on row 478, in the columns the window leaves free.
+	// The help text's cells end on row 478; below the window they show.
 	EXPECT_EQ(s.pixel(0, 478), 3);
 	bool textBelowWindow = false;
-	for (int x = 4; x < 640; ++x)
-		textBelowWindow = textBelowWindow || s.pixel(x, 478) == 15;
+	for (int y = 471; y <= 478; ++y)
+		for (int x = 4; x < 640; ++x)
+			textBelowWindow = textBelowWindow || s.pixel(x, y) == 15;
 	EXPECT_TRUE(textBelowWindow);
 
-	for (uint8_t placement : {0, 3, 200}) {
-		w.helpPlacement = placement;
+	for (int placement : {0, 3, 200}) {
+		w.helpPlacement = static_cast<uint8_t>(placement);
 		const auto none = presentWindow(w);
 		ASSERT_EQ(none.status, 0);
-		EXPECT_TRUE(none.snapshots[0].allPixels(0, 639, 0, 226, 1)) << int(placement);
-		EXPECT_TRUE(none.snapshots[0].allPixels(0, 3, 227, 479, 1)) << int(placement);
+		EXPECT_TRUE(none.snapshots[0].allPixels(0, 639, 0, 226, 1)) << placement;
+		EXPECT_TRUE(none.snapshots[0].allPixels(0, 3, 227, 479, 1)) << placement;
 	}
 }
 

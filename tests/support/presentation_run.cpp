@@ -114,7 +114,7 @@ std::vector<Snapshot> readSnapshots(const fs::path &dir)
 {
 	std::vector<Snapshot> snaps;
 	for (int i = 1;; ++i) {
-		char name[16];
+		char name[32];
 		std::snprintf(name, sizeof name, "%04d.screen", i);
 		if (!fs::exists(dir / name))
 			break;
