@@ -6,7 +6,10 @@
 // the row's last pixel is then painted once more in the last pair's colour.
 // The colour and run bytes are taken with the stream's read, advance and
 // refill steps done in place: there are tens of thousands of runs, most of
-// them one pixel long, and those are drawn with a single point.
+// them one pixel long, and those are drawn with a single point. The kit
+// calls themselves (two for a run of one, three for a longer run) are then
+// most of what a picture costs, so the loop around them keeps its state in
+// locals and makes one end test per pair.
 #include "picture/picture_decoder.h"
 
 #include "driver/presentation.h"
@@ -29,34 +32,41 @@ void drawPicture(Presentation &p)
 	stream.readPosition = 0;
 	stream.fillCount = stream.fillBlock(p.console);
 
-	const uint8_t *buffer = stream.blockBuffer.data();
-	uint16_t position = 0;
-	uint16_t count = stream.fillCount;
-	const int16_t width = p.pictureWidth;
-	const auto lastX = static_cast<int16_t>(width - 1);
+	// The stream's readPosition and fillCount, held as pointers into the
+	// block buffer while the rows are drawn: locals that no pixel store can
+	// alias stay in registers, and each byte costs one load, one increment
+	// and one comparison. A fill that delivers nothing leaves next == end,
+	// so between pairs next == end means the Package has no byte left.
+	uint8_t *const buffer = stream.blockBuffer.data();
+	const uint8_t *next = buffer;
+	const uint8_t *end = buffer + stream.fillCount;
+	const auto refill = [&] {
+		next = buffer;
+		end = buffer + stream.fillBlock(p.console);
+		return next != end;
+	};
+	const int16_t height = p.pictureHeight;
+	const auto lastX = static_cast<int16_t>(p.pictureWidth - 1);
 
-	for (int16_t y = 0; y < p.pictureHeight; ++y) {
+	for (int16_t y = 0; y < height; ++y) {
 		int16_t x = 0;
 		kit.moveTo(0, y);
 		do {
 			// A Package that ends inside the rows: what is drawn stays, the
 			// pair that cannot be completed draws nothing, and the stream
 			// yields END_OF_TEXT from here on.
-			if (position >= count)
+			if (next == end)
 				goto truncated;
-			const uint8_t colour = buffer[position];
-			if (++position == count) {
-				count = stream.fillBlock(p.console);
-				position = 0;
+			const uint8_t colour = *next;
+			if (++next == end && !refill()) {
+				kit.setColor(colour);
+				goto truncated;
 			}
 			kit.setColor(colour);
-			if (position >= count)
-				goto truncated;
-			const uint8_t run = buffer[position];
-			if (++position == count) {
-				count = stream.fillBlock(p.console);
-				position = 0;
-			}
+			// A byte is left: the colour's refill made sure of it.
+			const uint8_t run = *next;
+			if (++next == end)
+				refill();
 			if (run == 1) {
 				kit.point(x, y);
 			} else {
@@ -67,13 +77,14 @@ void drawPicture(Presentation &p)
 		} while (x < lastX);
 		kit.point(lastX, y);
 	}
-	stream.readPosition = position;
-	stream.fillCount = count;
+	stream.readPosition = static_cast<uint16_t>(next - buffer);
+	stream.fillCount = static_cast<uint16_t>(end - buffer);
 	return;
 
 truncated:
-	stream.readPosition = position;
-	stream.fillCount = count;
+	// Only a fill that delivered nothing leads here: the buffer is empty.
+	stream.readPosition = 0;
+	stream.fillCount = 0;
 	stream.pastEnd = true;
 }
 

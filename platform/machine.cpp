@@ -45,6 +45,9 @@ TextConsole &Machine::console()
 
 const Screen &Machine::screen() const
 {
+	// Reading the screen is looking at it: drawing not yet counted in its
+	// change count is counted now.
+	state_->pc.publishChanges();
 	return state_->pc.screen;
 }
 
@@ -63,6 +66,7 @@ int Machine::run(const std::function<void(GraphicsKit &, TextConsole &)> &progra
 	} catch (const ProgramEnded &ended) {
 		code = ended.code;
 	}
+	pc.publishChanges();
 	pc.display.finish(pc.screen, code);
 	return code;
 }

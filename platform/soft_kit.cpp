@@ -19,9 +19,40 @@ int clampTo(int v, int lo, int hi)
 	return std::min(std::max(v, lo), hi);
 }
 
+// n (at least 1) bytes of colour c from p. Most runs of a picture are a
+// few dozen pixels: for those, overlapping word stores cost less than a
+// call of memset and its dispatch on the size.
+void storeRun(uint8_t *p, uint8_t c, size_t n)
+{
+	if (n > 64) {
+		std::memset(p, c, n);
+	} else if (n >= 8) {
+		const uint64_t word = 0x0101010101010101u * c;
+		for (size_t i = 0; i + 8 < n; i += 8)
+			std::memcpy(p + i, &word, 8);
+		std::memcpy(p + n - 8, &word, 8);
+	} else if (n >= 4) {
+		const uint32_t word = 0x01010101u * c;
+		std::memcpy(p, &word, 4);
+		std::memcpy(p + n - 4, &word, 4);
+	} else {
+		p[0] = c;
+		p[n / 2] = c;
+		p[n - 1] = c;
+	}
+}
+
 } // namespace
 
-SoftKit::SoftKit(PcState &pc) : pc_(pc) {}
+SoftKit::SoftKit(PcState &pc) : pc_(pc)
+{
+	pc_.kitDrawn = &drawn_;
+}
+
+SoftKit::~SoftKit()
+{
+	pc_.kitDrawn = nullptr;
+}
 
 int SoftKit::detectSvga(int /*kind*/)
 {
@@ -116,6 +147,31 @@ void SoftKit::moveTo(int16_t x, int16_t y)
 
 void SoftKit::drawTo(int16_t x, int16_t y)
 {
+	// A row, as the picture decoder draws its runs: one fill, no walk.
+	if (y == cursorY_) {
+		const int from = cursorX_;
+		cursorX_ = x;
+		fillRow(std::min<int>(from, x), std::max<int>(from, x), y);
+	} else {
+		drawLine(x, y);
+	}
+}
+
+void SoftKit::fillRow(int x0, int x1, int y)
+{
+	if (static_cast<unsigned>(y) >= height_)
+		return;
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, static_cast<int>(width_) - 1);
+	if (x0 > x1)
+		return;
+	storeRun(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_,
+	         static_cast<size_t>(x1 - x0 + 1));
+	drawn_ = true;
+}
+
+void SoftKit::drawLine(int16_t x, int16_t y)
+{
 	// Bresenham, always walked from the end with the smaller x (then the
 	// smaller y), so that a line and its reverse cover the same pixels.
 	int x0 = cursorX_;
@@ -127,11 +183,6 @@ void SoftKit::drawTo(int16_t x, int16_t y)
 	if (x0 > x1 || (x0 == x1 && y0 > y1)) {
 		std::swap(x0, x1);
 		std::swap(y0, y1);
-	}
-	if (y0 == y1) {
-		// A row, as the picture decoder draws its runs: one fill.
-		fillClipped(x0, x1, y0, y1);
-		return;
 	}
 	const int dx = x1 - x0;
 	const int dy = -std::abs(y1 - y0);
@@ -158,7 +209,7 @@ void SoftKit::drawTo(int16_t x, int16_t y)
 		}
 	}
 	if (drawn)
-		++pc_.screen.changes;
+		drawn_ = true;
 }
 
 void SoftKit::fillClipped(int x0, int x1, int y0, int y1)
@@ -172,7 +223,7 @@ void SoftKit::fillClipped(int x0, int x1, int y0, int y1)
 	const size_t run = static_cast<size_t>(x1 - x0 + 1);
 	for (int y = y0; y <= y1; ++y)
 		std::memset(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_, run);
-	++pc_.screen.changes;
+	drawn_ = true;
 }
 
 void SoftKit::fillRect(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
@@ -218,7 +269,7 @@ void SoftKit::drawText(const uint8_t *text, int n)
 	}
 	cursorX_ = static_cast<int16_t>(cursorX_ + 8 * static_cast<long long>(n)); // wraps as 16 bits do
 	if (drawn)
-		++pc_.screen.changes;
+		drawn_ = true;
 }
 
 void SoftKit::setPalette(int start, int count, const uint8_t *triples)

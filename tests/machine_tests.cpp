@@ -126,6 +126,38 @@ TEST_F(MachineTest, PollsAreNumberedAndCountIdlePolls)
 	EXPECT_EQ(idle, (std::vector<uint64_t>{0, 1, 2, 0, 1, 0, 1, 0, 1}));
 }
 
+// The kit marks its drawing lazily; the display must still see the change
+// count move at the first poll after any painting call, and at the end.
+TEST_F(MachineTest, EveryPollAfterDrawingSeesTheChange)
+{
+	const uint8_t text[] = "x";
+	const std::vector<std::function<void(GraphicsKit &)>> draws = {
+	    [](GraphicsKit &kit) { kit.point(1, 1); },
+	    [](GraphicsKit &kit) { kit.drawTo(5, 0); },
+	    [](GraphicsKit &kit) { kit.drawTo(9, 9); },
+	    [](GraphicsKit &kit) { kit.fillRect(0, 3, 0, 3); },
+	    [&](GraphicsKit &kit) { kit.moveTo(20, 20); kit.drawText(text, 1); },
+	};
+	run([&](GraphicsKit &kit, TextConsole &console) {
+		kit.setMode(19);
+		kit.setColor(1);
+		for (const auto &draw : draws) {
+			console.keyPressed();
+			console.keyPressed(); // nothing drawn since the one before
+			draw(kit);
+		}
+		console.keyPressed();
+		kit.point(2, 2);
+	});
+	const std::vector<uint64_t> &seen = display.changesSeen;
+	ASSERT_EQ(seen.size(), 2 * draws.size() + 1);
+	for (size_t i = 0; i < draws.size(); ++i) {
+		EXPECT_EQ(seen[2 * i + 1], seen[2 * i]) << "before draw " << i;
+		EXPECT_GT(seen[2 * i + 2], seen[2 * i + 1]) << "after draw " << i;
+	}
+	EXPECT_GT(display.finalScreen.changes, seen.back());
+}
+
 TEST_F(MachineTest, KeysAndExtendedKeysWaitInOrder)
 {
 	display.script[2] = [](InputSink &in) {

@@ -45,6 +45,19 @@ struct PcState {
 	bool inputArrived = false;  // during the poll under way
 	uint64_t changesAtLastPoll = 0;
 
+	// The kit's mark that it has drawn since the screen was last looked at
+	// (see SoftKit); null until a kit is attached. Whoever is about to look
+	// at the screen first publishes the mark as one step of screen.changes.
+	bool *kitDrawn = nullptr;
+
+	void publishChanges()
+	{
+		if (kitDrawn && *kitDrawn) {
+			++screen.changes;
+			*kitDrawn = false;
+		}
+	}
+
 	// The mouse's range: the mode's pixels, or the 640 x 200 virtual screen
 	// a mouse driver gives 80 x 25 text mode.
 	int maxX() const { return screen.kind == ScreenKind::Text ? 639 : screen.width - 1; }
@@ -55,6 +68,7 @@ struct PcState {
 	{
 		++pollNumber;
 		inputArrived = false;
+		publishChanges();
 		display.poll(screen, input, PollInfo{pollNumber, idlePolls});
 		const bool idle = !inputArrived && screen.changes == changesAtLastPoll;
 		idlePolls = idle ? idlePolls + 1 : 0;

@@ -13,6 +13,9 @@ namespace placard {
 class SoftKit final : public GraphicsKit {
 public:
 	explicit SoftKit(PcState &pc);
+	~SoftKit() override;
+	SoftKit(const SoftKit &) = delete;
+	SoftKit &operator=(const SoftKit &) = delete;
 
 	int detectSvga(int kind) override;
 	int testMode(int mode, int pages) override;
@@ -27,7 +30,7 @@ public:
 	{
 		if (static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_) {
 			pixels_[static_cast<size_t>(y) * width_ + static_cast<unsigned>(x)] = color_;
-			++pc_.screen.changes;
+			drawn_ = true;
 		}
 	}
 	void drawTo(int16_t x, int16_t y) override;
@@ -48,6 +51,10 @@ public:
 
 private:
 	void fillClipped(int x0, int x1, int y0, int y1);
+	// Pixels x0 to x1 of row y, clipped to the screen.
+	void fillRow(int x0, int x1, int y);
+	// drawTo for every line that is not a row.
+	void drawLine(int16_t x, int16_t y);
 
 	PcState &pc_;
 	// The pixel buffer of the current mode; width and height 0 in text mode,
@@ -60,6 +67,13 @@ private:
 	int16_t cursorX_ = 0;
 	int16_t cursorY_ = 0;
 	bool svgaDetected_ = false;
+	// Set by every drawing call that paints; PcState turns it into one step
+	// of screen.changes when the screen is next looked at. A picture is tens
+	// of thousands of calls: bumping the shared counter in each would chain
+	// them through read-modify-writes in memory, and even a flag reached
+	// through pc_ costs a load before the store. This one is a store to an
+	// address the kit already has in hand.
+	bool drawn_ = false;
 };
 
 } // namespace placard

@@ -1,0 +1,484 @@
+// The terminal display's drawing: colour mapping, the fitting of a graphics
+// screen, the cell frames, and the painter checked against a small model of
+// a terminal that interprets what it writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal/private/cell_frame.h"
+#include "platform/terminal/private/frame_builder.h"
+#include "platform/terminal/private/terminal_colors.h"
+
+namespace placard::terminal {
+namespace {
+
+// The PC colours as 6-bit DAC levels, widened as a VGA does.
+uint32_t egaColor(int i)
+{
+	static const uint8_t levels[16][3] = {
+		{0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+		{21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
+		{63, 63, 63}};
+	const auto w = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
+	return (w(levels[i][0]) << 16) | (w(levels[i][1]) << 8) | w(levels[i][2]);
+}
+
+TEST(TerminalColors, PcColoursMapToTheirAnsiColours)
+{
+	// PC order blue, green, cyan, red...; ANSI red, green, yellow, blue...
+	const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+	for (int pc = 0; pc < 16; ++pc) {
+		EXPECT_EQ(ansiOfPcColor(pc), expected[pc]) << pc;
+		EXPECT_EQ(nearestAnsi16(egaColor(pc)), expected[pc]) << pc;
+	}
+	// Near colours go to the nearest: a darker brown is still brown, a
+	// light grey a shade off is still light grey.
+	EXPECT_EQ(nearestAnsi16(0x995000), 3);
+	EXPECT_EQ(nearestAnsi16(0xb0b0b0), 7);
+	EXPECT_EQ(nearestAnsi16(0x202020), 0);
+}
+
+TEST(TerminalColors, The256ColoursFindTheirOwnEntries)
+{
+	const int levels[6] = {0, 95, 135, 175, 215, 255};
+	for (int r = 0; r < 6; ++r)
+		for (int g = 0; g < 6; ++g)
+			for (int b = 0; b < 6; ++b) {
+				const uint32_t rgb = uint32_t(levels[r] << 16 | levels[g] << 8 | levels[b]);
+				const int index = 16 + 36 * r + 6 * g + b;
+				// Cube greys (r = g = b) may equally be the grey ramp's.
+				if (r != g || g != b) {
+					EXPECT_EQ(nearestIndexed256(rgb), index) << std::hex << rgb;
+				}
+			}
+	for (int i = 0; i < 24; ++i) {
+		const uint32_t v = uint32_t(8 + 10 * i);
+		const int found = nearestIndexed256(v << 16 | v << 8 | v);
+		EXPECT_TRUE(found == 232 + i || (found >= 16 && found < 232)) << i;
+		if (i % 4 == 1) {
+			EXPECT_EQ(found, 232 + i) << i; // those far from a cube grey
+		}
+	}
+}
+
+TEST(TerminalColors, SgrParametersAtEachDepth)
+{
+	const struct {
+		ColorDepth depth;
+		uint32_t rgb;
+		bool background;
+		const char *sgr;
+	} cases[] = {
+		{ColorDepth::TrueColor, 0xaa5500, false, "38;2;170;85;0"},
+		{ColorDepth::TrueColor, 0x0000aa, true, "48;2;0;0;170"},
+		{ColorDepth::Indexed256, 0xff0000, false, "38;5;196"},
+		{ColorDepth::Indexed256, 0x000000, true, "48;5;16"},
+		{ColorDepth::Ansi16, 0xaa0000, false, "31"},
+		{ColorDepth::Ansi16, 0x5555ff, true, "104"},
+		{ColorDepth::Ansi16, 0xffffff, false, "97"},
+		{ColorDepth::TrueColor, DEFAULT_COLOR, false, "39"},
+		{ColorDepth::Ansi16, DEFAULT_COLOR, true, "49"},
+	};
+	for (const auto &c : cases) {
+		std::string out;
+		appendSgrColor(out, c.depth, c.rgb, c.background);
+		EXPECT_EQ(out, c.sgr);
+	}
+}
+
+TEST(TerminalColors, DepthFromTheEnvironment)
+{
+	EXPECT_EQ(colorDepthFor("truecolor", "xterm"), ColorDepth::TrueColor);
+	EXPECT_EQ(colorDepthFor("24bit", nullptr), ColorDepth::TrueColor);
+	EXPECT_EQ(colorDepthFor(nullptr, "xterm-direct"), ColorDepth::TrueColor);
+	EXPECT_EQ(colorDepthFor(nullptr, "tmux-256color"), ColorDepth::Indexed256);
+	EXPECT_EQ(colorDepthFor("yes", "xterm-256color"), ColorDepth::Indexed256);
+	EXPECT_EQ(colorDepthFor(nullptr, "screen"), ColorDepth::Ansi16);
+	EXPECT_EQ(colorDepthFor(nullptr, nullptr), ColorDepth::Ansi16);
+}
+
+TEST(TerminalGeometry, PictureFitsAndKeepsItsProportions)
+{
+	const struct {
+		int cols, rows;
+		double aspect;
+		PictureArea area;
+	} cases[] = {
+		{80, 25, 4.0 / 3, {6, 0, 67, 50}},   // height-bound
+		{80, 60, 4.0 / 3, {0, 15, 80, 60}},  // width-bound: centred from row 15
+		{200, 50, 4.0 / 3, {33, 0, 133, 100}},
+		{100, 30, 4.0 / 3, {10, 0, 80, 60}}, // exactly 4:3 in half cells
+		{80, 25, 1.6, {0, 0, 80, 50}},       // 320 x 200 with square pixels
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(fitPicture(c.cols, c.rows, c.aspect), c.area) << c.cols << "x" << c.rows;
+
+	for (int cols = 80; cols <= 300; cols += 7)
+		for (int rows = 25; rows <= 90; rows += 5) {
+			const PictureArea a = fitPicture(cols, rows, 4.0 / 3);
+			EXPECT_LE(a.left + a.cols, cols);
+			EXPECT_LE(a.top * 2 + a.halfRows, rows * 2);
+			EXPECT_TRUE(a.cols == cols || a.halfRows == 2 * rows) << cols << "x" << rows;
+			EXPECT_NEAR(double(a.cols) / a.halfRows, 4.0 / 3, 1.0 / a.halfRows + 1e-9);
+		}
+}
+
+TEST(TerminalGeometry, DestinationCellsSplitTheSourcePixels)
+{
+	for (const int size : {200, 350, 480, 768, 1024, 1})
+		for (const int n : {1, 7, 50, 67, 80, 133, 200, 1500}) {
+			int next = 0;
+			for (int i = 0; i < n; ++i) {
+				const Span s = sourceSpan(i, n, size);
+				ASSERT_GE(s.first, 0);
+				ASSERT_LE(s.last, size);
+				ASSERT_LT(s.first, s.last) << "cell " << i << " of " << n << " over " << size;
+				if (n <= size) {
+					ASSERT_EQ(s.first, next); // no gap, no overlap
+					next = s.last;
+				} else {
+					ASSERT_GE(s.first, next - 1); // enlarged: each pixel repeats in order
+					next = s.first + 1;
+				}
+			}
+			if (n <= size) {
+				EXPECT_EQ(next, size);
+			}
+		}
+}
+
+// A model of the terminal: interprets what the painter writes (cursor
+// positioning, SGR at 24-bit depth, clearing, cursor visibility, UTF-8).
+struct TerminalModel {
+	CellFrame screen;
+	int col = 0;
+	int row = 0;
+	uint32_t fg = DEFAULT_COLOR;
+	uint32_t bg = DEFAULT_COLOR;
+	bool blink = false;
+	bool cursorVisible = true;
+
+	explicit TerminalModel(int cols, int rows) { screen.reset(cols, rows); }
+
+	static std::vector<int> params(const std::string &s)
+	{
+		std::vector<int> out;
+		int v = 0;
+		bool any = false;
+		for (const char c : s) {
+			if (c >= '0' && c <= '9') {
+				v = v * 10 + (c - '0');
+				any = true;
+			} else if (c == ';') {
+				out.push_back(v);
+				v = 0;
+				any = false;
+			}
+		}
+		if (any || !out.empty())
+			out.push_back(v);
+		return out;
+	}
+
+	void sgr(const std::vector<int> &p)
+	{
+		for (size_t i = 0; i < p.size(); ++i) {
+			const int v = p[i];
+			if (v == 0) {
+				fg = bg = DEFAULT_COLOR;
+				blink = false;
+			} else if (v == 5) {
+				blink = true;
+			} else if (v == 25) {
+				blink = false;
+			} else if (v == 39) {
+				fg = DEFAULT_COLOR;
+			} else if (v == 49) {
+				bg = DEFAULT_COLOR;
+			} else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+				const uint32_t rgb = uint32_t(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
+				(v == 38 ? fg : bg) = rgb;
+				i += 4;
+			} else {
+				ADD_FAILURE() << "unexpected SGR " << v;
+			}
+		}
+	}
+
+	void run(const std::string &out)
+	{
+		size_t i = 0;
+		while (i < out.size()) {
+			if (out[i] == '\x1b') {
+				ASSERT_LT(i + 1, out.size());
+				ASSERT_EQ(out[i + 1], '[');
+				size_t j = i + 2;
+				while (j < out.size() && !(out[j] >= 0x40 && out[j] <= 0x7e))
+					++j;
+				ASSERT_LT(j, out.size());
+				const std::string body = out.substr(i + 2, j - i - 2);
+				const char final = out[j];
+				if (final == 'H') {
+					const auto p = params(body);
+					ASSERT_EQ(p.size(), 2u);
+					row = p[0] - 1;
+					col = p[1] - 1;
+				} else if (final == 'm') {
+					sgr(params(body));
+				} else if (final == 'J') {
+					ASSERT_EQ(body, "2");
+					for (TermCell &c : screen.cells)
+						c = TermCell{U' ', DEFAULT_COLOR, bg, false};
+				} else if (body == "?25" && (final == 'h' || final == 'l')) {
+					cursorVisible = final == 'h';
+				} else {
+					ADD_FAILURE() << "unexpected sequence " << body << final;
+				}
+				i = j + 1;
+				continue;
+			}
+			// One UTF-8 character at the cursor.
+			const auto b = static_cast<uint8_t>(out[i]);
+			const size_t n = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+			char32_t c = n == 1 ? b : (b & (0x7f >> n));
+			for (size_t k = 1; k < n; ++k)
+				c = (c << 6) | (static_cast<uint8_t>(out[i + k]) & 0x3f);
+			i += n;
+			ASSERT_GE(col, 0);
+			ASSERT_LT(col, screen.cols) << "written past the right edge";
+			ASSERT_LT(row, screen.rows);
+			screen.at(col, row) = TermCell{c, fg, bg, blink};
+			if (col + 1 < screen.cols)
+				++col; // no automatic wrap: the last column stays
+		}
+	}
+
+	void expectShows(const CellFrame &frame)
+	{
+		for (int r = 0; r < frame.rows; ++r)
+			for (int c = 0; c < frame.cols; ++c) {
+				const TermCell &want = frame.at(c, r);
+				TermCell got = screen.at(c, r);
+				if (want.ch == U' ' && got.ch == U' ')
+					got.fg = want.fg; // a blank shows no foreground
+				ASSERT_EQ(got, want) << "cell " << c << "," << r;
+			}
+		EXPECT_EQ(cursorVisible, frame.cursorShown);
+		if (frame.cursorShown) {
+			EXPECT_EQ(col, frame.cursorCol);
+			EXPECT_EQ(row, frame.cursorRow);
+		}
+	}
+};
+
+TEST(TerminalPainter, TerminalEndsUpShowingEachFrame)
+{
+	std::mt19937 random(8);
+	const uint32_t colours[] = {0x000000, 0xaa0000, 0x5555ff, DEFAULT_COLOR};
+	const char32_t chars[] = {U' ', U'A', U'\u2580', U'\u263a', U'\u2593'};
+	Painter painter(ColorDepth::TrueColor);
+	TerminalModel terminal(12, 5);
+	CellFrame frame;
+	frame.reset(12, 5);
+	for (int step = 0; step < 40; ++step) {
+		// Change a few cells, sometimes all of them, and the cursor.
+		const int changes = step % 10 == 0 ? 60 : static_cast<int>(random() % 5);
+		for (int k = 0; k < changes; ++k) {
+			TermCell &cell = frame.at(static_cast<int>(random() % 12), static_cast<int>(random() % 5));
+			cell = TermCell{chars[random() % 5], colours[random() % 4], colours[random() % 4], random() % 3 == 0};
+		}
+		frame.cursorShown = random() % 2 == 0;
+		frame.cursorCol = static_cast<int>(random() % 12);
+		frame.cursorRow = static_cast<int>(random() % 5);
+		std::string out;
+		painter.paint(frame, out);
+		terminal.run(out);
+		terminal.expectShows(frame);
+		if (HasFatalFailure())
+			return;
+	}
+}
+
+TEST(TerminalPainter, OnlyChangedCellsAreWritten)
+{
+	Painter painter(ColorDepth::TrueColor);
+	CellFrame frame;
+	frame.reset(80, 25);
+	frame.putText(0, 0, U"Hello");
+	std::string first;
+	painter.paint(frame, first);
+	EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u) << "starts from a cleared screen";
+	EXPECT_NE(first.find("Hello"), std::string::npos);
+
+	std::string same;
+	painter.paint(frame, same);
+	EXPECT_EQ(same, "");
+
+	frame.at(40, 12).ch = U'X';
+	std::string one;
+	painter.paint(frame, one);
+	EXPECT_EQ(one, "\x1b[13;41HX");
+
+	painter.invalidate();
+	std::string all;
+	painter.paint(frame, all);
+	EXPECT_EQ(all.rfind("\x1b[0m\x1b[2J", 0), 0u);
+	EXPECT_NE(all.find("Hello"), std::string::npos);
+	EXPECT_NE(all.find('X'), std::string::npos);
+}
+
+TEST(TerminalFrames, TextScreenShowsAsCellsInItsColours)
+{
+	Screen screen;
+	for (int i = 0; i < 16; ++i) {
+		const uint32_t rgb = egaColor(i);
+		screen.palette[static_cast<size_t>(i)] = Rgb6{uint8_t((rgb >> 18) & 63), uint8_t((rgb >> 10) & 63),
+		                                              uint8_t((rgb >> 2) & 63)};
+	}
+	screen.cell(1, 1) = TextCell{'A', 0x1e};      // yellow on blue
+	screen.cell(80, 25) = TextCell{0xcd, 0x07};   // double line, light grey
+	screen.cell(40, 13) = TextCell{0x01, 0xcf};   // blinking white smiley on red
+	screen.cursorCol = 10;
+	screen.cursorRow = 5;
+
+	CellFrame frame;
+	frame.reset(100, 30); // 10 columns and 2 rows to spare on each side
+	buildTextFrame(screen, frame);
+	EXPECT_EQ(frame.at(10, 2), (TermCell{U'A', egaColor(14), egaColor(1), false}));
+	EXPECT_EQ(frame.at(89, 26), (TermCell{U'\u2550', egaColor(7), egaColor(0), false}));
+	EXPECT_EQ(frame.at(49, 14), (TermCell{U'\u263a', egaColor(15), egaColor(4), true}));
+	EXPECT_EQ(frame.at(9, 2).ch, U' ');
+	EXPECT_EQ(frame.at(9, 2).bg, DEFAULT_COLOR) << "outside the 80 x 25";
+	EXPECT_TRUE(frame.cursorShown);
+	EXPECT_EQ(frame.cursorCol, 19);
+	EXPECT_EQ(frame.cursorRow, 6);
+
+	screen.cursorStart = 0x26; // hidden, as the text page sets it
+	buildTextFrame(screen, frame);
+	EXPECT_FALSE(frame.cursorShown);
+}
+
+TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
+{
+	// 320 x 200: the top 100 rows red, then blue; one column of the
+	// picture is green.
+	Screen screen;
+	screen.kind = ScreenKind::Graphics;
+	screen.width = 320;
+	screen.height = 200;
+	screen.colorCount = 256;
+	screen.pixels.assign(320 * 200, 1);
+	for (int y = 100; y < 200; ++y)
+		for (int x = 0; x < 320; ++x)
+			screen.pixels[static_cast<size_t>(y * 320 + x)] = 2;
+	std::array<uint32_t, 256> palette{};
+	palette[1] = 0xff0000;
+	palette[2] = 0x0000ff;
+
+	CellFrame frame;
+	frame.reset(80, 25);
+	const PictureArea area{0, 0, 80, 50};
+	buildGraphicsFrame(screen, palette, area, {}, 8, frame);
+	EXPECT_EQ(frame.at(5, 0), (TermCell{U' ', DEFAULT_COLOR, 0xff0000, false}));
+	EXPECT_EQ(frame.at(5, 24), (TermCell{U' ', DEFAULT_COLOR, 0x0000ff, false}));
+	// 50 half rows of 4 pixels: half row 25 is the first blue one, the
+	// lower half of row 12.
+	EXPECT_EQ(frame.at(5, 12), (TermCell{UPPER_HALF_BLOCK, 0xff0000, 0x0000ff, false}));
+
+	// Three half rows: the last row holds only an upper half.
+	buildGraphicsFrame(screen, palette, PictureArea{0, 0, 80, 3}, {}, 8, frame);
+	EXPECT_EQ(frame.at(0, 1), (TermCell{UPPER_HALF_BLOCK, 0x0000ff, DEFAULT_COLOR, false}));
+
+	// A cell over red and blue columns gets their mean.
+	for (size_t i = 0; i < screen.pixels.size(); ++i)
+		screen.pixels[i] = i % 2 == 0 ? 1 : 2;
+	buildGraphicsFrame(screen, palette, PictureArea{0, 0, 80, 2}, {}, 8, frame);
+	EXPECT_EQ(frame.at(0, 0), (TermCell{U' ', DEFAULT_COLOR, 0x800080, false}));
+}
+
+TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
+{
+	Screen screen;
+	screen.kind = ScreenKind::Graphics;
+	screen.width = 640;
+	screen.height = 480;
+	screen.colorCount = 256;
+	screen.pixels.assign(640 * 480, 0);
+	std::array<uint32_t, 256> palette{};
+	palette[7] = 0xaaaaaa;
+	palette[9] = 0x0000aa;
+	FoundText help{12, 463, {'U', 's', 'e', ' ', 25}, 7, 9};
+	CellFrame frame;
+	frame.reset(80, 25);
+	const PictureArea area = fitPicture(80, 25, 4.0 / 3);
+	buildGraphicsFrame(screen, palette, area, {help}, 16, frame);
+	// x 12 of 640 is column 1 of the 67 picture columns, from column 6;
+	// the middle of the cell (y 471) is on the last row.
+	EXPECT_EQ(frame.at(7, 24), (TermCell{U'U', 0xaaaaaa, 0x0000aa, false}));
+	EXPECT_EQ(frame.at(10, 24), (TermCell{U' ', 0xaaaaaa, 0x0000aa, false}));
+	EXPECT_EQ(frame.at(11, 24), (TermCell{U'\u2193', 0xaaaaaa, 0x0000aa, false}));
+}
+
+TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
+{
+	// Fifteen lines 16 pixels apart from y 211, and the help line at the
+	// bottom, on a 640 x 480 screen shown in 25 rows: 16 pixels are less
+	// than a row, so the lines must spread over rows of their own.
+	std::vector<FoundText> texts;
+	for (int i = 0; i < 15; ++i)
+		texts.push_back(FoundText{8, 211 + 16 * i, std::vector<uint8_t>(70, 'a'), 0, 255});
+	texts.push_back(FoundText{12, 463, std::vector<uint8_t>(76, 'h'), 0, 7});
+	const PictureArea area = fitPicture(80, 25, 4.0 / 3);
+	const std::vector<PlacedText> placed = placeTexts(texts, 16, 640, 480, area, 80, 25);
+	ASSERT_EQ(placed.size(), texts.size());
+	for (size_t i = 0; i < placed.size(); ++i) {
+		EXPECT_EQ(placed[i].index, i);
+		EXPECT_GE(placed[i].col, 0);
+		EXPECT_LE(placed[i].col + static_cast<int>(texts[i].text.size()), 80) << "line " << i;
+		EXPECT_LT(placed[i].row, 25);
+		if (i > 0) {
+			EXPECT_EQ(placed[i].row, placed[i - 1].row + 1) << "line " << i;
+		}
+	}
+	EXPECT_EQ(placed.back().row, 24);
+
+	// Lines side by side share a row and keep their order.
+	const std::vector<FoundText> pair = {FoundText{0, 100, {'a', 'b'}, 0, 1},
+	                                     FoundText{320, 100, {'c'}, 0, 1}};
+	const auto both = placeTexts(pair, 16, 640, 480, area, 80, 25);
+	ASSERT_EQ(both.size(), 2u);
+	EXPECT_EQ(both[0].row, both[1].row);
+	EXPECT_GT(both[1].col, both[0].col + 1);
+
+	// More lines than rows: those that fit, in order, on distinct rows.
+	std::vector<FoundText> many;
+	for (int i = 0; i < 40; ++i)
+		many.push_back(FoundText{0, 12 * i, {'x'}, 0, 1});
+	const auto some = placeTexts(many, 8, 640, 480, area, 80, 25);
+	ASSERT_EQ(some.size(), 25u);
+	for (size_t i = 1; i < some.size(); ++i)
+		EXPECT_EQ(some[i].row, some[i - 1].row + 1);
+}
+
+TEST(TerminalFrames, TooSmallMessageNamesBothSizes)
+{
+	CellFrame frame;
+	buildTooSmallFrame(60, 20, 80, 25, frame);
+	std::string text;
+	for (const TermCell &c : frame.cells)
+		text += c.ch < 128 ? static_cast<char>(c.ch) : '?';
+	std::string words;
+	for (size_t i = 0; i < text.size(); ++i)
+		if (text[i] != ' ' || (!words.empty() && words.back() != ' '))
+			words += text[i];
+	EXPECT_NE(words.find("60 x 20"), std::string::npos) << words;
+	EXPECT_NE(words.find("at least 80 x 25"), std::string::npos) << words;
+	EXPECT_NE(words.find("larger"), std::string::npos) << words;
+}
+
+} // namespace
+} // namespace placard::terminal

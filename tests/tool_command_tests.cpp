@@ -1,0 +1,391 @@
+// The placard program as a person runs it: build, info and unpack on real
+// files, the errors that leave no output behind, and an announcement that
+// unpacks and builds back into one that presents the same screens.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "support/presentation_run.h"
+#include "tool/png_io.h"
+
+#ifdef PLACARD_TOOL_PATH
+
+namespace fs = std::filesystem;
+
+namespace placard {
+namespace {
+
+struct Outcome {
+	int status = -1;
+	std::string out;
+	std::string err;
+};
+
+std::string slurp(const fs::path &file)
+{
+	std::ifstream in(file, std::ios::binary);
+	return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void spit(const fs::path &file, const std::string &text)
+{
+	std::ofstream(file, std::ios::binary) << text;
+}
+
+// Runs `program` with `args` in `dir`, the environment extended by `env`.
+Outcome run(const fs::path &dir, const std::string &program, const std::vector<std::string> &args,
+            const std::map<std::string, std::string> &env = {})
+{
+	const fs::path out = dir / ".stdout", err = dir / ".stderr";
+	const pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(dir.c_str()) != 0)
+			_exit(126);
+		std::FILE *o = std::fopen(out.c_str(), "w");
+		std::FILE *e = std::fopen(err.c_str(), "w");
+		if (!o || !e)
+			_exit(126);
+		dup2(fileno(o), 1);
+		dup2(fileno(e), 2);
+		for (const auto &[k, v] : env)
+			setenv(k.c_str(), v.c_str(), 1);
+		std::vector<std::string> all = {program};
+		all.insert(all.end(), args.begin(), args.end());
+		std::vector<char *> argv;
+		for (std::string &a : all)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		execv(program.c_str(), argv.data());
+		_exit(127);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	Outcome r;
+	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	r.out = slurp(out);
+	r.err = slurp(err);
+	return r;
+}
+
+Outcome placard(const fs::path &dir, const std::vector<std::string> &args)
+{
+	return run(dir, PLACARD_TOOL_PATH, args);
+}
+
+// A 24-bit picture in a few formats that stb_image reads, all of the same
+// pixels: rgb(x, y).
+using Pixel = std::array<uint8_t, 3>;
+template <typename F>
+std::vector<Pixel> pixels(int w, int h, F rgb)
+{
+	std::vector<Pixel> p;
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x)
+			p.push_back(rgb(x, y));
+	return p;
+}
+
+void writePpm(const fs::path &file, int w, int h, const std::vector<Pixel> &p)
+{
+	std::string s = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+	for (const Pixel &c : p)
+		s.append(reinterpret_cast<const char *>(c.data()), 3);
+	spit(file, s);
+}
+
+void writeTga(const fs::path &file, int w, int h, const std::vector<Pixel> &p)
+{
+	std::string s(18, '\0');
+	s[2] = 2; // uncompressed true colour
+	s[12] = static_cast<char>(w & 255), s[13] = static_cast<char>(w >> 8);
+	s[14] = static_cast<char>(h & 255), s[15] = static_cast<char>(h >> 8);
+	s[16] = 24;
+	s[17] = 0x20; // top row first
+	for (const Pixel &c : p)
+		s += {static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0])};
+	spit(file, s);
+}
+
+void writeBmp(const fs::path &file, int w, int h, const std::vector<Pixel> &p)
+{
+	const int rowBytes = (w * 3 + 3) / 4 * 4;
+	std::string s(54, '\0');
+	auto put32 = [&](std::size_t at, uint32_t v) {
+		for (int i = 0; i < 4; ++i)
+			s[at + i] = static_cast<char>((v >> (8 * i)) & 255);
+	};
+	s[0] = 'B', s[1] = 'M';
+	put32(2, static_cast<uint32_t>(54 + rowBytes * h));
+	put32(10, 54);
+	put32(14, 40);
+	put32(18, static_cast<uint32_t>(w));
+	put32(22, static_cast<uint32_t>(h));
+	s[26] = 1, s[28] = 24;
+	for (int y = h - 1; y >= 0; --y) {
+		for (int x = 0; x < w; ++x) {
+			const Pixel &c = p[static_cast<std::size_t>(y) * w + x];
+			s += {static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0])};
+		}
+		s.append(static_cast<std::size_t>(rowBytes - w * 3), '\0');
+	}
+	spit(file, s);
+}
+
+// A calm sky over hills: many colours, so the palette is made by
+// libimagequant.
+std::vector<Pixel> landscape(int w, int h)
+{
+	return pixels(w, h, [w, h](int x, int y) {
+		const bool hill = y > h / 2 + (x * 7 % 23) - 10;
+		return hill ? Pixel{static_cast<uint8_t>(20 + x * 60 / w), static_cast<uint8_t>(90 + y * 100 / h), 30}
+		            : Pixel{static_cast<uint8_t>(250 - y * 200 / h), static_cast<uint8_t>(120 + x * 100 / w),
+		                    static_cast<uint8_t>(60 + y * 150 / h)};
+	});
+}
+
+class ToolCommand : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		dir = test::scratchDir("tool");
+		writePpm(dir / "sky.ppm", 640, 480, landscape(640, 480));
+		spit(dir / "doc.txt", "Über die Brücke\n\t┌──┐ tab and box\n" + std::string(100, 'w') + "\nlast\n");
+		spit(dir / "page.txt", "Thanks ☺\nbye\n");
+	}
+	bool exists(const std::string &name) const { return fs::exists(dir / name); }
+	fs::path dir;
+};
+
+TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
+{
+	writePpm(dir / "big.ppm", 700, 500, pixels(700, 500, [](int, int) { return Pixel{9, 9, 9}; }));
+	spit(dir / "euro.txt", "price\nten €\n");
+	spit(dir / "huge.txt", std::string(41000, 'x'));
+	spit(dir / "arrow.txt", "press ↓ to scroll\n");
+	struct Case {
+		std::vector<std::string> args;
+		int status;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+		{{"--mode", "7"}, 2, "--mode 7: mode 7 is not a kit mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
+		{{"--image", "big.ppm"}, 1, "big.ppm: the image is 700 x 500, larger than mode 25's screen of 640 x 480"},
+		{{"--document", "euro.txt"}, 1, "euro.txt line 2, column 5: U+20AC has no code page 437 character"},
+		{{"--document", "arrow.txt"}, 1, "arrow.txt line 1, column 7: U+2193 is code page 437 byte 25"},
+		{{"--document", "huge.txt"}, 1, "the document takes 41001 bytes with its END_OF_TEXT, more than the 41000"},
+		{{"--image", "missing.png"}, 1, "missing.png: cannot read the image"},
+		{{"--document", "missing.txt"}, 1, "missing.txt: cannot open the file"},
+		{{"--text-color", "#12345z"}, 2, "--text-color #12345z: not a colour"},
+		{{"--frame-color", "256"}, 2, "--frame-color 256: not a colour"},
+		{{"--help-band", "middle"}, 2, "--help-band middle: give top, bottom or none"},
+		{{"--window", "1,2,3"}, 2, "--window 1,2,3: give LEFT,TOP,RIGHT,BOTTOM"},
+		{{"--page", "page.txt", "--page-colors", "9,1"}, 2, "the background must be 0 to 7"},
+		{{"--player", "nowhere"}, 1, "nowhere: no player there"},
+		{{"--from", "."}, 2, "give either IMAGE or --from DIR, not both"},
+		{{"--no-such-option"}, 2, "no-such-option"},
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> args = {"build"};
+		bool image = false;
+		for (std::size_t i = 0; i < c.args.size(); ++i)
+			if (c.args[i] == "--image")
+				args.push_back(c.args[++i]), image = true;
+			else
+				args.push_back(c.args[i]);
+		if (!image)
+			args.push_back("sky.ppm");
+		args.insert(args.end(), {"-o", "out"});
+		const Outcome r = placard(dir, args);
+		EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_FALSE(exists("out")) << c.message;
+	}
+	// No temporary file stays behind either.
+	for (const auto &entry : fs::directory_iterator(dir))
+		EXPECT_EQ(entry.path().filename().string().find(".out"), std::string::npos);
+}
+
+TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
+{
+	spit(dir / "out", "keep");
+	Outcome r = placard(dir, {"build", "sky.ppm", "-o", "out"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("out: exists already (--force replaces it)"), std::string::npos);
+	EXPECT_EQ(slurp(dir / "out"), "keep");
+	r = placard(dir, {"build", "sky.ppm", "-o", "out", "--force"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	struct stat st {};
+	ASSERT_EQ(stat((dir / "out").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0755u);
+	r = placard(dir, {"build", "sky.ppm", "-o", "bare", "--package-only"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	ASSERT_EQ(stat((dir / "bare").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0111, 0u);
+	EXPECT_EQ(fs::file_size(dir / "out") - fs::file_size(dir / "bare"), fs::file_size(PLACARD_PLAYER_PATH));
+
+	// Unpacking over an earlier unpack likewise.
+	ASSERT_EQ(placard(dir, {"unpack", "out", "parts"}).status, 0);
+	spit(dir / "parts" / "announcement.json", "{}");
+	r = placard(dir, {"unpack", "out", "parts"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("picture.png: exists already"), std::string::npos) << r.err;
+	EXPECT_EQ(slurp(dir / "parts" / "announcement.json"), "{}");
+	EXPECT_EQ(placard(dir, {"unpack", "out", "parts", "--force"}).status, 0);
+	EXPECT_NE(slurp(dir / "parts" / "announcement.json"), "{}");
+}
+
+TEST_F(ToolCommand, WarningsNameTheLines)
+{
+	spit(dir / "long.txt", "short\n" + std::string(130, 'x') + "\n" + std::string(90, 'y') + "\n");
+	std::string page;
+	for (int i = 1; i <= 26; ++i)
+		page += "row " + std::to_string(i) + "\n";
+	spit(dir / "tall.txt", page);
+	const Outcome r = placard(dir, {"build", "sky.ppm", "-o", "out", "--mode", "13", "--fit", "--document",
+	                                "long.txt", "--page", "tall.txt", "--text-color", "#123456"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	for (const char *warning : {"long.txt: line 2 is longer than 128 characters",
+	                            "long.txt: line 3 is wider than the window, which fits 39 characters",
+	                            "tall.txt: the page reaches row 26 of the screen",
+	                            "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
+		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+}
+
+TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
+{
+	// Eight exact colours of the VGA palette: kept index for index.
+	const auto p = pixels(40, 30, [](int x, int y) {
+		const uint8_t v = static_cast<uint8_t>(((x / 5 + y / 5) % 2) * 255);
+		return Pixel{v, static_cast<uint8_t>(x % 4 * 85), static_cast<uint8_t>(255 - v)};
+	});
+	writePpm(dir / "a.ppm", 40, 30, p);
+	writeTga(dir / "a.tga", 40, 30, p);
+	writeBmp(dir / "a.bmp", 40, 30, p);
+	std::string first;
+	for (const char *name : {"a.ppm", "a.tga", "a.bmp"}) {
+		const Outcome r = placard(dir, {"build", name, "-o", std::string(name) + ".pkg", "--package-only"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		const std::string bytes = slurp(dir / (std::string(name) + ".pkg"));
+		if (first.empty())
+			first = bytes;
+		EXPECT_EQ(bytes, first) << name;
+	}
+}
+
+TEST_F(ToolCommand, InfoDescribesEverySection)
+{
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--framed", "--help-band",
+	                        "bottom", "--page", "page.txt", "--page-colors", "blue,yellow", "--page-blink"})
+	              .status,
+	          0);
+	const Outcome r = placard(dir, {"info", "ann", "--json"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const auto j = nlohmann::json::parse(r.out);
+	EXPECT_EQ(j["kind"], "announcement");
+	EXPECT_EQ(j["packageOffset"], fs::file_size(PLACARD_PLAYER_PATH));
+	EXPECT_EQ(j["mode"]["code"], 25);
+	EXPECT_EQ(j["picture"]["width"], 640);
+	EXPECT_EQ(j["picture"]["rows"]["malformedRows"], 0);
+	EXPECT_EQ(j["window"]["left"], 4);
+	EXPECT_EQ(j["window"]["top"], 227);
+	EXPECT_EQ(j["window"]["right"], 636);
+	EXPECT_EQ(j["window"]["helpPlacement"], 2);
+	EXPECT_EQ(j["window"]["visibleLines"], 12);
+	EXPECT_EQ(j["document"]["lines"], 4);
+	EXPECT_EQ(j["document"]["longestLine"], 100);
+	EXPECT_EQ(j["page"]["background"], 1);
+	EXPECT_EQ(j["page"]["text"], 14);
+	EXPECT_EQ(j["page"]["blink"], true);
+	EXPECT_EQ(j["trailingBytes"], 0);
+	EXPECT_TRUE(j["problems"].empty());
+	EXPECT_EQ(j["sections"].size(), 9u);
+
+	// The bare Package behind some other bytes, found with --offset.
+	const std::string package = slurp(dir / "ann").substr(fs::file_size(PLACARD_PLAYER_PATH));
+	spit(dir / "behind", std::string(1000, 'z') + package.substr(0, package.size() - 5));
+	const Outcome text = placard(dir, {"info", "behind", "--offset", "1000"});
+	EXPECT_EQ(text.status, 0);
+	EXPECT_NE(text.out.find("missing END_OF_TEXT: the Package ends inside the TextPage"), std::string::npos) << text.out;
+}
+
+// The screens an announcement presents, through the headless display.
+std::vector<test::Snapshot> screens(const fs::path &dir, const std::string &program,
+                                    const std::vector<std::string> &args)
+{
+	static int round = 0;
+	const fs::path snaps = dir / ("snaps" + std::to_string(round++));
+	spit(dir / "script.txt", "snap\nkey Down\nkey Down\nkey PgDn\nsnap\nkey Esc\n+100 snap\nkey a\n");
+	std::vector<std::string> all = args;
+	if (program == PLACARD_TOOL_PATH)
+		all.insert(all.end(), {"--input", "script.txt", "--snapshots", snaps.string()});
+	const Outcome r = run(dir, program, all,
+	                      {{"PLACARD_DISPLAY", "headless"},
+	                       {"PLACARD_INPUT", (dir / "script.txt").string()},
+	                       {"PLACARD_SNAPSHOTS", snaps.string()}});
+	EXPECT_EQ(r.status, 0) << r.err;
+	return test::readSnapshots(snaps);
+}
+
+TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
+{
+	for (const char *mode : {"25", "13"}) {
+		SCOPED_TRACE(std::string("mode ") + mode);
+		const std::string ann = std::string("ann") + mode;
+		Outcome r = placard(dir, {"build", "sky.ppm", "-o", ann, "--mode", mode, "--fit", "--document", "doc.txt",
+		                          "--framed", "--help-band", "top", "--window-color", "#203040", "--text-color",
+		                          "#ffff00", "--page", "page.txt", "--page-colors", "red,white"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		r = placard(dir, {"unpack", ann, "unpacked" + std::string(mode)});
+		ASSERT_EQ(r.status, 0) << r.err;
+		const auto png = readIndexedPng((dir / ("unpacked" + std::string(mode)) / "picture.png").string());
+		ASSERT_TRUE(png.has_value());
+		EXPECT_EQ(png->palette.size(), std::string(mode) == "25" ? 256u : 16u);
+		EXPECT_NE(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt").find("\t┌──┐ tab and box"),
+		          std::string::npos);
+		r = placard(dir, {"build", "--from", "unpacked" + std::string(mode), "-o", ann + "-again"});
+		ASSERT_EQ(r.status, 0) << r.err;
+
+		// The original through its own player, the rebuilt one through
+		// placard render.
+		const auto before = screens(dir, (dir / ann).string(), {});
+		const auto after = screens(dir, PLACARD_TOOL_PATH, {"render", ann + "-again"});
+		ASSERT_EQ(before.size(), 9u); // one for each line of the script, and the last screen
+		ASSERT_EQ(after.size(), before.size());
+		for (std::size_t i = 0; i < before.size(); ++i) {
+			EXPECT_EQ(before[i].text, after[i].text) << i;
+			EXPECT_EQ(before[i].palette, after[i].palette) << i;
+			EXPECT_EQ(before[i].data, after[i].data) << i;
+		}
+		EXPECT_FALSE(before[4].text); // scrolled in the window
+		EXPECT_TRUE(before[6].text);  // the page
+		EXPECT_EQ(slurp(dir / ann), slurp(dir / (ann + "-again")));
+	}
+}
+
+TEST_F(ToolCommand, HelpAndVersion)
+{
+	Outcome r = placard(dir, {"--version"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out.rfind("placard ", 0), 0u);
+	for (const char *command : {"build", "info", "unpack", "play", "render"}) {
+		r = placard(dir, {command, "--help"});
+		EXPECT_EQ(r.status, 0) << command;
+		EXPECT_NE(r.out.find("Usage: placard " + std::string(command)), std::string::npos) << r.out;
+	}
+	r = placard(dir, {});
+	EXPECT_EQ(r.status, 2);
+}
+
+} // namespace
+} // namespace placard
+
+#endif

@@ -1,0 +1,545 @@
+// `placard build`. Cheap checks come first (options, output, player, texts),
+// then the picture; nothing is written until the whole file is ready.
+#include "tool/build.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/package_format.h"
+#include "driver/package_offset.h"
+#include "platform/screen_image.h"
+#include "tool/colors.h"
+#include "tool/files.h"
+#include "tool/image.h"
+#include "tool/kit_modes.h"
+#include "tool/package_reader.h"
+#include "tool/package_writer.h"
+#include "tool/png_io.h"
+#include "tool/text_conversion.h"
+#include "tool/tool_error.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace placard {
+
+namespace {
+
+constexpr int DEFAULT_MODE = 25;
+constexpr std::size_t LINES_LISTED = 12;
+
+constexpr std::array<const char *, WINDOW_COLOR_COUNT> OPTIONS = {
+	"--window-color", "--text-color", "--help-band-color", "--help-text-color", "--frame-color", "--shadow-color"};
+constexpr std::array<const char *, WINDOW_COLOR_COUNT> KEYS = {"window", "text", "helpBand",
+                                                               "helpText", "frame", "shadow"};
+// Light face, black text, a help band like the window, a black frame and a
+// dark grey shadow.
+constexpr std::array<Rgb6, WINDOW_COLOR_COUNT> DEFAULT_COLORS = {
+	{{63, 63, 63}, {0, 0, 0}, {63, 63, 63}, {0, 0, 0}, {0, 0, 0}, {21, 21, 21}}};
+
+// What announcement.json of `placard unpack` holds; options given on the
+// command line win over it.
+struct Recipe {
+	std::optional<int> mode;
+	std::optional<std::string> picture;
+	std::optional<int> paletteCount;
+	bool hasWindow = false;
+	std::optional<std::array<int, 4>> rect;
+	bool framed = false;
+	std::optional<int> helpPlacement;
+	std::array<std::optional<std::string>, WINDOW_COLOR_COUNT> colors;
+	std::optional<std::string> document;
+	bool hasPage = false;
+	std::optional<std::string> page;
+	std::optional<int> pageBackground;
+	std::optional<int> pageText;
+	bool pageBlink = false;
+};
+
+std::string joinLines(const std::vector<int> &lines)
+{
+	std::string s;
+	for (std::size_t i = 0; i < lines.size() && i < LINES_LISTED; ++i)
+		s += (i ? ", " : "") + std::to_string(lines[i]);
+	if (lines.size() > LINES_LISTED)
+		s += " and " + std::to_string(lines.size() - LINES_LISTED) + " more";
+	return s;
+}
+
+std::string plural(std::size_t n, const char *one, const char *many)
+{
+	return n == 1 ? one : many;
+}
+
+Recipe readRecipe(const std::string &folder)
+{
+	const std::string path = (fs::path(folder) / "announcement.json").string();
+	Recipe r;
+	json j;
+	try {
+		j = json::parse(readTextFile(path));
+	} catch (const json::exception &e) {
+		throw ToolError(path + ": not valid JSON (" + e.what() + ")");
+	}
+	auto fail = [&](const std::string &what) { throw ToolError(path + ": " + what); };
+	try {
+		if (!j.is_object())
+			fail("the top level must be an object");
+		if (!j.contains("mode"))
+			fail("\"mode\" is missing");
+		r.mode = j.at("mode").get<int>();
+		r.picture = j.value("picture", std::string("picture.png"));
+		if (j.contains("paletteCount"))
+			r.paletteCount = j.at("paletteCount").get<int>();
+		if (j.contains("window") && !j.at("window").is_null()) {
+			const json &w = j.at("window");
+			r.hasWindow = true;
+			r.rect = std::array<int, 4>{w.at("left").get<int>(), w.at("top").get<int>(), w.at("right").get<int>(),
+			                            w.at("bottom").get<int>()};
+			r.framed = w.value("framed", false);
+			if (w.contains("helpBand")) {
+				const json &h = w.at("helpBand");
+				if (h.is_string()) {
+					const std::string s = h.get<std::string>();
+					r.helpPlacement = s == "none" ? 0 : s == "top" ? 1 : s == "bottom" ? 2 : -1;
+					if (*r.helpPlacement < 0)
+						fail("window.helpBand \"" + s + "\" is not top, bottom or none");
+				} else {
+					r.helpPlacement = h.get<int>();
+				}
+			}
+			if (w.contains("colors"))
+				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
+					if (w.at("colors").contains(KEYS[i])) {
+						const json &c = w.at("colors").at(KEYS[i]);
+						r.colors[i] = c.is_string() ? c.get<std::string>() : std::to_string(c.get<int>());
+					}
+			r.document = j.value("document", std::string("document.txt"));
+		}
+		if (j.contains("page") && !j.at("page").is_null()) {
+			const json &p = j.at("page");
+			r.hasPage = true;
+			r.page = p.value("file", std::string("page.txt"));
+			const auto colour = [&](const char *key, std::optional<int> &out) {
+				if (!p.contains(key))
+					return;
+				const json &c = p.at(key);
+				out = c.is_string() ? textColorByName(c.get<std::string>()) : c.get<int>();
+				if (*out < 0)
+					fail(std::string("page.") + key + " is not a colour");
+			};
+			colour("background", r.pageBackground);
+			colour("text", r.pageText);
+			r.pageBlink = p.value("blink", false);
+		}
+	} catch (const json::exception &e) {
+		fail(std::string("unexpected content (") + e.what() + ")");
+	}
+	return r;
+}
+
+std::array<int, 4> parseRect(const std::string &text)
+{
+	std::array<int, 4> v{};
+	const char *p = text.data(), *end = text.data() + text.size();
+	for (int i = 0; i < 4; ++i) {
+		const auto r = std::from_chars(p, end, v[i]);
+		if (r.ec != std::errc() || v[i] < -32768 || v[i] > 32767 || (i < 3 && (r.ptr == end || *r.ptr != ',')) ||
+		    (i == 3 && r.ptr != end))
+			throw UsageError("--window " + text + ": give LEFT,TOP,RIGHT,BOTTOM in pixels, for instance 4,227,636,470");
+		p = r.ptr + 1;
+	}
+	return v;
+}
+
+int parseHelpBand(const std::string &text)
+{
+	if (text == "none")
+		return 0;
+	if (text == "top")
+		return 1;
+	if (text == "bottom")
+		return 2;
+	throw UsageError("--help-band " + text + ": give top, bottom or none");
+}
+
+// The lower half of the screen, as in a 640 x 480 window from (4, 227) to
+// (636, 470), scaled; kept clear of a help band at the bottom.
+std::array<int, 4> defaultRect(const KitMode &mode, int helpPlacement)
+{
+	const int w = mode.width, h = mode.height;
+	std::array<int, 4> r = {4 * w / 640, 227 * h / 480, w - 4 * w / 640, 470 * h / 480};
+	if (helpPlacement == 2) {
+		const int bandTop = h - 1 - lineHeightOf(mode.code);
+		r[3] = std::min(r[3], bandTop - 1 - (h - 1 - r[3]));
+	}
+	return r;
+}
+
+struct Texts {
+	std::optional<ConvertedText> document;
+	std::optional<ConvertedText> page;
+	std::string documentName;
+	std::string pageName;
+};
+
+void checkDocument(const ConvertedText &doc, const std::string &name, const TextWindowSpec &w, const WarningSink &warn)
+{
+	const std::size_t size = doc.bytes.size() + 1;
+	if (size > BLOCK_SIZE)
+		throw ToolError(name + ": the document takes " + std::to_string(size) +
+		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
+		                " that the text window holds");
+	const int fit = w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+	std::vector<int> overLimit, overWidth;
+	for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+		const int n = displayLength(doc.lines[i].data(), doc.lines[i].size());
+		if (n > LINE_LIMIT)
+			overLimit.push_back(static_cast<int>(i + 1));
+		else if (n > fit)
+			overWidth.push_back(static_cast<int>(i + 1));
+	}
+	if (!overLimit.empty())
+		warn(name + ": " + plural(overLimit.size(), "line ", "lines ") + joinLines(overLimit) + plural(overLimit.size(), " is", " are") +
+		     " longer than " + std::to_string(LINE_LIMIT) + " characters (a tab counts 5); the window shows the first " +
+		     std::to_string(LINE_LIMIT));
+	if (!overWidth.empty())
+		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
+		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
+		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
+	if (doc.replaced > 0)
+		warn(name + ": " + std::to_string(doc.replaced) + plural(doc.replaced, " character", " characters") +
+		     " without a code page 437 byte became \"?\"");
+}
+
+void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
+{
+	std::vector<int> wraps;
+	for (std::size_t i = 0; i < page.lines.size(); ++i)
+		if (page.lines[i].size() > 80)
+			wraps.push_back(static_cast<int>(i + 1));
+	if (!wraps.empty())
+		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) + plural(wraps.size(), " is", " are") +
+		     " longer than the screen's 80 columns and wrap");
+	bool scrolls = false;
+	const int rows = pageRowsUsed(page.bytes, scrolls);
+	if (rows > 24 || scrolls)
+		warn(name + ": the page reaches row " + std::to_string(rows) +
+		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
+		     (scrolls ? ", and the text scrolls the screen" : ""));
+	if (page.replaced > 0)
+		warn(name + ": " + std::to_string(page.replaced) + plural(page.replaced, " character", " characters") +
+		     " without a code page 437 byte became \"?\"");
+}
+
+// The picture of the build, with the palette it shows.
+struct Picture {
+	IndexedPicture indexed;
+	bool paletteMadeHere = false; // the tool made the palette: #rrggbb colours are reserved in it
+	std::vector<int> reservedIndex;
+};
+
+Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, const KitMode &mode,
+                              std::optional<int> paletteCount)
+{
+	if (png.width > mode.width || png.height > mode.height)
+		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+		                ", larger than mode " + std::to_string(mode.code) + "'s screen of " +
+		                std::to_string(mode.width) + " x " + std::to_string(mode.height));
+	Picture p;
+	IndexedPicture &ip = p.indexed;
+	ip.width = png.width;
+	ip.height = png.height;
+	ip.pixels = png.pixels;
+	for (std::size_t i = 0; i < ip.pixels.size(); ++i)
+		if (ip.pixels[i] >= mode.colors)
+			throw ToolError(path + ": pixel (" + std::to_string(i % png.width) + ", " + std::to_string(i / png.width) +
+			                ") has colour index " + std::to_string(ip.pixels[i]) + ", but mode " +
+			                std::to_string(mode.code) + " has " + std::to_string(mode.colors) + " colours");
+	ip.palette = startPalette(mode);
+	if (modeTakesPalette(mode.code)) {
+		const int entries = std::min<int>(static_cast<int>(png.palette.size()), mode.colors);
+		for (int i = 0; i < entries; ++i)
+			ip.palette[i] = toRgb6(png.palette[i][0], png.palette[i][1], png.palette[i][2]);
+		ip.paletteCount = paletteCount ? *paletteCount : std::max(entries - 1, 15);
+		if (ip.paletteCount < 0 || ip.paletteCount > 255)
+			throw ToolError(path + ": paletteCount " + std::to_string(ip.paletteCount) + " is outside 0 to 255");
+		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
+		if (!ip.writesPalette)
+			ip.palette = startPalette(mode);
+	} else {
+		ip.paletteCount = paletteCount ? std::clamp(*paletteCount, 0, 255) : 0;
+	}
+	return p;
+}
+
+uint8_t resolveColor(const ColorChoice &choice, const char *option, const Picture &picture, const KitMode &mode,
+                     std::optional<int> reservedIndex, const WarningSink &warn)
+{
+	if (choice.index) {
+		if (*choice.index >= mode.colors)
+			warn(std::string(option) + " " + choice.text + ": mode " + std::to_string(mode.code) + " has " +
+			     std::to_string(mode.colors) + " colours; it shows colour " + std::to_string(*choice.index % mode.colors));
+		return static_cast<uint8_t>(*choice.index);
+	}
+	if (reservedIndex)
+		return static_cast<uint8_t>(*reservedIndex);
+	const int shown = std::min(mode.colors, 256);
+	const int i = nearestColor(*choice.rgb, picture.indexed.palette, shown);
+	if (!(picture.indexed.palette[i] == *choice.rgb))
+		warn(std::string(option) + " " + choice.text + ": mode " + std::to_string(mode.code) +
+		     (picture.paletteMadeHere ? "" : "'s palette") + " has no such colour; taking colour " + std::to_string(i) +
+		     " " + rgbText(picture.indexed.palette[i]) + ", the nearest");
+	return static_cast<uint8_t>(i);
+}
+
+} // namespace
+
+const char *windowColorOption(std::size_t which)
+{
+	return OPTIONS[which];
+}
+
+const char *windowColorKey(std::size_t which)
+{
+	return KEYS[which];
+}
+
+BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
+{
+	if (o.image && o.from)
+		throw UsageError("give either IMAGE or --from DIR, not both");
+	if (!o.image && !o.from)
+		throw UsageError("no IMAGE given (or --from DIR)");
+	if (o.from && (o.mode || o.fit || o.noDither))
+		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit and --no-dither do not apply");
+	if (o.output.empty())
+		throw UsageError("no output given (-o OUT)");
+
+	Recipe recipe;
+	if (o.from)
+		recipe = readRecipe(*o.from);
+	auto inFrom = [&](const std::string &name) { return (fs::path(*o.from) / name).string(); };
+
+	const int modeCode = o.mode ? *o.mode : recipe.mode ? *recipe.mode : DEFAULT_MODE;
+	const KitMode *mode = findKitMode(modeCode);
+	if (!mode) {
+		const std::string message = "mode " + std::to_string(modeCode) + " is not a kit mode; the modes are " + kitModeList();
+		if (o.from)
+			throw ToolError(inFrom("announcement.json") + ": " + message);
+		throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
+	}
+
+	// The player first: without it there is nothing to build.
+	std::vector<uint8_t> player;
+	uint32_t packageOffset = 0;
+	if (!o.packageOnly) {
+		const std::string path = findPlayer(o.player);
+		player = readFileBytes(path);
+		if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
+			throw ToolError(path + ": not a placard player (it carries no Package offset)");
+		if (packageOffset > player.size())
+			throw ToolError(path + ": a player of " + std::to_string(player.size()) +
+			                " bytes that says its Package begins at " + std::to_string(packageOffset) +
+			                "; the build did not stamp it");
+		player.resize(packageOffset); // an announcement given as the player: its own Package goes
+	}
+	checkOutputFree(o.output, o.force);
+
+	// The window and its colours.
+	const bool wantsWindow = o.document.has_value() || (o.from && recipe.hasWindow);
+	int helpPlacement = o.helpBand ? parseHelpBand(*o.helpBand) : recipe.helpPlacement.value_or(0);
+	if (helpPlacement < 0 || helpPlacement > 255)
+		throw ToolError(inFrom("announcement.json") + ": window.helpBand " + std::to_string(helpPlacement) +
+		                " is not 0 to 255");
+	const bool framed = o.framed || recipe.framed;
+	const bool explicitRect = o.window.has_value() || recipe.rect.has_value();
+	const std::array<int, 4> rect = o.window ? parseRect(*o.window) : recipe.rect ? *recipe.rect : defaultRect(*mode, helpPlacement);
+	std::array<ColorChoice, WINDOW_COLOR_COUNT> colors;
+	std::array<bool, WINDOW_COLOR_COUNT> given{};
+	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
+		if (o.colors[i]) {
+			colors[i] = parseColorChoice(*o.colors[i], OPTIONS[i]);
+			given[i] = true;
+		} else if (recipe.colors[i]) {
+			colors[i] = parseColorChoice(*recipe.colors[i], std::string("window.colors.") + KEYS[i]);
+			given[i] = true;
+		} else {
+			colors[i].rgb = DEFAULT_COLORS[i];
+			colors[i].text = "default";
+		}
+	}
+	if (!wantsWindow) {
+		for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
+			if (o.colors[i])
+				warn(std::string(OPTIONS[i]) + " has no effect without --document");
+		if (o.window || o.framed || o.helpBand)
+			warn("--window, --framed and --help-band have no effect without --document");
+	}
+	auto used = [&](std::size_t i) {
+		if (!wantsWindow)
+			return false;
+		if (i == 2 || i == 3)
+			return helpPlacement == 1 || helpPlacement == 2;
+		if (i == 4 || i == 5)
+			return framed;
+		return true;
+	};
+
+	TextWindowSpec window;
+	window.framed = framed;
+	window.helpPlacement = static_cast<uint8_t>(helpPlacement);
+	window.left = static_cast<int16_t>(rect[0]);
+	window.top = static_cast<int16_t>(rect[1]);
+	window.right = static_cast<int16_t>(rect[2]);
+	window.bottom = static_cast<int16_t>(rect[3]);
+
+	// The texts.
+	Texts texts;
+	const bool replace = o.replace;
+	if (wantsWindow) {
+		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
+		texts.document = convertText(readTextFile(texts.documentName), texts.documentName, TextKind::Document, replace);
+		checkDocument(*texts.document, texts.documentName, window, warn);
+	}
+	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
+	if (wantsPage) {
+		texts.pageName = o.page ? *o.page : inFrom(*recipe.page);
+		texts.page = convertText(readTextFile(texts.pageName), texts.pageName, TextKind::Page, replace);
+		checkPage(*texts.page, texts.pageName, warn);
+	} else if (o.pageColors || o.pageBlink) {
+		warn("--page-colors and --page-blink have no effect without --page");
+	}
+	PageColors pageColors;
+	if (o.pageColors) {
+		pageColors = parsePageColors(*o.pageColors);
+	} else {
+		pageColors.background = recipe.pageBackground.value_or(0) & 7;
+		pageColors.text = recipe.pageText.value_or(7);
+		if (pageColors.text > 15) {
+			pageColors.text &= 15; // a raw pageTextColor with the blink added
+			recipe.pageBlink = true;
+		}
+	}
+	const bool pageBlink = o.pageBlink || (!o.pageColors && recipe.pageBlink);
+
+	// Window geometry against the screen.
+	if (wantsWindow && explicitRect) {
+		if (window.left < 0 || window.top < 0 || window.right > mode->width - 1 || window.bottom > mode->height - 1 ||
+		    window.left > window.right || window.top > window.bottom)
+			warn("the window (" + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," + std::to_string(rect[2]) +
+			     "," + std::to_string(rect[3]) + ") does not lie within mode " + std::to_string(mode->code) +
+			     "'s screen of " + std::to_string(mode->width) + " x " + std::to_string(mode->height));
+		const int lh = lineHeightOf(mode->code);
+		if (helpPlacement == 2 && window.bottom >= mode->height - 1 - lh && window.top <= mode->height - 1)
+			warn("the window reaches into the help band at the bottom (rows " + std::to_string(mode->height - 1 - lh) +
+			     " to " + std::to_string(mode->height - 1) + ") and covers part of it");
+		if (helpPlacement == 1 && window.top <= lh)
+			warn("the window reaches into the help band at the top (rows 0 to " + std::to_string(lh) +
+			     ") and covers part of it");
+	}
+	if (wantsWindow) {
+		const int lh = lineHeightOf(mode->code);
+		const int height = window.bottom - window.top;
+		const int visible = framed ? (height - 16) / lh - 1 : height / lh;
+		if (visible < 1)
+			warn("the window is too small for one line of text (" + std::to_string(height) + " rows high)");
+	}
+
+	// The picture.
+	Picture picture;
+	std::vector<Rgb6> reserved;
+	std::vector<std::size_t> reservedFor;
+	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
+		if (used(i) && colors[i].rgb && std::find(reserved.begin(), reserved.end(), *colors[i].rgb) == reserved.end())
+			reserved.push_back(*colors[i].rgb);
+	std::optional<IndexedImage> png;
+	std::string imagePath = o.image ? *o.image : inFrom(*recipe.picture);
+	if (o.from)
+		png = readIndexedPng(imagePath);
+	if (png) {
+		picture = pictureFromIndexedPng(*png, imagePath, *mode, recipe.paletteCount);
+	} else {
+		RgbImage image = loadImage(imagePath);
+		if (image.width > mode->width || image.height > mode->height) {
+			if (!o.fit)
+				throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
+				                std::to_string(image.height) + ", larger than mode " + std::to_string(mode->code) +
+				                "'s screen of " + std::to_string(mode->width) + " x " + std::to_string(mode->height) +
+				                " (--fit scales it down)");
+			int w = 0, h = 0;
+			fitSize(image.width, image.height, *mode, w, h);
+			image = resizeImage(image, w, h);
+		}
+		QuantizeOptions q;
+		q.dither = !o.noDither;
+		q.reserved = reserved;
+		q.blackFirst = image.width < mode->width || image.height < mode->height;
+		Quantized quantized = quantizePicture(image, *mode, q);
+		picture.indexed = std::move(quantized.picture);
+		picture.paletteMadeHere = modeTakesPalette(mode->code);
+		picture.reservedIndex = quantized.reservedIndex;
+	}
+
+	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
+		std::optional<int> reservedIndex;
+		if (picture.paletteMadeHere && used(i) && colors[i].rgb) {
+			const auto at = std::find(reserved.begin(), reserved.end(), *colors[i].rgb) - reserved.begin();
+			reservedIndex = picture.reservedIndex.at(static_cast<std::size_t>(at));
+		}
+		const WarningSink quiet = [](const std::string &) {};
+		const uint8_t c = resolveColor(colors[i], OPTIONS[i], picture, *mode, reservedIndex,
+		                               given[i] && used(i) ? warn : quiet);
+		uint8_t *field[] = {&window.windowColor, &window.textColor,  &window.helpBandColor,
+		                    &window.helpTextColor, &window.frameColor, &window.shadowColor};
+		*field[i] = c;
+	}
+
+	PackageContent content;
+	content.modeCode = static_cast<uint8_t>(mode->code);
+	content.width = picture.indexed.width;
+	content.height = picture.indexed.height;
+	content.paletteCount = static_cast<uint8_t>(picture.indexed.paletteCount);
+	if (picture.indexed.writesPalette)
+		content.palette.assign(picture.indexed.palette.begin(),
+		                       picture.indexed.palette.begin() + picture.indexed.paletteCount + 1);
+	content.pixels = std::move(picture.indexed.pixels);
+	if (wantsWindow) {
+		content.window = window;
+		content.document = texts.document->bytes;
+	}
+	if (wantsPage) {
+		PagePart page;
+		page.background = static_cast<uint8_t>(pageColors.background);
+		page.textColor = static_cast<uint8_t>(pageColors.text + (pageBlink ? 16 : 0));
+		page.text = texts.page->bytes;
+		content.page = std::move(page);
+	}
+
+	BuildResult result;
+	result.package = writePackage(content);
+	result.packageOffset = packageOffset;
+	result.file = std::move(player);
+	result.file.insert(result.file.end(), result.package.begin(), result.package.end());
+	result.mode = mode->code;
+	result.width = content.width;
+	result.height = content.height;
+	result.paletteEntries = content.palette.empty() ? 0 : content.paletteCount + 1;
+	return result;
+}
+
+void runBuild(const BuildOptions &options, const WarningSink &warn)
+{
+	const BuildResult r = buildAnnouncement(options, warn);
+	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force);
+	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
+	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width, r.height,
+	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
+	                             : "the mode's own colours");
+}
+
+} // namespace placard

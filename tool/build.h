@@ -1,0 +1,61 @@
+// `placard build`: a picture, a document and a page made into a Package, and
+// the Package appended to a copy of the player.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace placard {
+
+enum class WindowColor { Window, Text, HelpBand, HelpText, Frame, Shadow };
+constexpr std::size_t WINDOW_COLOR_COUNT = 6;
+// "--window-color", "--text-color", ...
+const char *windowColorOption(std::size_t which);
+// "window", "text", ... as announcement.json names them
+const char *windowColorKey(std::size_t which);
+
+struct BuildOptions {
+	std::optional<std::string> image;
+	std::string output;
+	std::optional<int> mode;
+	bool fit = false;
+	bool noDither = false;
+	std::optional<std::string> document;
+	std::optional<std::string> page;
+	bool replace = false;
+	std::optional<std::string> window; // "LEFT,TOP,RIGHT,BOTTOM"
+	bool framed = false;
+	std::optional<std::string> helpBand; // top, bottom or none
+	std::array<std::optional<std::string>, WINDOW_COLOR_COUNT> colors;
+	std::optional<std::string> pageColors;
+	bool pageBlink = false;
+	bool packageOnly = false;
+	bool force = false;
+	std::optional<std::string> from; // a folder that `placard unpack` wrote
+	std::optional<std::string> player;
+};
+
+struct BuildResult {
+	std::vector<uint8_t> package;
+	std::vector<uint8_t> file; // what is written: the player and the Package, or the Package alone
+	uint32_t packageOffset = 0;
+	int mode = 0;
+	int width = 0;
+	int height = 0;
+	int paletteEntries = 0; // 0: none written
+};
+
+using WarningSink = std::function<void(const std::string &)>;
+
+// Makes the file without writing it. Throws ToolError (UsageError for bad
+// options).
+BuildResult buildAnnouncement(const BuildOptions &options, const WarningSink &warn);
+
+// The whole command: builds and writes the output; returns the exit status.
+void runBuild(const BuildOptions &options, const WarningSink &warn);
+
+} // namespace placard

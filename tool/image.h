@@ -1,0 +1,66 @@
+// Pictures on their way into a Package: loading an image file, scaling it to
+// a mode's screen, and mapping it onto the colours the mode can show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "tool/kit_modes.h"
+
+namespace placard {
+
+// 8-bit RGB, three bytes a pixel, row by row.
+struct RgbImage {
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgb;
+};
+
+// PNG, JPEG, BMP, GIF (its first frame), TGA and the other formats of
+// stb_image; transparent pixels are laid over black, the screen's colour.
+// Throws ToolError naming the file.
+RgbImage loadImage(const std::string &path);
+
+// The size that an image of w x h square pixels takes when scaled down to
+// fit the mode's screen as a 4:3 monitor shows it, proportions kept.
+void fitSize(int w, int h, const KitMode &mode, int &fitWidth, int &fitHeight);
+
+// Resampled with a Mitchell filter in linear light.
+RgbImage resizeImage(const RgbImage &image, int width, int height);
+
+struct IndexedPicture {
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> pixels;    // colour indices
+	std::array<Rgb6, 256> palette{}; // what each index shows
+	bool writesPalette = false;     // the Package carries palette entries 0 to paletteCount
+	int paletteCount = 0;
+};
+
+struct QuantizeOptions {
+	bool dither = true;
+	// Colours that must stand in a palette the tool makes, exactly.
+	std::vector<Rgb6> reserved;
+	// Put black at index 0: the part of the screen that a small picture
+	// leaves uncovered shows colour 0.
+	bool blackFirst = false;
+};
+
+struct Quantized {
+	IndexedPicture picture;
+	std::vector<int> reservedIndex; // per reserved colour, its index
+	bool exact = false;             // every colour of the image kept as it was
+};
+
+// Modes 18 and up: a palette made for the picture (libimagequant), up to
+// the mode's colour count, written with paletteCount of at least 15. Lower
+// modes: the mode's own colours.
+Quantized quantizePicture(const RgbImage &image, const KitMode &mode, const QuantizeOptions &options);
+
+Rgb6 toRgb6(uint8_t r, uint8_t g, uint8_t b);
+int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count);
+
+} // namespace placard

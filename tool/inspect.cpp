@@ -1,0 +1,369 @@
+// Describing and unpacking a Package.
+#include "tool/inspect.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/package_offset.h"
+#include "platform/screen_image.h"
+#include "tool/colors.h"
+#include "tool/files.h"
+#include "tool/kit_modes.h"
+#include "tool/png_io.h"
+#include "tool/text_conversion.h"
+#include "tool/tool_error.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace placard {
+
+namespace {
+
+const char *helpName(int placement)
+{
+	switch (placement) {
+	case 0:
+		return "none";
+	case 1:
+		return "top";
+	case 2:
+		return "bottom";
+	default:
+		return nullptr;
+	}
+}
+
+std::string pageColorText(uint8_t background, uint8_t text)
+{
+	std::string s = std::string(textColorName(text & 15)) + " on " + textColorName(background & 7);
+	if (text >= 16)
+		s += ", blinking";
+	return s + " (bytes " + std::to_string(background) + ", " + std::to_string(text) + ")";
+}
+
+ordered_json findingsJson(const std::vector<Finding> &findings)
+{
+	ordered_json a = ordered_json::array();
+	for (const Finding &f : findings)
+		a.push_back({{"offset", f.offset}, {"message", f.message}});
+	return a;
+}
+
+} // namespace
+
+LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> offset)
+{
+	LoadedPackage file;
+	file.path = path;
+	file.bytes = readFileBytes(path);
+	uint32_t stamped = 0;
+	if (offset) {
+		if (*offset > file.bytes.size())
+			throw ToolError(path + ": --offset " + std::to_string(*offset) + " lies beyond the file's " +
+			                std::to_string(file.bytes.size()) + " bytes");
+		file.offset = *offset;
+		file.announcement = *offset > 0;
+	} else if (findPackageOffset(file.bytes.data(), file.bytes.size(), stamped) && stamped > 0 &&
+	           stamped <= file.bytes.size()) {
+		file.offset = stamped;
+		file.announcement = true;
+	}
+	return file;
+}
+
+PackageInfo inspectPackage(const LoadedPackage &file)
+{
+	return readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
+}
+
+std::string describeText(const LoadedPackage &file, const PackageInfo &info)
+{
+	std::ostringstream out;
+	out << file.path << ": ";
+	if (file.announcement)
+		out << "announcement: a player of " << file.offset << " bytes and a Package of " << info.size
+		    << " bytes at offset " << file.offset << "\n";
+	else
+		out << "Package of " << info.size << " bytes\n";
+	if (info.size > 0) {
+		out << "mode " << int(info.modeCode);
+		if (info.kitMode)
+			out << ": " << info.screenWidth << " x " << info.screenHeight << ", " << info.colorCount
+			    << " colours (needs " << adapterNeeded(info.modeCode) << ")";
+		else
+			out << ": not a kit mode";
+		out << "\n";
+	}
+	if (info.headerComplete) {
+		out << "picture: " << info.pictureWidth << " x " << info.pictureHeight << ", paletteCount "
+		    << int(info.paletteCount);
+		if (info.hasPalette)
+			out << ": palette of " << info.paletteCount + 1 << " entries" <<
+			    (info.paletteEntries < info.paletteCount + 1 ? " (" + std::to_string(info.paletteEntries) + " present)" : "");
+		else if (info.kitMode)
+			out << ": no palette, the mode's own colours";
+		out << "\n";
+	}
+	if (info.kitMode && info.headerComplete) {
+		out << "rows: " << info.rowsRead << " of " << std::max<int>(static_cast<int16_t>(info.pictureHeight), 0)
+		    << ", " << info.pairs << " pairs in " << info.rowsSize << " bytes; " << info.runsOfOne
+		    << " runs of 1, longest run " << info.longestRun;
+		if (info.zeroRuns)
+			out << ", " << info.zeroRuns << " runs of 0";
+		out << "; " << (info.malformedRowCount ? std::to_string(info.malformedRowCount) : std::string("no"))
+		    << " malformed rows";
+		for (const MalformedRow &m : info.malformedRows)
+			out << "\n  row " << m.row << ": runs add up to " << m.total << (m.zeroRun ? ", with a run of 0" : "");
+		if (info.malformedRowCount > info.malformedRows.size())
+			out << "\n  ...";
+		out << "\n";
+	}
+	out << "sections:\n";
+	for (const SectionSpan &s : info.sections) {
+		out << "  " << s.offset << "\t" << s.name;
+		if (s.name == "SectionCode")
+			out << " " << int(file.bytes[file.offset + s.offset]) << " (" << s.note << ")";
+		else if (s.name != "END_OF_TEXT")
+			out << ", " << s.size << " bytes";
+		if (!s.complete)
+			out << ", incomplete";
+		out << "\n";
+	}
+	if (info.hasWindow) {
+		const TextWindowSpec &w = info.window;
+		const char *help = helpName(w.helpPlacement);
+		out << "window: " << (w.framed ? "framed" : "not framed") << ", help band "
+		    << (help ? help : std::to_string(w.helpPlacement).c_str()) << ", left " << w.left << ", top " << w.top
+		    << ", right " << w.right << ", bottom " << w.bottom << "; " << info.visibleLines
+		    << " visible lines (line height " << info.lineHeight << ")\n";
+		out << "colours: window " << int(w.windowColor) << ", text " << int(w.textColor) << ", help band "
+		    << int(w.helpBandColor) << ", help text " << int(w.helpTextColor) << ", frame " << int(w.frameColor)
+		    << ", shadow " << int(w.shadowColor) << "\n";
+	}
+	if (info.hasDocument)
+		out << "document: " << info.document.size() << " bytes" << (info.documentEnded ? "" : " (no END_OF_TEXT)")
+		    << ", " << info.documentLines << " lines, longest " << info.longestLine << " characters"
+		    << (info.longestLine > 0 ? " (line " + std::to_string(info.longestLineNumber) + ")" : "") << "\n";
+	if (info.hasPage) {
+		out << "page: ";
+		if (info.pageColorsComplete)
+			out << info.pageText.size() << " bytes of text" << (info.pageEnded ? "" : " (no END_OF_TEXT)")
+			    << ", rows 1 to " << info.pageRows << ", " << pageColorText(info.pageBackground, info.pageTextColor);
+		else
+			out << "incomplete";
+		out << "\n";
+	}
+	out << "ignored trailing bytes: " << info.trailingBytes << "\n";
+	for (const Finding &n : info.notes)
+		out << "note at " << n.offset << ": " << n.message << "\n";
+	if (info.problems.empty())
+		out << "limits: all kept\n";
+	for (const Finding &p : info.problems)
+		out << "problem at " << p.offset << ": " << p.message << "\n";
+	return out.str();
+}
+
+std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
+{
+	ordered_json j;
+	j["file"] = file.path;
+	j["fileSize"] = file.bytes.size();
+	j["kind"] = file.announcement ? "announcement" : "package";
+	j["packageOffset"] = file.offset;
+	j["packageSize"] = info.size;
+	if (info.size > 0) {
+		ordered_json m;
+		m["code"] = info.modeCode;
+		m["kitMode"] = info.kitMode;
+		if (info.kitMode) {
+			m["width"] = info.screenWidth;
+			m["height"] = info.screenHeight;
+			m["colors"] = info.colorCount;
+			m["adapter"] = adapterNeeded(info.modeCode);
+		}
+		j["mode"] = m;
+	} else {
+		j["mode"] = nullptr;
+	}
+	if (info.headerComplete) {
+		ordered_json p;
+		p["width"] = info.pictureWidth;
+		p["height"] = info.pictureHeight;
+		p["paletteCount"] = info.paletteCount;
+		p["palette"] = info.hasPalette ? ordered_json{{"entries", info.paletteCount + 1},
+		                                              {"entriesPresent", info.paletteEntries}}
+		                               : ordered_json(nullptr);
+		if (info.kitMode) {
+			ordered_json rows;
+			rows["offset"] = info.rowsOffset;
+			rows["bytes"] = info.rowsSize;
+			rows["rows"] = info.rowsRead;
+			rows["pairs"] = info.pairs;
+			rows["runsOfOne"] = info.runsOfOne;
+			rows["runsOfZero"] = info.zeroRuns;
+			rows["longestRun"] = info.longestRun;
+			rows["complete"] = info.pictureComplete;
+			rows["malformedRows"] = info.malformedRowCount;
+			ordered_json first = ordered_json::array();
+			for (const MalformedRow &m : info.malformedRows)
+				first.push_back({{"row", m.row}, {"total", m.total}, {"zeroRun", m.zeroRun}});
+			rows["firstMalformedRows"] = first;
+			p["rows"] = rows;
+		}
+		j["picture"] = p;
+	} else {
+		j["picture"] = nullptr;
+	}
+	ordered_json sections = ordered_json::array();
+	for (const SectionSpan &s : info.sections) {
+		ordered_json e{{"name", s.name}, {"offset", s.offset}, {"size", s.size}, {"complete", s.complete}};
+		if (s.name == "SectionCode") {
+			e["code"] = file.bytes[file.offset + s.offset];
+			e["meaning"] = s.note;
+		}
+		sections.push_back(e);
+	}
+	j["sections"] = sections;
+	if (info.hasWindow) {
+		const TextWindowSpec &w = info.window;
+		ordered_json win;
+		win["framed"] = w.framed;
+		win["helpPlacement"] = w.helpPlacement;
+		win["left"] = w.left;
+		win["top"] = w.top;
+		win["right"] = w.right;
+		win["bottom"] = w.bottom;
+		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},   {"helpBand", w.helpBandColor},
+		                 {"helpText", w.helpTextColor}, {"frame", w.frameColor}, {"shadow", w.shadowColor}};
+		win["lineHeight"] = info.lineHeight;
+		win["visibleLines"] = info.visibleLines;
+		j["window"] = win;
+	} else {
+		j["window"] = nullptr;
+	}
+	if (info.hasDocument)
+		j["document"] = {{"offset", info.documentOffset}, {"bytes", info.document.size()},
+		                 {"ended", info.documentEnded},   {"lines", info.documentLines},
+		                 {"longestLine", info.longestLine}, {"longestLineNumber", info.longestLineNumber},
+		                 {"linesOverLimit", info.linesOverLimit}};
+	else
+		j["document"] = nullptr;
+	if (info.hasPage) {
+		ordered_json page;
+		page["offset"] = info.pageOffset;
+		page["complete"] = info.pageColorsComplete;
+		page["background"] = info.pageBackground & 7;
+		page["text"] = info.pageTextColor & 15;
+		page["blink"] = info.pageTextColor >= 16;
+		page["backgroundByte"] = info.pageBackground;
+		page["textByte"] = info.pageTextColor;
+		page["textBytes"] = info.pageText.size();
+		page["ended"] = info.pageEnded;
+		page["rows"] = info.pageRows;
+		j["page"] = page;
+	} else {
+		j["page"] = nullptr;
+	}
+	j["trailingBytes"] = info.trailingBytes;
+	j["problems"] = findingsJson(info.problems);
+	j["notes"] = findingsJson(info.notes);
+	return j.dump(2) + "\n";
+}
+
+void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder, bool force,
+                   const std::function<void(const std::string &)> &warn)
+{
+	if (!info.headerComplete || !info.kitMode)
+		throw ToolError(file.path + ": cannot unpack: " +
+		                (info.problems.empty() ? std::string("no picture") : info.problems.front().message));
+	const int width = std::clamp<int>(static_cast<int16_t>(info.pictureWidth), 0, info.screenWidth);
+	const int height = std::clamp<int>(static_cast<int16_t>(info.pictureHeight), 0, info.screenHeight);
+	if (width == 0 || height == 0)
+		throw ToolError(file.path + ": cannot unpack: the picture is " + std::to_string(info.pictureWidth) + " x " +
+		                std::to_string(info.pictureHeight) + " pixels, nothing to show");
+	for (const Finding &p : info.problems)
+		warn(file.path + ": " + p.message);
+
+	const fs::path dir(folder);
+	std::error_code ec;
+	fs::create_directories(dir, ec);
+	if (!fs::is_directory(dir, ec))
+		throw ToolError(folder + ": cannot make the folder");
+	const std::string picturePath = (dir / "picture.png").string();
+	const std::string documentPath = (dir / "document.txt").string();
+	const std::string pagePath = (dir / "page.txt").string();
+	const std::string recipePath = (dir / "announcement.json").string();
+	const bool document = info.hasDocument;
+	const bool page = info.hasPage && info.pageColorsComplete;
+	for (const std::string &p : {picturePath, recipePath})
+		checkOutputFree(p, force);
+	if (document)
+		checkOutputFree(documentPath, force);
+	if (page)
+		checkOutputFree(pagePath, force);
+
+	// The picture as the player leaves it on the screen, with the colours
+	// that each value shows.
+	IndexedImage png;
+	png.width = width;
+	png.height = height;
+	png.pixels.resize(static_cast<std::size_t>(width) * height);
+	for (int y = 0; y < height; ++y)
+		std::copy_n(info.screenPixels.begin() + static_cast<std::ptrdiff_t>(y) * info.screenWidth, width,
+		            png.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+	for (int i = 0; i < info.colorCount; ++i) {
+		const Rgb6 &c = info.shownPalette[i];
+		png.palette.push_back({widenLevel(c.r), widenLevel(c.g), widenLevel(c.b)});
+	}
+	const std::string temp = picturePath + ".part";
+	try {
+		writeIndexedPng(temp, png);
+	} catch (...) {
+		fs::remove(temp, ec);
+		throw;
+	}
+	std::error_code renameError;
+	fs::rename(temp, picturePath, renameError);
+	if (renameError) {
+		fs::remove(temp, ec);
+		throw ToolError(picturePath + ": cannot write the file (" + renameError.message() + ")");
+	}
+
+	ordered_json j;
+	j["mode"] = info.modeCode;
+	j["picture"] = "picture.png";
+	j["paletteCount"] = info.paletteCount;
+	if (info.hasWindow) {
+		const TextWindowSpec &w = info.window;
+		ordered_json win;
+		win["left"] = w.left;
+		win["top"] = w.top;
+		win["right"] = w.right;
+		win["bottom"] = w.bottom;
+		win["framed"] = w.framed;
+		if (const char *name = helpName(w.helpPlacement))
+			win["helpBand"] = name;
+		else
+			win["helpBand"] = w.helpPlacement;
+		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},   {"helpBand", w.helpBandColor},
+		                 {"helpText", w.helpTextColor}, {"frame", w.frameColor}, {"shadow", w.shadowColor}};
+		j["window"] = win;
+		j["document"] = "document.txt";
+	}
+	if (page)
+		j["page"] = {{"file", "page.txt"},
+		             {"background", info.pageBackground & 7},
+		             {"text", info.pageTextColor & 15},
+		             {"blink", info.pageTextColor >= 16}};
+	if (document)
+		writeTextAtomically(documentPath, textToUtf8(info.document, TextKind::Document), force);
+	if (page)
+		writeTextAtomically(pagePath, textToUtf8(info.pageText, TextKind::Page), force);
+	writeTextAtomically(recipePath, j.dump(2) + "\n", force);
+}
+
+} // namespace placard

@@ -1,0 +1,37 @@
+// `placard info` and `placard unpack`: finding the Package in an announcement
+// or a bare Package file, describing it, and taking it apart.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tool/package_reader.h"
+
+namespace placard {
+
+struct LoadedPackage {
+	std::string path;
+	std::vector<uint8_t> bytes; // the whole file
+	uint32_t offset = 0;        // where the Package starts in it
+	bool announcement = false;  // a player with its Package behind it
+};
+
+// An announcement when the file carries a player's stamped offset, else a
+// bare Package from offset 0; `offset` overrides. Throws ToolError.
+LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> offset);
+
+PackageInfo inspectPackage(const LoadedPackage &file);
+
+std::string describeText(const LoadedPackage &file, const PackageInfo &info);
+std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
+
+// Writes picture.png, document.txt, page.txt and announcement.json into
+// `folder` (made if missing). Existing files there are replaced only with
+// `force`.
+void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder, bool force,
+                   const std::function<void(const std::string &)> &warn);
+
+} // namespace placard

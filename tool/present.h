@@ -1,0 +1,27 @@
+// `placard play` and `placard render`: presenting an announcement or a bare
+// Package in this process, on the display back ends or the headless one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace placard {
+
+struct PresentOptions {
+	std::string file;
+	std::optional<uint32_t> offset;
+	std::optional<std::string> adapter; // cga, ega, vga, svga
+	bool noMouse = false;
+	std::optional<std::string> display; // play: auto, sdl, terminal, headless
+	bool headless = false;              // render
+	std::optional<std::string> input;     // render: the input script
+	std::optional<std::string> snapshots; // render: the snapshot folder
+};
+
+// The presentation's exit status, as the player would end with it: 0 at the
+// normal end, 1 after the unsupported-mode report, 255 after Ctrl-Break, 2
+// for a bad setting or script, 3 when the input script ran out.
+int runPresent(const PresentOptions &options);
+
+} // namespace placard
