@@ -8,7 +8,7 @@
 
 #include "platform/font.h"
 #include "platform/palettes.h"
-#include "platform/private/modes.h"
+#include "platform/video_modes.h"
 
 namespace placard {
 

@@ -1,35 +1,24 @@
 // The kit's modes as the authoring tool needs them.
 #include "tool/kit_modes.h"
 
-
 #include "driver/package_format.h"
 #include "platform/palettes.h"
+#include "platform/video_modes.h"
+#include "viewer/text_window.h"
 
 namespace placard {
 
 namespace {
 
-constexpr std::array<KitMode, 19> MODES = {{
-	{4, 320, 200, 4, 8},
-	{5, 320, 200, 4, 8},
-	{6, 640, 200, 2, 8},
-	{13, 320, 200, 16, 8},
-	{14, 640, 200, 16, 8},
-	{16, 640, 350, 16, 14},
-	{17, 640, 480, 2, 16},
-	{18, 640, 480, 16, 16},
-	{19, 320, 200, 256, 8},
-	{20, 320, 200, 256, 8},
-	{21, 320, 400, 256, 8},
-	{22, 320, 240, 256, 8},
-	{23, 320, 480, 256, 8},
-	{24, 640, 400, 256, 16},
-	{25, 640, 480, 256, 16},
-	{26, 800, 600, 256, 16},
-	{27, 1024, 768, 256, 16},
-	{28, 800, 600, 16, 16},
-	{29, 1024, 768, 16, 16},
-}};
+// The tool's view of the kit's own mode table.
+constexpr auto MODES = [] {
+	std::array<KitMode, GRAPHICS_MODES.size()> modes{};
+	for (size_t i = 0; i < GRAPHICS_MODES.size(); ++i) {
+		const ModeInfo &m = GRAPHICS_MODES[i];
+		modes[i] = KitMode{m.mode, m.width, m.height, m.colorCount, m.cellHeight};
+	}
+	return modes;
+}();
 
 } // namespace
 
@@ -53,16 +42,7 @@ std::string kitModeList()
 
 int lineHeightOf(int mode)
 {
-	switch (mode) {
-	case 4: case 5: case 6: case 13: case 14: case 19: case 20: case 21: case 22: case 23:
-		return 10;
-	case 16:
-		return 14;
-	case 17: case 18: case 24: case 25: case 26: case 27: case 28: case 29:
-		return 16;
-	default:
-		return 0;
-	}
+	return findGraphicsMode(mode) ? lineHeightForMode(mode) : 0;
 }
 
 bool modeTakesPalette(int mode)
@@ -82,12 +62,17 @@ double pixelAspect(const KitMode &mode)
 
 const char *adapterNeeded(int mode)
 {
-	if (mode == 4 || mode == 5 || mode == 6)
+	const ModeInfo *m = findGraphicsMode(mode);
+	switch (m ? m->adapter : Adapter::Svga) {
+	case Adapter::Cga:
 		return "cga";
-	if (mode == 13 || mode == 14 || mode == 16)
+	case Adapter::Ega:
 		return "ega";
-	if (mode >= 17 && mode <= 23)
+	case Adapter::Vga:
 		return "vga";
+	case Adapter::Svga:
+		break;
+	}
 	return "svga";
 }
 

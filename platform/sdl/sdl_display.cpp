@@ -1,12 +1,649 @@
-// Placeholder until the SDL2 window display lands.
+// The SDL2 window display: shows the emulated screen in a window (or full
+// screen) as a 4:3 PC monitor showed it, reads the keyboard and the mouse,
+// sounds the beep, and sleeps on its events while the program waits.
+//
+// Time. The program waits in polling loops without pause. When the machine
+// reports that a run of polls found nothing, a poll blocks in
+// SDL_WaitEventTimeout until the next event, the next blink edge of text
+// mode, or at most MAX_IDLE_WAIT; so a presentation waiting for a key costs
+// no CPU. A poll that finds the screen changed shows it, but no sooner than
+// one display refresh after the last frame: the program waits for its
+// frame, so a held mouse button scrolls one line per frame and a picture is
+// seen to build up only as fast as it is drawn.
+//
+// Mouse. No pointer is shown. While the window has the focus SDL's relative
+// mode delivers motion, which reaches the machine in pixels of the current
+// mode at a fixed rate (MOUSE_COUNTS_PER_PIXEL, see MotionScaler); SDL's own
+// scaling of relative motion by the shown size is switched off, so that a
+// hand's movement scrolls the same whatever the window's size.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/display_factory.h"
+#include "platform/screen_image.h"
+#include "platform/sdl/private/beep_sound.h"
+#include "platform/sdl/private/key_map.h"
+#include "platform/sdl/private/view_geometry.h"
 
 namespace placard {
 
-std::unique_ptr<Display> makeSdlDisplay(const Settings &, const std::string &, std::string &error)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls in a row that found nothing before a poll sleeps: a viewer's wait
+// makes two polls per round (key and mouse), so one whole round.
+constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
+// Longest sleep of an idle poll; events and blink edges end it sooner.
+constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
+constexpr int DEFAULT_REFRESH_HZ = 60;
+// Text mode blinks as a VGA does: 16 frames on, 16 off, at 70 frames a
+// second, for attribute bit 7 and the cursor alike.
+constexpr int VGA_FRAMES_PER_SECOND = 70;
+constexpr int BLINK_FRAMES = 16;
+constexpr int TEXT_CELL_WIDTH = 9;
+// A button released sooner than this many polls after its press was
+// delivered stays down until then, so that the program's next mouseState
+// sees even the quickest click (a program polls the keyboard and the mouse
+// in turn).
+constexpr uint64_t CLICK_POLLS = 2;
+constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right,
+                                                MouseButton::Middle};
+// How long the audio device stays open after its last beep has played.
+constexpr auto AUDIO_LINGER = std::chrono::milliseconds(300);
+constexpr auto LONGEST_DRAIN_AT_END = std::chrono::seconds(2);
+constexpr int AUDIO_RATE = 48000;
+
+const auto BEEP_DURATION = std::chrono::duration_cast<Clock::duration>(
+    std::chrono::duration<double>(static_cast<double>(BEEP_DURATION_NUM) / BEEP_DURATION_DEN));
+
+std::string programFileName()
 {
-	error = "this build has no window display yet";
-	return nullptr;
+	std::error_code error;
+	const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+	if (error || self.filename().empty())
+		return "Placard";
+	return self.filename().string();
+}
+
+// Milliseconds to wait for `until`, rounded up so a wait never ends early
+// and then spins on a zero timeout.
+int millisecondsUntil(Clock::time_point until)
+{
+	const auto left = until - Clock::now();
+	if (left <= Clock::duration::zero())
+		return 0;
+	const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+	return static_cast<int>(std::min<long long>(ms, 60'000));
+}
+
+class SdlDisplay final : public Display {
+public:
+	explicit SdlDisplay(const Settings &settings) : aspect_(settings.aspect) {}
+	~SdlDisplay() override;
+	SdlDisplay(const SdlDisplay &) = delete;
+	SdlDisplay &operator=(const SdlDisplay &) = delete;
+
+	bool open(const std::string &title, std::string &error);
+
+	void start(const Screen &screen, InputSink &input) override;
+	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
+	void beep() override;
+	void modeChanged(const Screen &screen) override;
+	void finish(const Screen &screen, int exitCode) override;
+	bool hasFeature(DisplayFeature feature) const override;
+	const char *name() const override { return "sdl"; }
+
+private:
+	// Handles every waiting event; true when input went to the program.
+	bool pumpEvents(InputSink &input);
+	// Sleeps until an event comes or `until`, then handles what came.
+	bool waitForEvents(InputSink &input, Clock::time_point until);
+	bool handleEvent(const SDL_Event &event, InputSink &input);
+	bool handleKey(const SDL_KeyboardEvent &key, InputSink &input);
+	bool handleButton(const SDL_MouseButtonEvent &button, InputSink &input);
+	// Delivers the releases held back for quick clicks that are now due.
+	bool deliverHeldReleases(InputSink &input);
+	void releaseButtons(InputSink &input);
+	bool hasFocus() const;
+	void toggleFullscreen();
+
+	void showFrame(const Screen &screen);
+	void makeTexture(int width, int height);
+	void updateRefreshRate();
+
+	bool blinkOn(Clock::time_point t) const;
+	Clock::time_point nextBlinkEdge(Clock::time_point t) const;
+	bool screenBlinks(const Screen &screen);
+	bool blinkPhaseMoved(const Screen &screen, Clock::time_point now);
+
+	bool openAudio();
+	void closeDrainedAudio(Clock::time_point now);
+
+	Aspect aspect_ = Aspect::Monitor;
+	SDL_Window *window_ = nullptr;
+	SDL_Renderer *renderer_ = nullptr;
+	SDL_Texture *texture_ = nullptr;
+	int textureW_ = 0;
+	int textureH_ = 0;
+
+	ScreenImage image_;
+	bool imageValid_ = false;
+	uint64_t imageChanges_ = 0;
+	bool imageBlinkOn_ = true;
+	bool shownOnce_ = false;
+	uint64_t shownChanges_ = 0;
+	bool repaint_ = false;
+
+	Clock::time_point started_ = Clock::now();
+	Clock::time_point lastFrame_{};
+	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
+
+	MotionScaler motion_;
+
+	struct ButtonState {
+		bool down = false;          // as the program was told
+		bool releaseHeld = false;   // released, but not yet told
+		uint64_t pressedAtPoll = 0; // poll at which the press was delivered
+	};
+	std::array<ButtonState, 3> buttons_{};
+	uint64_t pollNumber_ = 0;
+
+	uint64_t blinkCheckedChanges_ = 0;
+	bool blinkChecked_ = false;
+	bool blinks_ = false;
+
+	bool audioFailed_ = false;
+	SDL_AudioDeviceID audio_ = 0;
+	std::vector<int16_t> beepBuffer_;
+	Clock::time_point audioBusyUntil_{};
+};
+
+SdlDisplay::~SdlDisplay()
+{
+	if (audio_ != 0)
+		SDL_CloseAudioDevice(audio_);
+	if (texture_ != nullptr)
+		SDL_DestroyTexture(texture_);
+	if (renderer_ != nullptr)
+		SDL_DestroyRenderer(renderer_);
+	if (window_ != nullptr)
+		SDL_DestroyWindow(window_);
+	SDL_Quit();
+}
+
+bool SdlDisplay::open(const std::string &title, std::string &error)
+{
+	SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+	SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+	const std::string windowTitle = title.empty() ? programFileName() : title;
+	SDL_SetHint(SDL_HINT_APP_NAME, windowTitle.c_str());
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		error = std::string("cannot open a window: ") + SDL_GetError();
+		return false;
+	}
+	// Without a window system SDL falls back on drivers that show nothing
+	// to anybody (and cannot sleep on events): no window then.
+	const std::string driver =
+	    SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+	if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+		error = "cannot open a window: no window system to show it on";
+		return false;
+	}
+	SDL_Rect desktop{0, 0, 1024, 768};
+	if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
+		SDL_GetDisplayBounds(0, &desktop);
+	const WindowSize size = comfortableWindowSize(desktop.w, desktop.h);
+	window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	                           size.w, size.h,
+	                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+	if (window_ == nullptr) {
+		error = std::string("cannot open a window: ") + SDL_GetError();
+		return false;
+	}
+	SDL_SetWindowMinimumSize(window_, 320, 240);
+	renderer_ = SDL_CreateRenderer(window_, -1, 0);
+	if (renderer_ == nullptr) {
+		error = std::string("cannot draw in the window: ") + SDL_GetError();
+		return false;
+	}
+	SDL_ShowCursor(SDL_DISABLE);
+	updateRefreshRate();
+	return true;
+}
+
+void SdlDisplay::start(const Screen &screen, InputSink &input)
+{
+	SDL_ShowWindow(window_);
+	SDL_RaiseWindow(window_);
+	SDL_SetRelativeMouseMode(SDL_TRUE);
+	modeChanged(screen);
+	pumpEvents(input);
+	showFrame(screen);
+}
+
+void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
+{
+	pollNumber_ = info.number;
+	bool delivered = deliverHeldReleases(input);
+	delivered = pumpEvents(input) || delivered;
+	const Clock::time_point now = Clock::now();
+	closeDrainedAudio(now);
+
+	if (!shownOnce_ || screen.changes != shownChanges_) {
+		// The pass that changed the screen waits for the frame that shows it.
+		const Clock::time_point frameAt = lastFrame_ + frameInterval_;
+		while (Clock::now() < frameAt)
+			waitForEvents(input, frameAt);
+		showFrame(screen);
+		return;
+	}
+	if (repaint_ || blinkPhaseMoved(screen, now)) {
+		showFrame(screen);
+		return;
+	}
+	if (delivered || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
+		return;
+	if (std::any_of(buttons_.begin(), buttons_.end(),
+	                [](const ButtonState &b) { return b.releaseHeld; }))
+		return;
+
+	Clock::time_point until = now + MAX_IDLE_WAIT;
+	if (screenBlinks(screen))
+		until = std::min(until, nextBlinkEdge(now));
+	if (audio_ != 0)
+		until = std::min(until, std::max(audioBusyUntil_ + AUDIO_LINGER, now));
+	waitForEvents(input, until);
+	if (repaint_ || blinkPhaseMoved(screen, Clock::now()))
+		showFrame(screen);
+}
+
+bool SdlDisplay::pumpEvents(InputSink &input)
+{
+	bool delivered = false;
+	SDL_Event event;
+	while (SDL_PollEvent(&event) != 0)
+		delivered = handleEvent(event, input) || delivered;
+	return delivered;
+}
+
+bool SdlDisplay::waitForEvents(InputSink &input, Clock::time_point until)
+{
+	const int timeout = millisecondsUntil(until);
+	if (timeout <= 0)
+		return pumpEvents(input);
+	SDL_Event event;
+	if (SDL_WaitEventTimeout(&event, timeout) == 0)
+		return false;
+	const bool delivered = handleEvent(event, input);
+	return pumpEvents(input) || delivered;
+}
+
+bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
+{
+	switch (event.type) {
+	case SDL_QUIT:
+		// Closing the window ends the program at once, as Ctrl-Break does.
+		input.ctrlBreakNow();
+		return false;
+	case SDL_WINDOWEVENT:
+		switch (event.window.event) {
+		case SDL_WINDOWEVENT_CLOSE:
+			input.ctrlBreakNow();
+			break;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+		case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+			updateRefreshRate();
+			repaint_ = true;
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+		case SDL_WINDOWEVENT_SHOWN:
+		case SDL_WINDOWEVENT_RESTORED:
+			repaint_ = true;
+			break;
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			releaseButtons(input);
+			break;
+		default:
+			break;
+		}
+		return false;
+	case SDL_KEYDOWN:
+		return handleKey(event.key, input);
+	case SDL_TEXTINPUT: {
+		const std::vector<uint8_t> codes = mapTextInput(event.text.text);
+		for (const uint8_t code : codes)
+			input.pushKey(code);
+		return !codes.empty();
+	}
+	case SDL_MOUSEMOTION: {
+		if (!hasFocus())
+			return false;
+		int dx = 0;
+		int dy = 0;
+		motion_.scale(event.motion.xrel, event.motion.yrel, dx, dy);
+		if (dx == 0 && dy == 0)
+			return false;
+		input.moveMouse(dx, dy);
+		return true;
+	}
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+		return handleButton(event.button, input);
+	default:
+		return false;
+	}
+}
+
+bool SdlDisplay::handleKey(const SDL_KeyboardEvent &key, InputSink &input)
+{
+	const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
+	switch (action.kind) {
+	case KeyActionKind::None:
+		return false;
+	case KeyActionKind::Character:
+		input.pushKey(action.code);
+		return true;
+	case KeyActionKind::Extended:
+		input.pushExtendedKey(action.code);
+		return true;
+	case KeyActionKind::CtrlBreak:
+		input.ctrlBreak();
+		return true;
+	case KeyActionKind::ToggleFullscreen:
+		if (key.repeat == 0)
+			toggleFullscreen();
+		return false;
+	}
+	return false;
+}
+
+bool SdlDisplay::handleButton(const SDL_MouseButtonEvent &button, InputSink &input)
+{
+	size_t index = 0;
+	switch (button.button) {
+	case SDL_BUTTON_LEFT:
+		index = 0;
+		break;
+	case SDL_BUTTON_RIGHT:
+		index = 1;
+		break;
+	case SDL_BUTTON_MIDDLE:
+		index = 2;
+		break;
+	default:
+		return false;
+	}
+	const MouseButton which = BUTTONS[index];
+	const bool down = button.state == SDL_PRESSED;
+	ButtonState &state = buttons_[index];
+	if (down) {
+		// A click that only brings the window the focus is not the program's.
+		if (!hasFocus())
+			return false;
+		state.releaseHeld = false;
+		if (state.down)
+			return false;
+		state.down = true;
+		state.pressedAtPoll = pollNumber_;
+		input.setButton(which, true);
+		return true;
+	}
+	if (!state.down)
+		return false;
+	if (pollNumber_ < state.pressedAtPoll + CLICK_POLLS) {
+		state.releaseHeld = true;
+		return false;
+	}
+	state.down = false;
+	state.releaseHeld = false;
+	input.setButton(which, false);
+	return true;
+}
+
+bool SdlDisplay::deliverHeldReleases(InputSink &input)
+{
+	bool delivered = false;
+	for (size_t i = 0; i < BUTTONS.size(); ++i) {
+		ButtonState &state = buttons_[i];
+		if (!state.releaseHeld || pollNumber_ < state.pressedAtPoll + CLICK_POLLS)
+			continue;
+		state.down = false;
+		state.releaseHeld = false;
+		input.setButton(BUTTONS[i], false);
+		delivered = true;
+	}
+	return delivered;
+}
+
+// No button stays held for the program while the window is not looking.
+void SdlDisplay::releaseButtons(InputSink &input)
+{
+	for (size_t i = 0; i < BUTTONS.size(); ++i) {
+		ButtonState &state = buttons_[i];
+		if (state.down)
+			input.setButton(BUTTONS[i], false);
+		state = ButtonState{};
+	}
+}
+
+bool SdlDisplay::hasFocus() const
+{
+	return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SdlDisplay::toggleFullscreen()
+{
+	const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+	SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+	repaint_ = true;
+}
+
+void SdlDisplay::modeChanged(const Screen &screen)
+{
+	int width = screen.width;
+	int height = screen.height;
+	if (screen.kind == ScreenKind::Text) {
+		width = TEXT_COLUMNS * TEXT_CELL_WIDTH;
+		height = TEXT_ROWS * screen.cellHeight;
+	}
+	makeTexture(width, height);
+	motion_.reset();
+	imageValid_ = false;
+	blinkChecked_ = false;
+}
+
+void SdlDisplay::makeTexture(int width, int height)
+{
+	if (texture_ != nullptr && width == textureW_ && height == textureH_)
+		return;
+	if (texture_ != nullptr)
+		SDL_DestroyTexture(texture_);
+	texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+	                             width, height);
+	textureW_ = width;
+	textureH_ = height;
+	if (texture_ != nullptr) {
+		SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+		SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+	}
+}
+
+void SdlDisplay::updateRefreshRate()
+{
+	SDL_DisplayMode mode{};
+	int hz = DEFAULT_REFRESH_HZ;
+	const int index = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+	if (SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) == 0 && mode.refresh_rate > 0)
+		hz = mode.refresh_rate;
+	frameInterval_ =
+	    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+void SdlDisplay::showFrame(const Screen &screen)
+{
+	const Clock::time_point now = Clock::now();
+	const bool blink = blinkOn(now);
+	const bool phaseMatters = screenBlinks(screen);
+	if (!imageValid_ || imageChanges_ != screen.changes ||
+	    (phaseMatters && imageBlinkOn_ != blink)) {
+		TextRenderOptions options;
+		options.cellWidth = TEXT_CELL_WIDTH;
+		options.blinkOn = blink;
+		options.cursorOn = blink;
+		renderScreen(screen, image_, options);
+		makeTexture(image_.width, image_.height);
+		if (texture_ != nullptr && !image_.pixels.empty())
+			SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(),
+			                  image_.width * static_cast<int>(sizeof(uint32_t)));
+		imageValid_ = true;
+		imageChanges_ = screen.changes;
+		imageBlinkOn_ = blink;
+	}
+	int outputW = 0;
+	int outputH = 0;
+	SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+	const ViewRect view = fitScreen(outputW, outputH, image_.width, image_.height, aspect_);
+	SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+	SDL_RenderClear(renderer_);
+	if (texture_ != nullptr && view.w > 0) {
+		const SDL_Rect destination{view.x, view.y, view.w, view.h};
+		SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+	}
+	SDL_RenderPresent(renderer_);
+	lastFrame_ = Clock::now();
+	shownOnce_ = true;
+	shownChanges_ = screen.changes;
+	repaint_ = false;
+}
+
+bool SdlDisplay::blinkOn(Clock::time_point t) const
+{
+	const auto elapsed =
+	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
+	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
+	return phase % 2 == 0;
+}
+
+Clock::time_point SdlDisplay::nextBlinkEdge(Clock::time_point t) const
+{
+	const auto elapsed =
+	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
+	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
+	// Rounded up, so the wait ends just after the edge, not just before.
+	const long long edgeUs =
+	    ((phase + 1) * BLINK_FRAMES * 1'000'000LL + VGA_FRAMES_PER_SECOND - 1) /
+	    VGA_FRAMES_PER_SECOND;
+	return started_ + std::chrono::microseconds(edgeUs);
+}
+
+bool SdlDisplay::screenBlinks(const Screen &screen)
+{
+	if (screen.kind != ScreenKind::Text)
+		return false;
+	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
+		blinks_ = screen.cursorVisible() ||
+		          std::any_of(screen.cells.begin(), screen.cells.end(),
+		                      [](const TextCell &cell) { return (cell.attr & 0x80) != 0; });
+		blinkChecked_ = true;
+		blinkCheckedChanges_ = screen.changes;
+	}
+	return blinks_;
+}
+
+bool SdlDisplay::blinkPhaseMoved(const Screen &screen, Clock::time_point now)
+{
+	return screenBlinks(screen) && imageValid_ && imageBlinkOn_ != blinkOn(now);
+}
+
+void SdlDisplay::beep()
+{
+	if (!openAudio())
+		return;
+	// Queued: BELs in a row sound one after another while the program goes on.
+	if (SDL_QueueAudio(audio_, beepBuffer_.data(),
+	                   static_cast<Uint32>(beepBuffer_.size() * sizeof(int16_t))) != 0)
+		return;
+	const Clock::time_point now = Clock::now();
+	audioBusyUntil_ = std::max(audioBusyUntil_, now) + BEEP_DURATION;
+}
+
+bool SdlDisplay::openAudio()
+{
+	if (audio_ != 0)
+		return true;
+	if (audioFailed_)
+		return false;
+	// The device is opened at the first beep and closed once the beeps have
+	// played: an open device keeps a thread feeding it silence.
+	if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+		audioFailed_ = true;
+		return false;
+	}
+	SDL_AudioSpec wanted{};
+	wanted.freq = AUDIO_RATE;
+	wanted.format = AUDIO_S16SYS;
+	wanted.channels = 1;
+	wanted.samples = 1024;
+	SDL_AudioSpec got{};
+	audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+	if (audio_ == 0) {
+		audioFailed_ = true;
+		return false;
+	}
+	beepBuffer_ = beepSamples(got.freq);
+	SDL_PauseAudioDevice(audio_, 0);
+	return true;
+}
+
+void SdlDisplay::closeDrainedAudio(Clock::time_point now)
+{
+	if (audio_ == 0 || now < audioBusyUntil_ + AUDIO_LINGER || SDL_GetQueuedAudioSize(audio_) != 0)
+		return;
+	SDL_CloseAudioDevice(audio_);
+	audio_ = 0;
+}
+
+void SdlDisplay::finish(const Screen &, int)
+{
+	// Let the last beeps sound out before the window goes.
+	if (audio_ == 0)
+		return;
+	const int left =
+	    millisecondsUntil(std::min(audioBusyUntil_, Clock::now() + LONGEST_DRAIN_AT_END));
+	if (left > 0)
+		SDL_Delay(static_cast<Uint32>(left));
+}
+
+bool SdlDisplay::hasFeature(DisplayFeature feature) const
+{
+	switch (feature) {
+	case DisplayFeature::Fullscreen:
+	case DisplayFeature::AspectCorrection:
+		return true;
+	case DisplayFeature::Sound:
+		if (audio_ != 0)
+			return true;
+		return !audioFailed_ &&
+		       (SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0);
+	}
+	return false;
+}
+
+} // namespace
+
+std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
+                                        std::string &error)
+{
+	auto display = std::make_unique<SdlDisplay>(settings);
+	if (!display->open(title, error))
+		return nullptr;
+	return display;
 }
 
 } // namespace placard

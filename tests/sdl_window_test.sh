@@ -1,0 +1,223 @@
+#!/bin/bash
+# End-to-end test of the window display: runs an announcement with
+# PLACARD_DISPLAY=sdl in a real X server (Xvfb), drives it with xdotool and
+# checks screenshots of the X server against the headless display's
+# snapshots of the same states, scaled back to the mode's pixels.
+#
+# Usage: tests/sdl_window_test.sh ANNOUNCEMENT
+#   ANNOUNCEMENT  a player with a Package of a picture, a document of more
+#                 lines than its window shows, and a text page behind it
+# Exit status: 0 passed, 1 failed, 77 skipped (no X server can start here,
+# or a tool is missing), with the reason on stderr.
+set -u
+
+announcement=${1:?usage: $0 ANNOUNCEMENT}
+# Screenshot pixels that may differ from the snapshot, in thousandths.
+tolerance_permille=2
+wait_seconds=15
+
+skip() {
+	echo "SKIP: $*" >&2
+	exit 77
+}
+fail() {
+	echo "FAIL: $*" >&2
+	[ -n "${work:-}" ] && [ -d "$work" ] && keep_work=1 && echo "the screenshots are kept in $work" >&2
+	exit 1
+}
+step() {
+	echo "-- $*"
+}
+
+[ -x "$announcement" ] || fail "$announcement is not an executable"
+# The settings' defaults: 4:3, a mouse, every adapter.
+unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
+for tool in Xvfb xdotool xwininfo import convert compare; do
+	command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d)
+keep_work=0
+xvfb_pid=""
+player_pid=""
+cleanup() {
+	[ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+	wait 2>/dev/null
+	[ "$keep_work" = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- The reference: the same states through the headless display.
+step "headless run for the reference snapshots"
+# Each line's poll saves a snapshot of the screen before the line acts:
+# the first page, the page one line down, the text page.
+cat >"$work/script" <<'EOF'
++300 key Down
++300 key Esc
++300 key Space
+EOF
+mkdir "$work/snapshots"
+PLACARD_DISPLAY=headless PLACARD_INPUT="$work/script" PLACARD_SNAPSHOTS="$work/snapshots" \
+	"$announcement" >"$work/headless.log" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the headless run ended with status $status: $(cat "$work/headless.log")"
+for n in 0001 0002 0003; do
+	[ -f "$work/snapshots/$n.png" ] || fail "the headless run saved no snapshot $n.png"
+done
+top_page=$work/snapshots/0001.png
+next_page=$work/snapshots/0002.png
+text_page=$work/snapshots/0003.png
+size_of() {
+	convert "$1" -format '%w %h' info:
+}
+read -r mode_w mode_h < <(size_of "$top_page")
+read -r text_w text_h < <(size_of "$text_page")
+compare -metric AE "$top_page" "$next_page" null: 2>/dev/null &&
+	fail "Down did not scroll in the headless run: nothing to tell apart"
+
+# --- The window.
+step "starting Xvfb"
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+exec 4<"$work/display"
+read -r -t 10 -u 4 display_number || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log")"
+export DISPLAY=":$display_number"
+
+step "starting the player in a window on $DISPLAY"
+# In a sanitizer build the window's libraries (D-Bus, the GL drivers) leave
+# allocations behind at the exit that are not the player's: the window run
+# leaves leak checking to the headless run above.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl \
+	"$announcement" >"$work/window.log" 2>&1 &
+player_pid=$!
+title=$(basename "$announcement")
+window=$(timeout 10 xdotool search --sync --name "^${title}\$" 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/window.log")"
+# Without a window manager the window has the focus only when given it.
+xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+
+# The window's client area on the root window.
+window_geometry() {
+	xwininfo -id "$window" | awk '
+		/Absolute upper-left X/ { x = $NF }
+		/Absolute upper-left Y/ { y = $NF }
+		/Width:/ { w = $NF }
+		/Height:/ { h = $NF }
+		END { print x, y, w, h }'
+}
+
+# Where the window shows a screen: 4:3, as large as fits, centred (as the
+# display computes it).
+view_rect() {
+	local win_w=$1 win_h=$2
+	local w h
+	if ((win_w * 3 <= win_h * 4)); then
+		w=$win_w
+		h=$(((win_w * 3 + 2) / 4))
+	else
+		h=$win_h
+		w=$(((win_h * 4 + 1) / 3))
+	fi
+	echo $(((win_w - w) / 2)) $(((win_h - h) / 2)) "$w" "$h"
+}
+
+# Takes a screenshot and samples the screen shown in the window back to
+# the mode's pixels, one sample from the middle of each shown pixel.
+# Text mode is shown with 9-pixel cells and the headless snapshot has 8:
+# the ninth column of each cell is left out.
+capture() {
+	local out=$1 screen_w=$2 screen_h=$3 text=$4
+	local x y w h vx vy vw vh
+	read -r x y w h < <(window_geometry)
+	read -r vx vy vw vh < <(view_rect "$w" "$h")
+	import -window root "$work/root.png" 2>/dev/null || return 1
+	if [ "$text" = text ]; then
+		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
+			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
+			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
+				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
+	else
+		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
+			-sample "${screen_w}x${screen_h}!" "$out"
+	fi
+}
+
+# Waits until the window shows what the snapshot `reference` shows.
+expect_screen() {
+	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
+	local got=$work/got-${what// /-}.png
+	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
+	local deadline=$((SECONDS + wait_seconds))
+	local differ=""
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		if capture "$got" "$screen_w" "$screen_h" "$text"; then
+			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
+			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.2
+	done
+}
+
+step "the picture and the text window appear"
+expect_screen "the first page" "$top_page" "$mode_w" "$mode_h"
+
+# The window's borders beside the screen are black.
+expect_black_borders() {
+	local x y w h vx vy vw vh
+	read -r x y w h < <(window_geometry)
+	read -r vx vy vw vh < <(view_rect "$w" "$h")
+	((vx > 0 || vy > 0)) || fail "a ${w}x${h} window has no border to look at"
+	local border
+	if ((vx > 0)); then
+		border="${vx}x${h}+${x}+${y}"
+	else
+		border="${w}x${vy}+${x}+${y}"
+	fi
+	local brightest
+	brightest=$(convert "$work/root.png" -crop "$border" +repage -format '%[fx:maxima]' info:)
+	[ "$brightest" = 0 ] || fail "the border $border of the window is not black (brightest $brightest)"
+	echo "   borders of the ${w}x${h} window are black"
+}
+
+step "a wide window shows the screen at 4:3 between black borders"
+xdotool windowsize --sync "$window" 1100 560
+expect_screen "the first page in a wide window" "$top_page" "$mode_w" "$mode_h"
+expect_black_borders
+
+step "Down scrolls one line"
+xdotool key Down
+expect_screen "the page one line down" "$next_page" "$mode_w" "$mode_h"
+
+step "moving the mouse up scrolls back"
+# Ten pixels of the mode at the window's 12 counts a pixel: out of the
+# viewer's band of 4.
+xdotool mousemove_relative -- 0 -120
+expect_screen "the first page again" "$top_page" "$mode_w" "$mode_h"
+
+step "a click of the left button steps to the next line"
+xdotool click 1
+expect_screen "the page one line down again" "$next_page" "$mode_w" "$mode_h"
+
+step "Esc leaves the text window; the text page appears"
+xdotool key Escape
+expect_screen "the text page" "$text_page" "$text_w" "$text_h" text
+
+step "a key ends the program"
+xdotool key space
+exit_deadline=$((SECONDS + wait_seconds))
+while kill -0 "$player_pid" 2>/dev/null; do
+	((SECONDS < exit_deadline)) || fail "the player did not end after a key"
+	sleep 0.1
+done
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
+echo "PASS"
