@@ -1,0 +1,89 @@
+# Shared steps of the scripts in scripts/: the Debian packages, the build
+# folders and the job count. Sourced, not run.
+
+PLACARD_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PLACARD_PACKAGE_LIST="$PLACARD_ROOT/scripts/packages.txt"
+
+say() { printf '==> %s\n' "$*"; }
+fail() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Parallel jobs: the number of processors, at most 8.
+placardJobs()
+{
+	local n
+	n="$(nproc 2>/dev/null || echo 2)"
+	((n > 8)) && n=8
+	((n < 1)) && n=1
+	echo "$n"
+}
+
+placardPackages()
+{
+	sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$PLACARD_PACKAGE_LIST"
+}
+
+packageInstalled()
+{
+	[[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
+}
+
+# Installs what is missing of scripts/packages.txt: with apt-get when root,
+# else prints the command to run and exits 1.
+placardEnsurePackages()
+{
+	if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+		say "no dpkg/apt-get here: make sure these are installed: $(placardPackages | tr '\n' ' ')"
+		return 0
+	fi
+	local missing=() p
+	while read -r p; do
+		packageInstalled "$p" || missing+=("$p")
+	done < <(placardPackages)
+	((${#missing[@]} == 0)) && return 0
+
+	if ((EUID != 0)); then
+		printf 'Missing Debian packages. Install them with:\n\n' >&2
+		printf '  sudo apt-get install %s\n\n' "${missing[*]}" >&2
+		printf 'then run %s again.\n' "$0" >&2
+		exit 1
+	fi
+	say "installing ${missing[*]}"
+	export DEBIAN_FRONTEND=noninteractive
+	apt-get update -q || fail "apt-get update failed"
+	local unknown=()
+	for p in "${missing[@]}"; do
+		apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]' || unknown+=("$p")
+	done
+	((${#unknown[@]} == 0)) || fail "no installable Debian package named: ${unknown[*]}"
+	apt-get install -y -q "${missing[@]}" </dev/null || fail "apt-get install failed"
+}
+
+# placardConfigure DIR [CMAKE ARGS...]: configures DIR with Ninja, or
+# reconfigures it with the given arguments.
+placardConfigure()
+{
+	local dir="$1"
+	shift
+	local generator=(-G Ninja)
+	[[ -f "$dir/CMakeCache.txt" ]] && generator=()
+	say "configuring $dir"
+	cmake -S "$PLACARD_ROOT" -B "$dir" "${generator[@]}" "$@" || fail "cmake configure failed"
+}
+
+# placardCompile DIR [TARGETS...]: builds the targets (all by default).
+placardCompile()
+{
+	local dir="$1"
+	shift
+	local targets=()
+	(($# > 0)) && targets=(--target "$@")
+	say "building $dir${targets:+ (${*})}"
+	cmake --build "$dir" -j "$(placardJobs)" "${targets[@]}" || fail "build failed"
+}
+
+# placardBuild DIR [CMAKE ARGS...]: configures DIR and builds everything.
+placardBuild()
+{
+	placardConfigure "$@"
+	placardCompile "$1"
+}
