@@ -197,7 +197,7 @@ Bytes workedExampleLike()
 }
 
 // The TextWindowSpec straddles the end of the first buffer fill.
-Bytes specAcrossFills()
+Bytes windowRecordAcrossFills()
 {
 	PackageBuilder b;
 	b.header(19, 320, 200);
@@ -278,12 +278,12 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 	    {"svga-mode-on-vga", windowAndOther(26, 800, 600, 0, m), KEY_AND_KEY, Adapter::Vga},
 	    {"mode-30", {30, 1, 64, 0, 200, 0, 1, 1}, KEY_AND_KEY},
 	    {"worked-example-like", workedExampleLike(), VIEWER_AND_PAGE},
-	    {"spec-across-fills", specAcrossFills(), VIEWER_AND_PAGE},
+	    {"window-record-across-fills", windowRecordAcrossFills(), VIEWER_AND_PAGE},
 	    {"document-without-end", longDocument(false), VIEWER_AND_PAGE},
 	    {"document-then-long-page", longDocument(true), VIEWER_AND_PAGE},
 	    {"truncated-palette", truncated(windowPage, wp.rows - 20), KEY_AND_KEY},
 	    {"truncated-rows-mid-pair", truncated(picture, p19.rows + 301), KEY_AND_KEY},
-	    {"truncated-window-spec", truncated(window18, w18.section + 10), KEY_AND_KEY, Adapter::Vga},
+	    {"truncated-window-record", truncated(window18, w18.section + 10), KEY_AND_KEY, Adapter::Vga},
 	    {"truncated-document", truncated(window18, w18.document + 200), VIEWER_AND_PAGE, Adapter::Vga},
 	    {"truncated-page", truncated(page13, pp.page + 40), KEY_AND_KEY},
 	    {"truncated-page-colours", truncated(page13, pp.page + 1), KEY_AND_KEY},
@@ -308,7 +308,7 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 	}
 	// The tool also reads announcements: a stand-in for a player, with the
 	// stamped offset of the Package behind it.
-	for (const char *name : {"window-page", "truncated-window-spec"}) {
+	for (const char *name : {"window-page", "truncated-window-record"}) {
 		const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const Seed &s) { return s.name == name; });
 		Bytes bytes(PACKAGE_OFFSET_MARKER, PACKAGE_OFFSET_MARKER + PACKAGE_OFFSET_MARKER_SIZE);
 		const uint32_t offset = static_cast<uint32_t>(bytes.size()) + 4 + 12;
