@@ -2,6 +2,8 @@
 // memory: reads, seeks, the end of the file and silent failures.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,12 @@ private:
 };
 
 enum class Where { Disk, Memory };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(Where where, std::ostream *os)
+{
+	*os << (where == Where::Disk ? "disk" : "memory");
+}
 
 class FileServiceTest : public ::testing::TestWithParam<Where> {
 protected:

@@ -2,6 +2,8 @@
 // colour and the palette.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -381,6 +383,18 @@ TEST_F(KitTest, EveryDrawingCallThatPaintsBumpsTheChangeCount)
 		EXPECT_GT(screen().changes, before) << name;
 	}
 }
+
+} // namespace
+
+// Names the case in test listings instead of dumping its bytes (found by
+// argument-dependent lookup, so it stands in the adapter's namespace).
+void PrintTo(Adapter adapter, std::ostream *os)
+{
+	static const char *const NAMES[] = {"cga", "ega", "vga", "svga"};
+	*os << NAMES[static_cast<int>(adapter)];
+}
+
+namespace {
 
 class AdapterTest : public ::testing::TestWithParam<Adapter> {};
 
