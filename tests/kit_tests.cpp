@@ -2,12 +2,11 @@
 // colour and the palette.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
