@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/presentation_run.h"
+#include "support/process.h"
 #include "tool/png_io.h"
 
 #ifdef PLACARD_TOOL_PATH
@@ -24,11 +24,7 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
-struct Outcome {
-	int status = -1;
-	std::string out;
-	std::string err;
-};
+using Outcome = test::ProcessResult;
 
 std::string slurp(const fs::path &file)
 {
@@ -41,39 +37,10 @@ void spit(const fs::path &file, const std::string &text)
 	std::ofstream(file, std::ios::binary) << text;
 }
 
-// Runs `program` with `args` in `dir`, the environment extended by `env`.
 Outcome run(const fs::path &dir, const std::string &program, const std::vector<std::string> &args,
             const std::map<std::string, std::string> &env = {})
 {
-	const fs::path out = dir / ".stdout", err = dir / ".stderr";
-	const pid_t pid = fork();
-	if (pid == 0) {
-		if (chdir(dir.c_str()) != 0)
-			_exit(126);
-		std::FILE *o = std::fopen(out.c_str(), "w");
-		std::FILE *e = std::fopen(err.c_str(), "w");
-		if (!o || !e)
-			_exit(126);
-		dup2(fileno(o), 1);
-		dup2(fileno(e), 2);
-		for (const auto &[k, v] : env)
-			setenv(k.c_str(), v.c_str(), 1);
-		std::vector<std::string> all = {program};
-		all.insert(all.end(), args.begin(), args.end());
-		std::vector<char *> argv;
-		for (std::string &a : all)
-			argv.push_back(a.data());
-		argv.push_back(nullptr);
-		execv(program.c_str(), argv.data());
-		_exit(127);
-	}
-	int status = 0;
-	waitpid(pid, &status, 0);
-	Outcome r;
-	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-	r.out = slurp(out);
-	r.err = slurp(err);
-	return r;
+	return test::runProcess(dir, program, args, env);
 }
 
 Outcome placard(const fs::path &dir, const std::vector<std::string> &args)

@@ -2,7 +2,6 @@
 #include "support/presentation_run.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "support/package_builder.h"
+#include "support/process.h"
 
 namespace fs = std::filesystem;
 
@@ -174,7 +174,6 @@ RunResult presentWithPlayer(const std::vector<uint8_t> &package, const RunOption
 	const fs::path announcement = dir / "announcement";
 	const fs::path script = dir / "input.txt";
 	const fs::path snaps = dir / "snapshots";
-	const fs::path errors = dir / "stderr.txt";
 	{
 		std::vector<uint8_t> bytes = readFileBytes(PLACARD_PLAYER_PATH);
 		bytes.insert(bytes.end(), package.begin(), package.end());
@@ -189,31 +188,12 @@ RunResult presentWithPlayer(const std::vector<uint8_t> &package, const RunOption
 	                                          {"PLACARD_SNAPSHOTS", snaps.string()}};
 	for (const auto &[k, v] : options.env)
 		env[k] = v;
-	std::vector<std::string> envStrings;
-	for (const auto &[k, v] : env)
-		envStrings.push_back(k + "=" + v);
-	std::vector<char *> envp;
-	for (auto &s : envStrings)
-		envp.push_back(s.data());
-	envp.push_back(nullptr);
-
-	const pid_t pid = fork();
-	if (pid == 0) {
-		std::FILE *err = std::fopen(errors.c_str(), "w");
-		if (err)
-			dup2(fileno(err), 2);
-		std::string path = announcement.string();
-		char *argv[] = {path.data(), nullptr};
-		execve(path.c_str(), argv, envp.data());
-		_exit(127);
-	}
-	int status = 0;
-	waitpid(pid, &status, 0);
+	const ProcessResult process =
+	    runProcess(dir, announcement.string(), {}, env, Environment::OnlyGiven);
 	RunResult result;
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	result.status = process.status;
+	result.errorOutput = process.err;
 	result.snapshots = readSnapshots(snaps);
-	std::ifstream err(errors);
-	result.errorOutput.assign(std::istreambuf_iterator<char>(err), {});
 	return result;
 }
 
