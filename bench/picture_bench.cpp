@@ -77,7 +77,8 @@ std::vector<int> longRuns(Random &random, int count, int total, bool withLongest
 // 46,632 runs of 1, none of 0, the longest 255; then SectionCode 0.
 std::vector<uint8_t> makePackage()
 {
-	std::vector<uint8_t> package = {MODE, WIDTH >> 8, WIDTH & 0xFF, HEIGHT >> 8, HEIGHT & 0xFF, 255};
+	std::vector<uint8_t> package = {MODE,        WIDTH >> 8,    WIDTH & 0xFF,
+	                                HEIGHT >> 8, HEIGHT & 0xFF, 255};
 	for (int i = 0; i < 256; ++i)
 		package.insert(package.end(), 3, static_cast<uint8_t>(i / 4));
 
@@ -151,25 +152,27 @@ void BM_drawPicture(benchmark::State &state)
 		return;
 	}
 	placard::Machine machine(settings, *display, placard::ProgramImage{"", package()});
-	const int status = machine.run([&state](placard::GraphicsKit &kit, placard::TextConsole &console) {
-		auto p = std::make_unique<placard::Presentation>(kit, console, 0);
-		for (auto _ : state) {
-			state.PauseTiming();
-			p->stream.open(console, p->packageOffset);
-			p->stream.readDirectByte(console, p->modeCode);
-			kit.setMode(p->modeCode);
-			readPictureHeader(*p);
-			state.ResumeTiming();
+	const int status =
+	    machine.run([&state](placard::GraphicsKit &kit, placard::TextConsole &console) {
+		    auto p = std::make_unique<placard::Presentation>(kit, console, 0);
+		    for (auto _ : state) {
+			    state.PauseTiming();
+			    p->stream.open(console, p->packageOffset);
+			    p->stream.readDirectByte(console, p->modeCode);
+			    kit.setMode(p->modeCode);
+			    readPictureHeader(*p);
+			    state.ResumeTiming();
 
-			placard::drawPicture(*p);
+			    placard::drawPicture(*p);
 
-			state.PauseTiming();
-			p->stream.close(console);
-			state.ResumeTiming();
-		}
-	});
+			    state.PauseTiming();
+			    p->stream.close(console);
+			    state.ResumeTiming();
+		    }
+	    });
 	if (status != 0)
-		state.SkipWithError(("the presentation ended with status " + std::to_string(status)).c_str());
+		state.SkipWithError(
+		    ("the presentation ended with status " + std::to_string(status)).c_str());
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
 	                        static_cast<int64_t>(FRAME_BYTES));
 	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * PAIRS);

@@ -53,9 +53,9 @@ int main(int argc, char **argv)
 	}
 	std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
 	out.seekp(static_cast<std::streamoff>(found + marker.size()));
-	const char value[4] = {static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
-	                       static_cast<char>((length >> 16) & 0xFF),
-	                       static_cast<char>((length >> 24) & 0xFF)};
+	const char value[4] = {
+	    static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
+	    static_cast<char>((length >> 16) & 0xFF), static_cast<char>((length >> 24) & 0xFF)};
 	out.write(value, 4);
 	if (!out) {
 		std::fprintf(stderr, "placard-stamp: cannot write %s\n", path);

@@ -57,7 +57,8 @@ double noise(double x, double y)
 {
 	const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
 	const double fx = smooth(x - xi), fy = smooth(y - yi);
-	const double a = lattice(xi, yi), b = lattice(xi + 1, yi), c = lattice(xi, yi + 1), d = lattice(xi + 1, yi + 1);
+	const double a = lattice(xi, yi), b = lattice(xi + 1, yi), c = lattice(xi, yi + 1),
+	             d = lattice(xi + 1, yi + 1);
 	return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
@@ -78,11 +79,11 @@ double fbm(double x, double y, int octaves)
 Colour sky(double x, double y)
 {
 	static const std::array<std::pair<double, Colour>, 5> STOPS = {{
-		{0.00, {10, 14, 48}},
-		{0.35, {52, 38, 104}},
-		{0.65, {176, 72, 96}},
-		{0.86, {236, 120, 64}},
-		{1.00, {255, 196, 120}},
+	    {0.00, {10, 14, 48}},
+	    {0.35, {52, 38, 104}},
+	    {0.65, {176, 72, 96}},
+	    {0.86, {236, 120, 64}},
+	    {1.00, {255, 196, 120}},
 	}};
 	const double t = std::clamp(y / HORIZON, 0.0, 1.0);
 	Colour c = STOPS[0].second;
@@ -139,7 +140,8 @@ Colour scene(double x, double y)
 	Colour c = scale(sky(x, std::max(mirrored, 0.0)), 0.42);
 	const double ripple = fbm(x / 60.0, y / 3.0, 3);
 	const double column = std::exp(-std::pow((x - SUN_X) / (24.0 + 60.0 * depth), 2));
-	c = add(c, scale(Colour{255, 170, 90}, 0.5 * column * smooth((ripple - 0.45) / 0.2) * (1.0 - smooth(depth * 3))));
+	c = add(c, scale(Colour{255, 170, 90},
+	                 0.5 * column * smooth((ripple - 0.45) / 0.2) * (1.0 - smooth(depth * 3))));
 	return mix(c, Colour{12, 16, 40}, smooth(depth * 1.6));
 }
 

@@ -22,22 +22,38 @@ std::string scriptLine(const FuzzEvent &event)
 	const std::string arg = std::to_string(event.argument);
 	std::string line = "+" + std::to_string(FUZZ_STEPS[event.step & 15]) + " ";
 	switch (event.action) {
-	case FuzzAction::Esc: return line + "key Esc\n";
-	case FuzzAction::Down: return line + "key Down\n";
-	case FuzzAction::Up: return line + "key Up\n";
-	case FuzzAction::PgDn: return line + "key PgDn\n";
-	case FuzzAction::PgUp: return line + "key PgUp\n";
-	case FuzzAction::Home: return line + "key Home\n";
-	case FuzzAction::End: return line + "key End\n";
-	case FuzzAction::Code: return line + "code " + arg + "\n";
-	case FuzzAction::Extended: return line + "ext " + arg + "\n";
-	case FuzzAction::MoveY: return line + "move 0 " + std::to_string(signedArgument) + "\n";
-	case FuzzAction::MoveX: return line + "move " + std::to_string(signedArgument) + " 0\n";
-	case FuzzAction::MoveFarY: return line + "move 0 " + std::to_string(signedArgument * 64) + "\n";
-	case FuzzAction::Press: return line + "press " + BUTTON_NAMES[event.argument % 3] + "\n";
-	case FuzzAction::Release: return line + "release " + BUTTON_NAMES[event.argument % 3] + "\n";
-	case FuzzAction::CtrlBreak: return line + "break\n";
-	case FuzzAction::Snap: return line + "snap\n";
+	case FuzzAction::Esc:
+		return line + "key Esc\n";
+	case FuzzAction::Down:
+		return line + "key Down\n";
+	case FuzzAction::Up:
+		return line + "key Up\n";
+	case FuzzAction::PgDn:
+		return line + "key PgDn\n";
+	case FuzzAction::PgUp:
+		return line + "key PgUp\n";
+	case FuzzAction::Home:
+		return line + "key Home\n";
+	case FuzzAction::End:
+		return line + "key End\n";
+	case FuzzAction::Code:
+		return line + "code " + arg + "\n";
+	case FuzzAction::Extended:
+		return line + "ext " + arg + "\n";
+	case FuzzAction::MoveY:
+		return line + "move 0 " + std::to_string(signedArgument) + "\n";
+	case FuzzAction::MoveX:
+		return line + "move " + std::to_string(signedArgument) + " 0\n";
+	case FuzzAction::MoveFarY:
+		return line + "move 0 " + std::to_string(signedArgument * 64) + "\n";
+	case FuzzAction::Press:
+		return line + "press " + BUTTON_NAMES[event.argument % 3] + "\n";
+	case FuzzAction::Release:
+		return line + "release " + BUTTON_NAMES[event.argument % 3] + "\n";
+	case FuzzAction::CtrlBreak:
+		return line + "break\n";
+	case FuzzAction::Snap:
+		return line + "snap\n";
 	}
 	return line + "snap\n";
 }
@@ -66,14 +82,16 @@ FuzzRun decodeFuzzInput(const uint8_t *data, size_t size)
 	return run;
 }
 
-std::vector<uint8_t> encodeFuzzInput(Adapter adapter, bool mouse, const std::vector<FuzzEvent> &events,
+std::vector<uint8_t> encodeFuzzInput(Adapter adapter, bool mouse,
+                                     const std::vector<FuzzEvent> &events,
                                      const std::vector<uint8_t> &package)
 {
 	const size_t count = events.size() < MAX_FUZZ_EVENTS ? events.size() : MAX_FUZZ_EVENTS;
 	std::vector<uint8_t> bytes;
 	bytes.push_back(static_cast<uint8_t>(adapterBits(adapter) | (mouse ? 0 : 4) | (count << 3)));
 	for (size_t i = 0; i < count; ++i) {
-		bytes.push_back(static_cast<uint8_t>(static_cast<uint8_t>(events[i].action) | (events[i].step << 4)));
+		bytes.push_back(
+		    static_cast<uint8_t>(static_cast<uint8_t>(events[i].action) | (events[i].step << 4)));
 		bytes.push_back(events[i].argument);
 	}
 	bytes.insert(bytes.end(), package.begin(), package.end());

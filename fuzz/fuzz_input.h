@@ -24,13 +24,13 @@ enum class FuzzAction : uint8_t {
 	PgUp,
 	Home,
 	End,
-	Code,       // a key with the argument as its code
-	Extended,   // an extended key with the argument as its scan code
-	MoveY,      // the mouse moves by the argument (signed) down
-	MoveX,      // ... to the right
-	MoveFarY,   // ... by the argument times 64 down
-	Press,      // button argument mod 3 (left, right, middle) goes down
-	Release,    // ... goes up
+	Code,     // a key with the argument as its code
+	Extended, // an extended key with the argument as its scan code
+	MoveY,    // the mouse moves by the argument (signed) down
+	MoveX,    // ... to the right
+	MoveFarY, // ... by the argument times 64 down
+	Press,    // button argument mod 3 (left, right, middle) goes down
+	Release,  // ... goes up
 	CtrlBreak,
 	Snap,
 };
@@ -40,7 +40,8 @@ constexpr size_t MAX_FUZZ_EVENTS = 31;
 // Polls between one event and the one before it, by step index. Kept short
 // so that a run costs little: a run that waits still takes the headless
 // display's 10,000 idle polls after the last event to end.
-constexpr unsigned FUZZ_STEPS[16] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 25, 50, 100, 200, 400, 1000, 3000};
+constexpr unsigned FUZZ_STEPS[16] = {0,  1,  2,  3,   4,   6,   8,    12,
+                                     16, 25, 50, 100, 200, 400, 1000, 3000};
 
 struct FuzzEvent {
 	FuzzAction action = FuzzAction::Snap;
@@ -51,7 +52,7 @@ struct FuzzEvent {
 struct FuzzRun {
 	Adapter adapter = Adapter::Svga;
 	bool mouse = true;
-	std::string script;            // input script text for the headless display
+	std::string script; // input script text for the headless display
 	const uint8_t *package = nullptr;
 	size_t packageSize = 0;
 };
@@ -61,7 +62,8 @@ struct FuzzRun {
 FuzzRun decodeFuzzInput(const uint8_t *data, size_t size);
 
 // The input that decodes to these settings, events and Package.
-std::vector<uint8_t> encodeFuzzInput(Adapter adapter, bool mouse, const std::vector<FuzzEvent> &events,
+std::vector<uint8_t> encodeFuzzInput(Adapter adapter, bool mouse,
+                                     const std::vector<FuzzEvent> &events,
                                      const std::vector<uint8_t> &package);
 
 } // namespace placard::fuzz

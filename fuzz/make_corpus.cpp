@@ -35,15 +35,16 @@ FuzzEvent ev(FuzzAction action, uint8_t step = 10, uint8_t argument = 0)
 
 // Readers of the text window, of a wait and of the text page.
 const Script VIEWER_AND_PAGE = {
-    ev(FuzzAction::Down),         ev(FuzzAction::Down, 3),    ev(FuzzAction::PgDn),
-    ev(FuzzAction::End),          ev(FuzzAction::PgUp),       ev(FuzzAction::Up),
-    ev(FuzzAction::Home),         ev(FuzzAction::MoveY, 8, 20), ev(FuzzAction::MoveY, 8, 0xEC),
-    ev(FuzzAction::Press, 6, 0),  ev(FuzzAction::Release, 6, 0), ev(FuzzAction::Esc),
+    ev(FuzzAction::Down),          ev(FuzzAction::Down, 3),       ev(FuzzAction::PgDn),
+    ev(FuzzAction::End),           ev(FuzzAction::PgUp),          ev(FuzzAction::Up),
+    ev(FuzzAction::Home),          ev(FuzzAction::MoveY, 8, 20),  ev(FuzzAction::MoveY, 8, 0xEC),
+    ev(FuzzAction::Press, 6, 0),   ev(FuzzAction::Release, 6, 0), ev(FuzzAction::Esc),
     ev(FuzzAction::Code, 10, 'x'),
 };
 const Script KEY_AND_KEY = {ev(FuzzAction::Code, 10, 'a'), ev(FuzzAction::Code, 10, 'b')};
-const Script CLICKS = {ev(FuzzAction::Press, 9, 0), ev(FuzzAction::Release, 4, 0), ev(FuzzAction::Press, 9, 1),
-                       ev(FuzzAction::Release, 4, 1), ev(FuzzAction::Press, 9, 2)};
+const Script CLICKS = {ev(FuzzAction::Press, 9, 0), ev(FuzzAction::Release, 4, 0),
+                       ev(FuzzAction::Press, 9, 1), ev(FuzzAction::Release, 4, 1),
+                       ev(FuzzAction::Press, 9, 2)};
 const Script HELD_AT_START = {ev(FuzzAction::Press, 0, 0), ev(FuzzAction::Release, 11, 0),
                               ev(FuzzAction::Extended, 10, 72), ev(FuzzAction::Esc)};
 const Script BREAK_IN_VIEWER = {ev(FuzzAction::Down), ev(FuzzAction::CtrlBreak)};
@@ -91,10 +92,11 @@ std::string document(int lines, int width)
 	return s;
 }
 
-const char PAGE_TEXT[] = "Thank you for reading.\r\n\tTab, bell\a, back\bspace, form\ffeed\r\n"
-                         "An exact line of eighty characters follows: .................................\r\n"
-                         "................................................................................"
-                         "\r\nLF alone\nsteps down\r\n\xB0\xB1\xB2\xDB box characters\r\n";
+const char PAGE_TEXT[] =
+    "Thank you for reading.\r\n\tTab, bell\a, back\bspace, form\ffeed\r\n"
+    "An exact line of eighty characters follows: .................................\r\n"
+    "................................................................................"
+    "\r\nLF alone\nsteps down\r\n\xB0\xB1\xB2\xDB box characters\r\n";
 
 Bytes picture19(uint8_t section, Marks &m)
 {
@@ -186,7 +188,9 @@ Bytes workedExampleLike()
 	PackageBuilder b;
 	b.header(25, 640, 480, 255);
 	for (int i = 0; i < 256; ++i)
-		b.byte(static_cast<uint8_t>(i / 4)).byte(static_cast<uint8_t>(i / 4)).byte(static_cast<uint8_t>(i / 4));
+		b.byte(static_cast<uint8_t>(i / 4))
+		    .byte(static_cast<uint8_t>(i / 4))
+		    .byte(static_cast<uint8_t>(i / 4));
 	for (int y = 0; y < 480; ++y)
 		variedRow(b, 640, 40 + y % 40, static_cast<uint8_t>(y / 2), 3);
 	WindowRecord w; // left 4, top 227, right 636, bottom 470, window colour 255
@@ -205,7 +209,13 @@ Bytes windowRecordAcrossFills()
 		variedRow(b, 320, 102, static_cast<uint8_t>(y));
 	variedRow(b, 320, 197, 7); // the rows end at stream byte 40990
 	b.byte(2).window(WindowRecord{0, 1, 10, 20, 300, 190, 1, 15, 4, 15, 0, 0});
-	b.text(document(30, 40)).endOfText().byte(1).byte(0).byte(7).text("After the refill").endOfText();
+	b.text(document(30, 40))
+	    .endOfText()
+	    .byte(1)
+	    .byte(0)
+	    .byte(7)
+	    .text("After the refill")
+	    .endOfText();
 	return b.bytes;
 }
 
@@ -234,7 +244,8 @@ Bytes truncated(Bytes bytes, size_t size)
 void write(const fs::path &file, const Bytes &bytes)
 {
 	std::ofstream out(file, std::ios::binary);
-	out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+	out.write(reinterpret_cast<const char *>(bytes.data()),
+	          static_cast<std::streamsize>(bytes.size()));
 	if (!out)
 		throw std::runtime_error("cannot write " + file.string());
 }
@@ -272,7 +283,8 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 	    {"window-page-break", windowPage, BREAK_IN_VIEWER},
 	    {"window-other-mode18", window18, VIEWER_AND_PAGE, Adapter::Vga},
 	    {"window-other-mode16", windowAndOther(16, 640, 350, 2, m), VIEWER_AND_PAGE, Adapter::Ega},
-	    {"window-other-mode4", windowAndOther(4, 320, 200, 2, m), VIEWER_AND_PAGE, Adapter::Cga, false},
+	    {"window-other-mode4", windowAndOther(4, 320, 200, 2, m), VIEWER_AND_PAGE, Adapter::Cga,
+	     false},
 	    {"window-other-mode6", windowAndOther(6, 640, 200, 1, m), VIEWER_AND_PAGE, Adapter::Cga},
 	    {"window-other-mode27", windowAndOther(27, 1024, 768, 2, m), VIEWER_AND_PAGE},
 	    {"svga-mode-on-vga", windowAndOther(26, 800, 600, 0, m), KEY_AND_KEY, Adapter::Vga},
@@ -283,8 +295,10 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 	    {"document-then-long-page", longDocument(true), VIEWER_AND_PAGE},
 	    {"truncated-palette", truncated(windowPage, wp.rows - 20), KEY_AND_KEY},
 	    {"truncated-rows-mid-pair", truncated(picture, p19.rows + 301), KEY_AND_KEY},
-	    {"truncated-window-record", truncated(window18, w18.section + 10), KEY_AND_KEY, Adapter::Vga},
-	    {"truncated-document", truncated(window18, w18.document + 200), VIEWER_AND_PAGE, Adapter::Vga},
+	    {"truncated-window-record", truncated(window18, w18.section + 10), KEY_AND_KEY,
+	     Adapter::Vga},
+	    {"truncated-document", truncated(window18, w18.document + 200), VIEWER_AND_PAGE,
+	     Adapter::Vga},
 	    {"truncated-page", truncated(page13, pp.page + 40), KEY_AND_KEY},
 	    {"truncated-page-colours", truncated(page13, pp.page + 1), KEY_AND_KEY},
 	};
@@ -296,20 +310,24 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 		if (!in.eof() && !in.good())
 			throw std::runtime_error(std::string("cannot read ") + announcement);
 		if (!findPackageOffset(bytes.data(), bytes.size(), offset) || offset > bytes.size())
-			throw std::runtime_error(std::string(announcement) + " carries no player's Package offset");
-		seeds.push_back({"sample-announcement", Bytes(bytes.begin() + offset, bytes.end()), VIEWER_AND_PAGE});
+			throw std::runtime_error(std::string(announcement) +
+			                         " carries no player's Package offset");
+		seeds.push_back(
+		    {"sample-announcement", Bytes(bytes.begin() + offset, bytes.end()), VIEWER_AND_PAGE});
 	}
 
 	fs::create_directories(folder / "presentation");
 	fs::create_directories(folder / "package_reader");
 	for (const Seed &seed : seeds) {
-		write(folder / "presentation" / seed.name, encodeFuzzInput(seed.adapter, seed.mouse, seed.script, seed.package));
+		write(folder / "presentation" / seed.name,
+		      encodeFuzzInput(seed.adapter, seed.mouse, seed.script, seed.package));
 		write(folder / "package_reader" / seed.name, seed.package);
 	}
 	// The tool also reads announcements: a stand-in for a player, with the
 	// stamped offset of the Package behind it.
 	for (const char *name : {"window-page", "truncated-window-record"}) {
-		const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const Seed &s) { return s.name == name; });
+		const auto seed =
+		    std::find_if(seeds.begin(), seeds.end(), [&](const Seed &s) { return s.name == name; });
 		Bytes bytes(PACKAGE_OFFSET_MARKER, PACKAGE_OFFSET_MARKER + PACKAGE_OFFSET_MARKER_SIZE);
 		const uint32_t offset = static_cast<uint32_t>(bytes.size()) + 4 + 12;
 		for (int i = 0; i < 4; ++i)

@@ -41,7 +41,10 @@ public:
 		buffer_ = nullptr;
 	}
 
-	void setTextWindow(int x1, int y1, int x2, int y2) override { inner_.setTextWindow(x1, y1, x2, y2); }
+	void setTextWindow(int x1, int y1, int x2, int y2) override
+	{
+		inner_.setTextWindow(x1, y1, x2, y2);
+	}
 	void clearWindow() override { inner_.clearWindow(); }
 	void setTextBackground(int c) override { inner_.setTextBackground(c); }
 	void setTextColor(int c) override { inner_.setTextColor(c); }
@@ -102,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	ProgramImage image;
 	image.path = "announcement";
-	image.bytes = std::make_shared<const std::vector<uint8_t>>(run.package, run.package + run.packageSize);
+	image.bytes =
+	    std::make_shared<const std::vector<uint8_t>>(run.package, run.package + run.packageSize);
 	Machine machine(settings, *display, image);
 	const int status = machine.run([](GraphicsKit &kit, TextConsole &console) {
 		fuzz::GuardedConsole guarded(console);
@@ -123,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	// the cursor at the top left.
 	const Screen &screen = machine.screen();
 	if (status == 0) {
-		if (screen.kind != ScreenKind::Text || screen.mode != 3 || screen.cursorCol != 1 || screen.cursorRow != 1)
+		if (screen.kind != ScreenKind::Text || screen.mode != 3 || screen.cursorCol != 1 ||
+		    screen.cursorRow != 1)
 			std::abort();
 		for (const TextCell &cell : screen.cells)
 			if (cell.ch != ' ' || cell.attr != 0x07)

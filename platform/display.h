@@ -17,7 +17,7 @@ struct Settings;
 enum class DisplayFeature { Fullscreen, AspectCorrection, Sound };
 
 struct PollInfo {
-	uint64_t number = 0;   // polls are numbered from 1
+	uint64_t number = 0;    // polls are numbered from 1
 	uint64_t idlePolls = 0; // consecutive polls before this one that found
 	                        // neither input nor a change of the screen
 };

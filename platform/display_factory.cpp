@@ -20,8 +20,8 @@ namespace {
 	return false;
 }
 
-std::unique_ptr<Display> makeAuto(const Settings &settings, [[maybe_unused]] const std::string &title,
-                                  std::string &error)
+std::unique_ptr<Display> makeAuto(const Settings &settings,
+                                  [[maybe_unused]] const std::string &title, std::string &error)
 {
 	[[maybe_unused]] std::string ignored;
 #if PLACARD_HAVE_SDL
@@ -41,12 +41,14 @@ std::unique_ptr<Display> makeAuto(const Settings &settings, [[maybe_unused]] con
 	return makeHeadlessDisplay(settings, error);
 }
 
-std::unique_ptr<Display> makeChosen(const Settings &settings, [[maybe_unused]] const std::string &title,
-                                    std::string &error)
+std::unique_ptr<Display> makeChosen(const Settings &settings,
+                                    [[maybe_unused]] const std::string &title, std::string &error)
 {
 	switch (settings.display) {
-	case DisplayKind::Auto: return makeAuto(settings, title, error);
-	case DisplayKind::Headless: return makeHeadlessDisplay(settings, error);
+	case DisplayKind::Auto:
+		return makeAuto(settings, title, error);
+	case DisplayKind::Headless:
+		return makeHeadlessDisplay(settings, error);
 	case DisplayKind::Sdl:
 #if PLACARD_HAVE_SDL
 		return makeSdlDisplay(settings, title, error);
@@ -68,7 +70,8 @@ std::unique_ptr<Display> makeChosen(const Settings &settings, [[maybe_unused]] c
 
 } // namespace
 
-std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string &title, std::string &error)
+std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string &title,
+                                     std::string &error)
 {
 	error.clear();
 	auto display = makeChosen(settings, title, error);

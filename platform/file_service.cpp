@@ -14,7 +14,9 @@
 
 namespace placard {
 
-FileService::FileService(ProgramImage image) : image_(std::move(image)) {}
+FileService::FileService(ProgramImage image) : image_(std::move(image))
+{
+}
 
 FileService::~FileService()
 {
@@ -67,7 +69,8 @@ uint32_t FileService::blockRead(uint8_t *buffer, uint32_t n)
 	}
 	uint32_t done = 0;
 	while (done < n) {
-		const ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(position_) + done);
+		const ssize_t got =
+		    ::pread(fd_, buffer + done, n - done, static_cast<off_t>(position_) + done);
 		if (got < 0) {
 			if (errno == EINTR)
 				continue;

@@ -88,7 +88,9 @@ void Machine::moveMouse(int dx, int dy)
 {
 	PcState &pc = state_->pc;
 	// In 64 bits, so that no motion overflows on its way to the clamp.
-	const auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+	const auto clamp = [](long long v, int hi) {
+		return static_cast<int>(std::clamp<long long>(v, 0, hi));
+	};
 	pc.mouse.x = clamp(static_cast<long long>(pc.mouse.x) + dx, pc.maxX());
 	pc.mouse.y = clamp(static_cast<long long>(pc.mouse.y) + dy, pc.maxY());
 	pc.inputArrived = true;
@@ -98,7 +100,8 @@ void Machine::setButton(MouseButton button, bool down)
 {
 	PcState &pc = state_->pc;
 	const auto bit = static_cast<uint8_t>(button);
-	pc.mouse.buttons = static_cast<uint8_t>(down ? (pc.mouse.buttons | bit) : (pc.mouse.buttons & ~bit));
+	pc.mouse.buttons =
+	    static_cast<uint8_t>(down ? (pc.mouse.buttons | bit) : (pc.mouse.buttons & ~bit));
 	pc.inputArrived = true;
 }
 

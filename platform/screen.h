@@ -50,7 +50,7 @@ struct Screen {
 	uint8_t cursorEnd = 0x07;
 	bool cursorVisible() const { return (cursorStart & 0x20) == 0; }
 
-	uint32_t beeps = 0;  // BEL bytes sounded since the start
+	uint32_t beeps = 0;   // BEL bytes sounded since the start
 	uint64_t changes = 0; // bumped by every change, so a back end can tell
 	                      // whether there is anything new to show
 

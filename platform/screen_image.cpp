@@ -26,7 +26,8 @@ void renderGraphics(const Screen &screen, ScreenImage &image)
 	const size_t available = std::min(count, screen.pixels.size());
 	for (size_t i = 0; i < available; ++i)
 		image.pixels[i] = rgb[screen.pixels[i]];
-	std::fill(image.pixels.begin() + static_cast<std::ptrdiff_t>(available), image.pixels.end(), rgb[0]);
+	std::fill(image.pixels.begin() + static_cast<std::ptrdiff_t>(available), image.pixels.end(),
+	          rgb[0]);
 }
 
 void renderText(const Screen &screen, ScreenImage &image, const TextRenderOptions &options)
@@ -50,7 +51,8 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 			for (int r = 0; r < TEXT_CELL_HEIGHT; ++r) {
 				const uint8_t bits = hidden ? 0 : glyph[r];
 				uint32_t *out = image.pixels.data() +
-				                static_cast<size_t>((row - 1) * TEXT_CELL_HEIGHT + r) * static_cast<size_t>(image.width) +
+				                static_cast<size_t>((row - 1) * TEXT_CELL_HEIGHT + r) *
+				                    static_cast<size_t>(image.width) +
 				                static_cast<size_t>((col - 1) * cellWidth);
 				for (int b = 0; b < 8; ++b)
 					out[b] = (bits & (0x80 >> b)) ? fg : bg;
@@ -64,15 +66,16 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 	// takes them, and drawn doubled on the 16-line cell.
 	const int start = screen.cursorStart & 0x1F;
 	const int end = screen.cursorEnd & 0x1F;
-	const bool onScreen = screen.cursorCol >= 1 && screen.cursorCol <= TEXT_COLUMNS && screen.cursorRow >= 1 &&
-	                      screen.cursorRow <= TEXT_ROWS;
+	const bool onScreen = screen.cursorCol >= 1 && screen.cursorCol <= TEXT_COLUMNS &&
+	                      screen.cursorRow >= 1 && screen.cursorRow <= TEXT_ROWS;
 	if (!screen.cursorVisible() || !options.cursorOn || !onScreen || start > end)
 		return;
 	const uint32_t color = rgb[screen.cell(screen.cursorCol, screen.cursorRow).attr & 15];
 	const int last = std::min(end * 2 + 1, TEXT_CELL_HEIGHT - 1);
 	for (int r = start * 2; r <= last; ++r) {
 		uint32_t *out = image.pixels.data() +
-		                static_cast<size_t>((screen.cursorRow - 1) * TEXT_CELL_HEIGHT + r) * static_cast<size_t>(image.width) +
+		                static_cast<size_t>((screen.cursorRow - 1) * TEXT_CELL_HEIGHT + r) *
+		                    static_cast<size_t>(image.width) +
 		                static_cast<size_t>((screen.cursorCol - 1) * cellWidth);
 		std::fill(out, out + cellWidth, color);
 	}
@@ -82,7 +85,9 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 
 uint32_t rgbOf(const Rgb6 &c)
 {
-	const auto widen = [](uint8_t v) -> uint32_t { return widenLevel(static_cast<uint8_t>(v & 63)); };
+	const auto widen = [](uint8_t v) -> uint32_t {
+		return widenLevel(static_cast<uint8_t>(v & 63));
+	};
 	return (widen(c.r) << 16) | (widen(c.g) << 8) | widen(c.b);
 }
 

@@ -9,7 +9,8 @@ namespace placard {
 
 namespace {
 
-template <typename T> struct Choice {
+template <typename T>
+struct Choice {
 	std::string_view name{};
 	T value{};
 };
@@ -30,8 +31,8 @@ std::optional<std::string> readChoice(const EnvLookup &lookup, const char *varia
 			return std::nullopt;
 		}
 	}
-	std::string message = std::string(variable) + "='" + std::string(value) +
-	                      "' is not allowed: use ";
+	std::string message =
+	    std::string(variable) + "='" + std::string(value) + "' is not allowed: use ";
 	for (size_t i = 0; i < N; ++i) {
 		if (i > 0)
 			message += i + 1 == N ? " or " : ", ";
@@ -52,10 +53,8 @@ constexpr Choice<DisplayKind> DISPLAY_CHOICES[] = {{"auto", DisplayKind::Auto},
                                                    {"sdl", DisplayKind::Sdl},
                                                    {"terminal", DisplayKind::Terminal},
                                                    {"headless", DisplayKind::Headless}};
-constexpr Choice<Adapter> ADAPTER_CHOICES[] = {{"svga", Adapter::Svga},
-                                               {"vga", Adapter::Vga},
-                                               {"ega", Adapter::Ega},
-                                               {"cga", Adapter::Cga}};
+constexpr Choice<Adapter> ADAPTER_CHOICES[] = {
+    {"svga", Adapter::Svga}, {"vga", Adapter::Vga}, {"ega", Adapter::Ega}, {"cga", Adapter::Cga}};
 constexpr Choice<bool> MOUSE_CHOICES[] = {{"on", true}, {"off", false}};
 constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
                                              {"square", Aspect::Square}};
@@ -81,7 +80,8 @@ std::optional<std::string> readSettings(Settings &settings, const EnvLookup &loo
 
 std::optional<std::string> readSettingsFromEnvironment(Settings &settings)
 {
-	return readSettings(settings, [](const char *name) -> const char * { return std::getenv(name); });
+	return readSettings(settings,
+	                    [](const char *name) -> const char * { return std::getenv(name); });
 }
 
 bool adapterHasMode(Adapter adapter, int mode)
@@ -90,10 +90,18 @@ bool adapterHasMode(Adapter adapter, int mode)
 		return true;
 	int level = 0; // how far up the adapter goes: cga 0, ega 1, vga 2, svga 3
 	switch (adapter) {
-	case Adapter::Cga: level = 0; break;
-	case Adapter::Ega: level = 1; break;
-	case Adapter::Vga: level = 2; break;
-	case Adapter::Svga: level = 3; break;
+	case Adapter::Cga:
+		level = 0;
+		break;
+	case Adapter::Ega:
+		level = 1;
+		break;
+	case Adapter::Vga:
+		level = 2;
+		break;
+	case Adapter::Svga:
+		level = 3;
+		break;
 	}
 	if (mode >= 4 && mode <= 6)
 		return true;

@@ -222,7 +222,8 @@ void SoftKit::fillClipped(int x0, int x1, int y0, int y1)
 		return;
 	const size_t run = static_cast<size_t>(x1 - x0 + 1);
 	for (int y = y0; y <= y1; ++y)
-		std::memset(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_, run);
+		std::memset(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_,
+		            run);
 	drawn_ = true;
 }
 
@@ -267,7 +268,8 @@ void SoftKit::drawText(const uint8_t *text, int n)
 			}
 		}
 	}
-	cursorX_ = static_cast<int16_t>(cursorX_ + 8 * static_cast<long long>(n)); // wraps as 16 bits do
+	cursorX_ =
+	    static_cast<int16_t>(cursorX_ + 8 * static_cast<long long>(n)); // wraps as 16 bits do
 	if (drawn)
 		drawn_ = true;
 }
@@ -286,7 +288,8 @@ void SoftKit::setPalette(int start, int count, const uint8_t *triples)
 	for (long long entry = first; entry < end; ++entry) {
 		const uint8_t *t = triples + 3 * static_cast<size_t>(entry - start);
 		s.palette[static_cast<size_t>(entry)] =
-		    Rgb6{static_cast<uint8_t>(t[0] & 63), static_cast<uint8_t>(t[1] & 63), static_cast<uint8_t>(t[2] & 63)};
+		    Rgb6{static_cast<uint8_t>(t[0] & 63), static_cast<uint8_t>(t[1] & 63),
+		         static_cast<uint8_t>(t[2] & 63)};
 	}
 	++s.changes;
 }

@@ -97,8 +97,8 @@ TEST_F(ConsoleTest, CharactersTakeTheAttribute)
 		int background, colour;
 		uint8_t attribute;
 	} cases[] = {
-	    {0, 7, 0x07},  {1, 14, 0x1E}, {7, 15, 0x7F},  {9, 3, 0x13},    {-1, 0, 0x70},
-	    {4, 16, 0xC0}, {2, 31, 0xAF}, {0, 200, 0x88}, {3, -1, 0x3F},   {0, 0x87, 0x87},
+	    {0, 7, 0x07},  {1, 14, 0x1E}, {7, 15, 0x7F},  {9, 3, 0x13},  {-1, 0, 0x70},
+	    {4, 16, 0xC0}, {2, 31, 0xAF}, {0, 200, 0x88}, {3, -1, 0x3F}, {0, 0x87, 0x87},
 	};
 	for (const auto &c : cases) {
 		console.setTextBackground(c.background);
@@ -182,8 +182,9 @@ TEST_F(ConsoleTest, AWindowOutsideTheScreenIsIgnored)
 {
 	console.setTextWindow(3, 3, 10, 10);
 	console.gotoXY(2, 2);
-	const std::array<int, 4> bad[] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26},
-	                                  {5, 1, 4, 25},  {1, 5, 80, 4},  {-3, -3, 2, 2}};
+	const std::array<int, 4> bad[] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25},
+	                                  {1, 1, 80, 26}, {5, 1, 4, 25},  {1, 5, 80, 4},
+	                                  {-3, -3, 2, 2}};
 	for (const auto &w : bad) {
 		console.setTextWindow(w[0], w[1], w[2], w[3]);
 		EXPECT_EQ(cursor(), (std::pair{4, 4})) << w[0] << " " << w[1] << " " << w[2] << " " << w[3];

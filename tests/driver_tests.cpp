@@ -119,14 +119,18 @@ TEST_P(SectionTable, ScreensFollowTheCodes)
 INSTANTIATE_TEST_SUITE_P(
     Codes, SectionTable,
     ::testing::Values(
-        SectionCase{"WindowThenPage", windowThen(1, true), "key Esc\nkey a\n", {"window", "page", "end"}},
+        SectionCase{
+            "WindowThenPage", windowThen(1, true), "key Esc\nkey a\n", {"window", "page", "end"}},
         SectionCase{"WindowThenTwo", windowThen(2, true), "key Esc\n", {"window", "end"}},
         SectionCase{"WindowThenOther", windowThen(64, false), "key Esc\n", {"window", "end"}},
-        SectionCase{"PictureThenPage", pictureThen(1, true), "key a\nkey b\n", {"picture", "page", "end"}},
+        SectionCase{
+            "PictureThenPage", pictureThen(1, true), "key a\nkey b\n", {"picture", "page", "end"}},
         SectionCase{"PictureThenZero", pictureThen(0, false), "key a\n", {"picture", "end"}},
         SectionCase{"PictureThenThree", pictureThen(3, true), "press left\n", {"picture", "end"}},
         SectionCase{"PictureThenEnd", pictureThen(26, true), "key a\n", {"picture", "end"}}),
-    [](const ::testing::TestParamInfo<SectionCase> &param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<SectionCase> &param) {
+	    return std::string(param.param.name);
+    });
 
 struct UnsupportedCase {
 	const char *name;
@@ -166,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsupportedCase{"EgaModeOnCga", picture(13).bytes, "cga"},
                       UnsupportedCase{"PastTheLastMode", picture(30).bytes, "svga"},
                       UnsupportedCase{"NotAKitMode", picture(7).bytes, "svga"}),
-    [](const ::testing::TestParamInfo<UnsupportedCase> &param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<UnsupportedCase> &param) {
+	    return std::string(param.param.name);
+    });
 
 TEST(Driver, EachAdapterShowsItsOwnModes)
 {
@@ -175,7 +181,7 @@ TEST(Driver, EachAdapterShowsItsOwnModes)
 		int width;
 		int height;
 		const char *adapter;
-	} cases[] = {{4, 320, 200, "cga"}, {6, 640, 200, "cga"},  {16, 640, 350, "ega"},
+	} cases[] = {{4, 320, 200, "cga"},  {6, 640, 200, "cga"},  {16, 640, 350, "ega"},
 	             {19, 320, 200, "vga"}, {23, 320, 480, "vga"}, {29, 1024, 768, "svga"}};
 	for (const auto &c : cases) {
 		const RunResult r = present(picture(c.mode, c.width, c.height).bytes, "key a\n",
@@ -191,7 +197,8 @@ TEST(Driver, EachAdapterShowsItsOwnModes)
 
 TEST(Driver, AButtonHeldAtTheStartHoldsEverythingUntilReleased)
 {
-	const RunResult r = present(picture().bytes, "+0 press left\nsnap\nrelease left\nsnap\nkey a\n");
+	const RunResult r =
+	    present(picture().bytes, "+0 press left\nsnap\nrelease left\nsnap\nkey a\n");
 	ASSERT_EQ(r.status, 0);
 	ASSERT_EQ(r.snapshots.size(), 5u);
 	EXPECT_FALSE(r.snapshots[0].text);

@@ -35,10 +35,12 @@ class TempFile {
 public:
 	explicit TempFile(const std::vector<uint8_t> &bytes)
 	    : path_(std::filesystem::temp_directory_path() /
-	            ("placard-file-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
+	            ("placard-file-test-" + std::to_string(::getpid()) + "-" +
+	             std::to_string(counter_++)))
 	{
 		std::ofstream out(path_, std::ios::binary);
-		out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+		out.write(reinterpret_cast<const char *>(bytes.data()),
+		          static_cast<std::streamsize>(bytes.size()));
 	}
 	~TempFile() { std::filesystem::remove(path_); }
 	std::string path() const { return path_.string(); }
@@ -106,7 +108,8 @@ TEST_P(FileServiceTest, ReadsSeeksAndStopsAtTheEnd)
 	EXPECT_EQ(console().blockRead(buf.data(), 5), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileServiceTest, ::testing::Values(Where::Disk, Where::Memory));
+INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileServiceTest,
+                         ::testing::Values(Where::Disk, Where::Memory));
 
 TEST(FileService, FailuresAreSilentAndHarmless)
 {

@@ -64,7 +64,10 @@ public:
 		log += "key " + std::to_string(code) + ";";
 		screen_.cell(1, 1).ch = code;
 	}
-	void pushExtendedKey(uint8_t scanCode) override { log += "ext " + std::to_string(scanCode) + ";"; }
+	void pushExtendedKey(uint8_t scanCode) override
+	{
+		log += "ext " + std::to_string(scanCode) + ";";
+	}
 	void moveMouse(int dx, int dy) override
 	{
 		log += "move " + std::to_string(dx) + " " + std::to_string(dy) + ";";
@@ -132,20 +135,24 @@ TEST_F(HeadlessDisplayTest, OneSnapshotAtEachDuePollBeforeItsLines)
 	EXPECT_EQ(sink.log, "key 97;key 98;");
 	EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"0001.png", "0001.screen"}));
 	// Saved before the keys: the top left cell is still blank.
-	EXPECT_EQ(readFile(folder.path() / "0001.screen")[sizeof("PLACARD-SCREEN 1 text 3 80 25 1 1 on 3")], ' ');
+	EXPECT_EQ(
+	    readFile(folder.path() / "0001.screen")[sizeof("PLACARD-SCREEN 1 text 3 80 25 1 1 on 3")],
+	    ' ');
 
 	pollRange(*display, 4, 55);
 	EXPECT_EQ(sink.log, "key 97;key 98;key 99;");
 	display->finish(screen, 0);
 	display->finish(screen, 0); // only one final snapshot
 	EXPECT_EQ(filesIn(folder.path()),
-	          (std::vector<std::string>{"0001.png", "0001.screen", "0002.png", "0002.screen", "0003.png",
-	                                    "0003.screen", "0004.png", "0004.screen"}));
+	          (std::vector<std::string>{"0001.png", "0001.screen", "0002.png", "0002.screen",
+	                                    "0003.png", "0003.screen", "0004.png", "0004.screen"}));
 	EXPECT_EQ(headerOf(1), "PLACARD-SCREEN 1 text 3 80 25 1 1 on 3");
 	EXPECT_EQ(headerOf(2), "PLACARD-SCREEN 1 text 3 80 25 1 1 on 5");
 	EXPECT_EQ(headerOf(3), "PLACARD-SCREEN 1 text 3 80 25 1 1 on 55");
 	EXPECT_EQ(headerOf(4), "PLACARD-SCREEN 1 text 3 80 25 1 1 on 55");
-	EXPECT_EQ(readFile(folder.path() / "0004.screen")[sizeof("PLACARD-SCREEN 1 text 3 80 25 1 1 on 55")], 'c');
+	EXPECT_EQ(
+	    readFile(folder.path() / "0004.screen")[sizeof("PLACARD-SCREEN 1 text 3 80 25 1 1 on 55")],
+	    'c');
 	EXPECT_EQ(readFile(folder.path() / "0004.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
@@ -203,7 +210,8 @@ TEST_F(HeadlessDisplayTest, AFinishedScriptEndsTheRunTenThousandPollsAfterItsLas
 		display->start(screen, sink);
 		std::string stderrText;
 		int status = -1;
-		EXPECT_EQ(pollUntilEnded(*display, screen, sink, stderrText, status), c.endingPoll) << c.script;
+		EXPECT_EQ(pollUntilEnded(*display, screen, sink, stderrText, status), c.endingPoll)
+		    << c.script;
 		EXPECT_EQ(status, 3);
 		EXPECT_EQ(stderrText, "input script ended while waiting for input\n");
 	}
@@ -263,12 +271,13 @@ TEST(SnapshotFolder, IsCreatedAndClearedOfAnEarlierRun)
 	TempFolder folder;
 	const fs::path shots = folder.path() / "a" / "b";
 	fs::create_directories(shots);
-	for (const char *name : {"0001.screen", "0001.png", "12345.screen", ".0002.png.part", "notes.txt",
-	                         "001.png", "0001.screen.bak"})
+	for (const char *name : {"0001.screen", "0001.png", "12345.screen", ".0002.png.part",
+	                         "notes.txt", "001.png", "0001.screen.bak"})
 		std::ofstream(shots / name) << "old";
 	SnapshotWriter writer(shots);
 	ASSERT_EQ(writer.prepare(), std::nullopt);
-	EXPECT_EQ(filesIn(shots), (std::vector<std::string>{"0001.screen.bak", "001.png", "notes.txt"}));
+	EXPECT_EQ(filesIn(shots),
+	          (std::vector<std::string>{"0001.screen.bak", "001.png", "notes.txt"}));
 
 	SnapshotWriter fresh(folder.path() / "new" / "deeper");
 	ASSERT_EQ(fresh.prepare(), std::nullopt);
@@ -311,7 +320,8 @@ TEST(HeadlessFactory, ReadsTheScriptAndMakesTheFolder)
 	display->poll(screen, sink, PollInfo{1, 0});
 	display->poll(screen, sink, PollInfo{2, 0});
 	EXPECT_EQ(sink.log, "key 120;");
-	EXPECT_EQ(filesIn(folder.path() / "shots"), (std::vector<std::string>{"0001.png", "0001.screen"}));
+	EXPECT_EQ(filesIn(folder.path() / "shots"),
+	          (std::vector<std::string>{"0001.png", "0001.screen"}));
 
 	std::ofstream(script) << "snap\n\n  # bad below\nkey Escape\n";
 	EXPECT_EQ(makeHeadlessDisplay(settings, error), nullptr);
@@ -339,7 +349,8 @@ TEST(HeadlessOnMachine, KeysArriveAtTheirPollAndTheWaitEndsAfterTheScript)
 		console.writeString("waiting");
 		console.readKey();
 	});
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "input script ended while waiting for input\n");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+	          "input script ended while waiting for input\n");
 	EXPECT_EQ(status, 3);
 	EXPECT_EQ(keyPoll, 3u);
 	EXPECT_EQ(machine.polls(), 10'004u); // the ending poll does not return
@@ -347,7 +358,8 @@ TEST(HeadlessOnMachine, KeysArriveAtTheirPollAndTheWaitEndsAfterTheScript)
 	          (std::vector<std::string>{"0001.png", "0001.screen", "0002.png", "0002.screen"}));
 	const std::string last = readFile(folder.path() / "0002.screen");
 	EXPECT_EQ(last.substr(0, last.find('\n')), "PLACARD-SCREEN 1 text 3 80 25 8 1 on 0");
-	EXPECT_EQ(last.substr(last.find('\n') + 1, 4), "w\x07" "a\x07");
+	EXPECT_EQ(last.substr(last.find('\n') + 1, 4), "w\x07"
+	                                               "a\x07");
 }
 
 } // namespace

@@ -25,12 +25,24 @@ std::string describe(const ScriptEvent &e)
 		for (char c : e.keys)
 			out << ' ' << static_cast<int>(static_cast<uint8_t>(c));
 		break;
-	case ScriptAction::ExtendedKey: out << "ext " << static_cast<int>(e.scanCode); break;
-	case ScriptAction::Move: out << "move " << e.dx << ' ' << e.dy; break;
-	case ScriptAction::Press: out << "press " << static_cast<int>(e.button); break;
-	case ScriptAction::Release: out << "release " << static_cast<int>(e.button); break;
-	case ScriptAction::Break: out << "break"; break;
-	case ScriptAction::Snap: out << "snap"; break;
+	case ScriptAction::ExtendedKey:
+		out << "ext " << static_cast<int>(e.scanCode);
+		break;
+	case ScriptAction::Move:
+		out << "move " << e.dx << ' ' << e.dy;
+		break;
+	case ScriptAction::Press:
+		out << "press " << static_cast<int>(e.button);
+		break;
+	case ScriptAction::Release:
+		out << "release " << static_cast<int>(e.button);
+		break;
+	case ScriptAction::Break:
+		out << "break";
+		break;
+	case ScriptAction::Snap:
+		out << "snap";
+		break;
 	}
 	return out.str();
 }
@@ -63,9 +75,9 @@ TEST(InputScript, EachEventForm)
 	                 "press middle\n"
 	                 "break\n"
 	                 "snap\n"),
-	          (Lines{"50 keys 97", "100 keys 27", "150 ext 72", "200 keys 0", "250 keys 255", "300 ext 59",
-	                 "350 keys 72 105 32 116 104 101 114 101 32", "400 move -5 7", "450 press 1",
-	                 "500 release 2", "550 press 4", "600 break", "650 snap"}));
+	          (Lines{"50 keys 97", "100 keys 27", "150 ext 72", "200 keys 0", "250 keys 255",
+	                 "300 ext 59", "350 keys 72 105 32 116 104 101 114 101 32", "400 move -5 7",
+	                 "450 press 1", "500 release 2", "550 press 4", "600 break", "650 snap"}));
 }
 
 TEST(InputScript, KeyNames)
@@ -75,18 +87,19 @@ TEST(InputScript, KeyNames)
 		const char *event;
 	};
 	const Case cases[] = {
-	    {"key !", "keys 33"},       {"key ~", "keys 126"},      {"key #", "keys 35"},
-	    {"key +", "keys 43"},       {"key A", "keys 65"},       {"key Esc", "keys 27"},
-	    {"key ESC", "keys 27"},     {"key Enter", "keys 13"},   {"key Tab", "keys 9"},
-	    {"key backspace", "keys 8"}, {"key Space", "keys 32"},  {"key Up", "ext 72"},
-	    {"key Down", "ext 80"},     {"key left", "ext 75"},     {"key Right", "ext 77"},
-	    {"key Home", "ext 71"},     {"key End", "ext 79"},      {"key PgUp", "ext 73"},
-	    {"key pgdn", "ext 81"},     {"key Ins", "ext 82"},      {"key Del", "ext 83"},
-	    {"key F1", "ext 59"},       {"key f2", "ext 60"},       {"key F9", "ext 67"},
+	    {"key !", "keys 33"},        {"key ~", "keys 126"},    {"key #", "keys 35"},
+	    {"key +", "keys 43"},        {"key A", "keys 65"},     {"key Esc", "keys 27"},
+	    {"key ESC", "keys 27"},      {"key Enter", "keys 13"}, {"key Tab", "keys 9"},
+	    {"key backspace", "keys 8"}, {"key Space", "keys 32"}, {"key Up", "ext 72"},
+	    {"key Down", "ext 80"},      {"key left", "ext 75"},   {"key Right", "ext 77"},
+	    {"key Home", "ext 71"},      {"key End", "ext 79"},    {"key PgUp", "ext 73"},
+	    {"key pgdn", "ext 81"},      {"key Ins", "ext 82"},    {"key Del", "ext 83"},
+	    {"key F1", "ext 59"},        {"key f2", "ext 60"},     {"key F9", "ext 67"},
 	    {"key F10", "ext 68"},
 	};
 	for (const Case &c : cases)
-		EXPECT_EQ(parsed(std::string("+0 ") + c.line), Lines{std::string("0 ") + c.event}) << c.line;
+		EXPECT_EQ(parsed(std::string("+0 ") + c.line), Lines{std::string("0 ") + c.event})
+		    << c.line;
 }
 
 TEST(InputScript, StepsCommentsAndBlankLines)
@@ -102,7 +115,8 @@ TEST(InputScript, StepsCommentsAndBlankLines)
 	                 "+123 snap"),
 	          (Lines{"7 snap", "7 keys 97", "57 snap", "57 keys 98", "180 snap"}));
 	EXPECT_EQ(parsed("snap\n+0 snap\n"), (Lines{"50 snap", "50 snap"}));
-	EXPECT_EQ(parsed("+0 press left\n+0 snap\n+1 snap\n"), (Lines{"0 press 1", "0 snap", "1 snap"}));
+	EXPECT_EQ(parsed("+0 press left\n+0 snap\n+1 snap\n"),
+	          (Lines{"0 press 1", "0 snap", "1 snap"}));
 	EXPECT_EQ(parsed(""), Lines{});
 	EXPECT_EQ(parsed("\xEF\xBB\xBF# only a comment\n\n"), Lines{});
 }
@@ -193,7 +207,8 @@ TEST_F(ScriptFile, ErrorsNameTheFileAndTheLine)
 {
 	write("snap\n# fine\n\n\n\n\njump\n");
 	std::vector<ScriptEvent> events;
-	EXPECT_EQ(readInputScript(path_, events), "input script " + path_ + " line 7: unknown event 'jump'");
+	EXPECT_EQ(readInputScript(path_, events),
+	          "input script " + path_ + " line 7: unknown event 'jump'");
 
 	EXPECT_EQ(readInputScript(path_ + ".missing", events),
 	          "input script " + path_ + ".missing: cannot open it: No such file or directory");
@@ -203,7 +218,10 @@ TEST_F(ScriptFile, ErrorsNameTheFileAndTheLine)
 class RecordingSink final : public InputSink {
 public:
 	void pushKey(uint8_t code) override { log += "key " + std::to_string(code) + ";"; }
-	void pushExtendedKey(uint8_t scanCode) override { log += "ext " + std::to_string(scanCode) + ";"; }
+	void pushExtendedKey(uint8_t scanCode) override
+	{
+		log += "ext " + std::to_string(scanCode) + ";";
+	}
 	void moveMouse(int dx, int dy) override
 	{
 		log += "move " + std::to_string(dx) + " " + std::to_string(dy) + ";";

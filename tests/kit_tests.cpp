@@ -30,7 +30,10 @@ class KitTest : public ::testing::Test {
 protected:
 	explicit KitTest(Adapter adapter = Adapter::Svga) { settings.adapter = adapter; }
 
-	uint8_t at(int x, int y) const { return screen().pixels[static_cast<size_t>(y * screen().width + x)]; }
+	uint8_t at(int x, int y) const
+	{
+		return screen().pixels[static_cast<size_t>(y * screen().width + x)];
+	}
 	const Screen &screen() const { return machine.screen(); }
 	// The pixels that are not colour 0.
 	Pixels drawn() const
@@ -62,11 +65,13 @@ TEST_F(KitTest, ModesHaveTheirSizesColoursCellsAndPalettes)
 	const struct {
 		int mode, width, height, colours, cell;
 	} modes[] = {
-	    {4, 320, 200, 4, 8},     {5, 320, 200, 4, 8},     {6, 640, 200, 2, 8},     {13, 320, 200, 16, 8},
-	    {14, 640, 200, 16, 8},   {16, 640, 350, 16, 14},  {17, 640, 480, 2, 16},   {18, 640, 480, 16, 16},
-	    {19, 320, 200, 256, 8},  {20, 320, 200, 256, 8},  {21, 320, 400, 256, 8},  {22, 320, 240, 256, 8},
-	    {23, 320, 480, 256, 8},  {24, 640, 400, 256, 16}, {25, 640, 480, 256, 16}, {26, 800, 600, 256, 16},
-	    {27, 1024, 768, 256, 16}, {28, 800, 600, 16, 16}, {29, 1024, 768, 16, 16},
+	    {4, 320, 200, 4, 8},     {5, 320, 200, 4, 8},      {6, 640, 200, 2, 8},
+	    {13, 320, 200, 16, 8},   {14, 640, 200, 16, 8},    {16, 640, 350, 16, 14},
+	    {17, 640, 480, 2, 16},   {18, 640, 480, 16, 16},   {19, 320, 200, 256, 8},
+	    {20, 320, 200, 256, 8},  {21, 320, 400, 256, 8},   {22, 320, 240, 256, 8},
+	    {23, 320, 480, 256, 8},  {24, 640, 400, 256, 16},  {25, 640, 480, 256, 16},
+	    {26, 800, 600, 256, 16}, {27, 1024, 768, 256, 16}, {28, 800, 600, 16, 16},
+	    {29, 1024, 768, 16, 16},
 	};
 	for (const auto &m : modes) {
 		SCOPED_TRACE(m.mode);
@@ -131,9 +136,9 @@ TEST_F(KitTest, SetColorTakesTheRemainderOfTheColourCount)
 	const struct {
 		int mode, colour, shown;
 	} cases[] = {
-	    {18, 17, 1},   {18, 15, 15},  {18, -1, 15},       {18, INT_MIN, 0}, {18, INT_MAX, 15},
-	    {6, 3, 1},     {6, -2, 0},    {6, -3, 1},         {17, 2, 0},       {4, 7, 3},
-	    {4, -1, 3},    {19, 300, 44}, {19, INT_MAX, 255}, {25, -256, 0},    {13, 16, 0},
+	    {18, 17, 1}, {18, 15, 15},  {18, -1, 15},       {18, INT_MIN, 0}, {18, INT_MAX, 15},
+	    {6, 3, 1},   {6, -2, 0},    {6, -3, 1},         {17, 2, 0},       {4, 7, 3},
+	    {4, -1, 3},  {19, 300, 44}, {19, INT_MAX, 255}, {25, -256, 0},    {13, 16, 0},
 	};
 	for (const auto &c : cases) {
 		kit.setMode(c.mode);
@@ -175,7 +180,8 @@ TEST_F(KitTest, EveryLineIsConnectedAndItsReverseCoversTheSamePixels)
 		const int x0 = next(320), y0 = next(200), x1 = next(320), y1 = next(200);
 		const Pixels forward = line(19, x0, y0, x1, y1);
 		ASSERT_EQ(line(19, x1, y1, x0, y0), forward) << x0 << "," << y0 << " " << x1 << "," << y1;
-		const size_t steps = static_cast<size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+		const size_t steps =
+		    static_cast<size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
 		ASSERT_EQ(forward.size(), steps);
 		ASSERT_TRUE(forward.count({x0, y0}) && forward.count({x1, y1}));
 	}
@@ -187,8 +193,9 @@ TEST_F(KitTest, LinesAreClippedPixelByPixel)
 	// what the small screen must keep of it.
 	const struct {
 		int x0, y0, x1, y1;
-	} cases[] = {{-50, -30, 100, 60}, {300, 150, 400, 260}, {-20, 100, 340, 90}, {160, -300, 170, 500},
-	             {-20, 50, 400, 50},  {330, 199, 310, 199},  {7, -40, 7, 240}};
+	} cases[] = {{-50, -30, 100, 60},   {300, 150, 400, 260}, {-20, 100, 340, 90},
+	             {160, -300, 170, 500}, {-20, 50, 400, 50},   {330, 199, 310, 199},
+	             {7, -40, 7, 240}};
 	for (const auto &c : cases) {
 		const int dx = 300, dy = 300;
 		Pixels whole = line(27, c.x0 + dx, c.y0 + dy, c.x1 + dx, c.y1 + dy);
@@ -235,11 +242,15 @@ TEST_F(KitTest, RectanglesFillAndOutlineWithinTheScreen)
 	const struct {
 		int minx, maxx, miny, maxy;
 	} cases[] = {
-	    {10, 20, 30, 35}, {5, 5, 7, 7}, {0, 319, 0, 199}, {-5, 4, -3, 2},  {310, 400, 190, 250},
-	    {3, 2, 0, 10},    {0, 10, 5, 4}, {-100, -1, 0, 10}, {320, 330, 0, 10}, {INT16_MIN, INT16_MAX, 100, 100},
+	    {10, 20, 30, 35},     {5, 5, 7, 7},
+	    {0, 319, 0, 199},     {-5, 4, -3, 2},
+	    {310, 400, 190, 250}, {3, 2, 0, 10},
+	    {0, 10, 5, 4},        {-100, -1, 0, 10},
+	    {320, 330, 0, 10},    {INT16_MIN, INT16_MAX, 100, 100},
 	};
 	for (const auto &c : cases) {
-		SCOPED_TRACE(::testing::Message() << c.minx << ".." << c.maxx << " x " << c.miny << ".." << c.maxy);
+		SCOPED_TRACE(::testing::Message()
+		             << c.minx << ".." << c.maxx << " x " << c.miny << ".." << c.maxy);
 		Pixels fill, outline;
 		for (int y = 0; y < 200; ++y)
 			for (int x = 0; x < 320; ++x) {
@@ -251,13 +262,13 @@ TEST_F(KitTest, RectanglesFillAndOutlineWithinTheScreen)
 			}
 		kit.setMode(19);
 		kit.setColor(9);
-		kit.fillRect(static_cast<int16_t>(c.minx), static_cast<int16_t>(c.maxx), static_cast<int16_t>(c.miny),
-		             static_cast<int16_t>(c.maxy));
+		kit.fillRect(static_cast<int16_t>(c.minx), static_cast<int16_t>(c.maxx),
+		             static_cast<int16_t>(c.miny), static_cast<int16_t>(c.maxy));
 		EXPECT_EQ(drawn(), fill);
 		kit.setMode(19);
 		kit.setColor(9);
-		kit.drawBox(static_cast<int16_t>(c.minx), static_cast<int16_t>(c.maxx), static_cast<int16_t>(c.miny),
-		            static_cast<int16_t>(c.maxy));
+		kit.drawBox(static_cast<int16_t>(c.minx), static_cast<int16_t>(c.maxx),
+		            static_cast<int16_t>(c.miny), static_cast<int16_t>(c.maxy));
 		EXPECT_EQ(drawn(), outline);
 	}
 }
@@ -280,7 +291,8 @@ TEST_F(KitTest, TextSitsOnTheCursorAsTheLowerLeftPixelInTheModesFont)
 						want.insert({10 + 8 * i + b, 50 - (cell - 1) + r});
 		}
 		EXPECT_EQ(drawn(), want);
-		EXPECT_TRUE(want.count({18, 50}) && want.count({25, 50 - (cell - 1)})); // the full block's corners
+		EXPECT_TRUE(want.count({18, 50}) &&
+		            want.count({25, 50 - (cell - 1)})); // the full block's corners
 		// The cursor moved 8 pixels a character.
 		kit.moveTo(10, 50);
 		kit.drawText(text, 1);
@@ -315,8 +327,8 @@ TEST_F(KitTest, TextPaintsOnlySetBitsAndIsClipped)
 	kit.setMode(19);
 	kit.setColor(5);
 	const uint8_t blocks[] = {0xDB, 0xDB, 0xDB};
-	for (const auto &[x, y] : {std::pair{-12, 3}, std::pair{316, 199}, std::pair{-30000, 100}, std::pair{100, 30000}})
-	{
+	for (const auto &[x, y] :
+	     {std::pair{-12, 3}, std::pair{316, 199}, std::pair{-30000, 100}, std::pair{100, 30000}}) {
 		kit.moveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
 		kit.drawText(blocks, 3);
 	}
@@ -373,7 +385,11 @@ TEST_F(KitTest, EveryDrawingCallThatPaintsBumpsTheChangeCount)
 	    {"drawTo", [&] { kit.drawTo(5, 5); }},
 	    {"fillRect", [&] { kit.fillRect(0, 3, 0, 3); }},
 	    {"drawBox", [&] { kit.drawBox(0, 3, 0, 3); }},
-	    {"drawText", [&] { kit.moveTo(20, 20); kit.drawText(text, 1); }},
+	    {"drawText",
+	     [&] {
+		     kit.moveTo(20, 20);
+		     kit.drawText(text, 1);
+	     }},
 	    {"setMode", [&] { kit.setMode(18); }},
 	};
 	for (const auto &[name, call] : calls) {
@@ -430,7 +446,8 @@ TEST_P(AdapterTest, TestModeOffersTheAdaptersModes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTest,
-                         ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga));
+                         ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Vga,
+                                           Adapter::Svga));
 
 TEST(Font, GlyphTablesLookRight)
 {

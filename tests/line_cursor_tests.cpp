@@ -23,7 +23,8 @@ const std::string LF_ONLY = "A\nB\n\nC\x1a";
 
 std::string lineOf(const Presentation &p)
 {
-	return std::string(p.lineBuffer.chars.begin(), p.lineBuffer.chars.begin() + p.lineBuffer.length);
+	return std::string(p.lineBuffer.chars.begin(),
+	                   p.lineBuffer.chars.begin() + p.lineBuffer.length);
 }
 
 struct Step {
@@ -61,47 +62,49 @@ TEST_P(LineCursorStep, MovesAndBuildsTheLine)
 
 const std::string LONG_LINE = std::string(130, 'x') + "\r\nnext\x1a";
 const std::string TABBED = "A\tB\x1a";
-const std::string CONTROLS = "A\x07" "B\x1b" "C\x7f\xc8\x1a";
+const std::string CONTROLS = "A\x07"
+                             "B\x1b"
+                             "C\x7f\xc8\x1a";
 const std::string NO_END = "AB\r\nCD";
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, LineCursorStep,
-    ::testing::Values(
-        Step{"A_assemble_0", &DOC_A, 0, assembleLine, "AB", 2, false},
-        Step{"A_assemble_2", &DOC_A, 2, assembleLine, "CD", 6, false},
-        Step{"A_assemble_6", &DOC_A, 6, assembleLine, "", 8, false},
-        Step{"A_assemble_8", &DOC_A, 8, assembleLine, "EF", 12, true},
-        Step{"A_next_0", &DOC_A, 0, nextLine, "", 2, false},
-        Step{"A_next_2", &DOC_A, 2, nextLine, "", 6, false},
-        Step{"A_next_6", &DOC_A, 6, nextLine, "", 8, false},
-        Step{"A_next_8", &DOC_A, 8, nextLine, "", 12, true},
-        Step{"A_next_12", &DOC_A, 12, nextLine, "", 12, true},
-        Step{"A_previous_12", &DOC_A, 12, previousLine, "", 8, false},
-        Step{"A_previous_8", &DOC_A, 8, previousLine, "", 6, false},
-        Step{"A_previous_6", &DOC_A, 6, previousLine, "", 2, false},
-        // The first line has two characters: position 2 stays.
-        Step{"A_previous_2", &DOC_A, 2, previousLine, "", 2, false},
-        Step{"B_assemble_0", &DOC_B, 0, assembleLine, "", 1, false},
-        Step{"B_assemble_1", &DOC_B, 1, assembleLine, "AB", 4, false},
-        Step{"B_next_0", &DOC_B, 0, nextLine, "", 4, false},
-        Step{"B_previous_4", &DOC_B, 4, previousLine, "", 0, false},
-        Step{"OnlyEnd_assemble", &ONLY_END, 0, assembleLine, "", 0, true},
-        Step{"OnlyEnd_next", &ONLY_END, 0, nextLine, "", 0, true},
-        Step{"OnlyEnd_previous", &ONLY_END, 0, previousLine, "", 0, false},
-        Step{"Tab_is_five_spaces", &TABBED, 0, assembleLine, "A     B", 3, true},
-        Step{"Long_line_cut_at_128", &LONG_LINE, 0, assembleLine, std::string(128, 'x'), 130, false},
-        Step{"Controls_left_out", &CONTROLS, 0, assembleLine, "ABC\x7f\xc8", 7, true},
-        // Lines ended by LF alone come out one by one; an empty one (two LF
-        // in a row) is passed over.
-        Step{"LF_assemble_0", &LF_ONLY, 0, assembleLine, "A", 1, false},
-        Step{"LF_assemble_1", &LF_ONLY, 1, assembleLine, "B", 3, false},
-        Step{"LF_assemble_3", &LF_ONLY, 3, assembleLine, "C", 6, true},
-        // ...but only CR stops the navigation.
-        Step{"LF_next_runs_to_end", &LF_ONLY, 0, nextLine, "", 6, true},
-        Step{"LF_previous_returns_to_0", &LF_ONLY, 6, previousLine, "", 0, false},
-        // No END_OF_TEXT within the fill: the fill count ends the document.
-        Step{"NoEnd_assemble", &NO_END, 2, assembleLine, "CD", 6, true},
-        Step{"NoEnd_next", &NO_END, 2, nextLine, "", 6, true}),
+    ::testing::Values(Step{"A_assemble_0", &DOC_A, 0, assembleLine, "AB", 2, false},
+                      Step{"A_assemble_2", &DOC_A, 2, assembleLine, "CD", 6, false},
+                      Step{"A_assemble_6", &DOC_A, 6, assembleLine, "", 8, false},
+                      Step{"A_assemble_8", &DOC_A, 8, assembleLine, "EF", 12, true},
+                      Step{"A_next_0", &DOC_A, 0, nextLine, "", 2, false},
+                      Step{"A_next_2", &DOC_A, 2, nextLine, "", 6, false},
+                      Step{"A_next_6", &DOC_A, 6, nextLine, "", 8, false},
+                      Step{"A_next_8", &DOC_A, 8, nextLine, "", 12, true},
+                      Step{"A_next_12", &DOC_A, 12, nextLine, "", 12, true},
+                      Step{"A_previous_12", &DOC_A, 12, previousLine, "", 8, false},
+                      Step{"A_previous_8", &DOC_A, 8, previousLine, "", 6, false},
+                      Step{"A_previous_6", &DOC_A, 6, previousLine, "", 2, false},
+                      // The first line has two characters: position 2 stays.
+                      Step{"A_previous_2", &DOC_A, 2, previousLine, "", 2, false},
+                      Step{"B_assemble_0", &DOC_B, 0, assembleLine, "", 1, false},
+                      Step{"B_assemble_1", &DOC_B, 1, assembleLine, "AB", 4, false},
+                      Step{"B_next_0", &DOC_B, 0, nextLine, "", 4, false},
+                      Step{"B_previous_4", &DOC_B, 4, previousLine, "", 0, false},
+                      Step{"OnlyEnd_assemble", &ONLY_END, 0, assembleLine, "", 0, true},
+                      Step{"OnlyEnd_next", &ONLY_END, 0, nextLine, "", 0, true},
+                      Step{"OnlyEnd_previous", &ONLY_END, 0, previousLine, "", 0, false},
+                      Step{"Tab_is_five_spaces", &TABBED, 0, assembleLine, "A     B", 3, true},
+                      Step{"Long_line_cut_at_128", &LONG_LINE, 0, assembleLine,
+                           std::string(128, 'x'), 130, false},
+                      Step{"Controls_left_out", &CONTROLS, 0, assembleLine, "ABC\x7f\xc8", 7, true},
+                      // Lines ended by LF alone come out one by one; an empty one (two LF
+                      // in a row) is passed over.
+                      Step{"LF_assemble_0", &LF_ONLY, 0, assembleLine, "A", 1, false},
+                      Step{"LF_assemble_1", &LF_ONLY, 1, assembleLine, "B", 3, false},
+                      Step{"LF_assemble_3", &LF_ONLY, 3, assembleLine, "C", 6, true},
+                      // ...but only CR stops the navigation.
+                      Step{"LF_next_runs_to_end", &LF_ONLY, 0, nextLine, "", 6, true},
+                      Step{"LF_previous_returns_to_0", &LF_ONLY, 6, previousLine, "", 0, false},
+                      // No END_OF_TEXT within the fill: the fill count ends the document.
+                      Step{"NoEnd_assemble", &NO_END, 2, assembleLine, "CD", 6, true},
+                      Step{"NoEnd_next", &NO_END, 2, nextLine, "", 6, true}),
     [](const ::testing::TestParamInfo<Step> &param) { return std::string(param.param.name); });
 
 TEST(LineCursor, EndOfTextStopsAssemblyAndDescentUntilPreviousLineClearsIt)

@@ -30,7 +30,10 @@ public:
 			it->second(input);
 	}
 	void beep() override { events.push_back("beep"); }
-	void modeChanged(const Screen &screen) override { events.push_back("mode " + std::to_string(screen.mode)); }
+	void modeChanged(const Screen &screen) override
+	{
+		events.push_back("mode " + std::to_string(screen.mode));
+	}
 	void finish(const Screen &screen, int code) override
 	{
 		events.push_back("finish " + std::to_string(code));
@@ -106,13 +109,13 @@ TEST_F(MachineTest, PollsAreNumberedAndCountIdlePolls)
 	display.script[7] = [](InputSink &in) { in.moveMouse(1, 0); };
 	run([](GraphicsKit &kit, TextConsole &console) {
 		int16_t x = 0, y = 0, b = 0;
-		console.keyPressed();  // 1
-		console.keyPressed();  // 2
-		console.keyPressed();  // 3: a key arrives
-		console.keyPressed();  // 4
+		console.keyPressed(); // 1
+		console.keyPressed(); // 2
+		console.keyPressed(); // 3: a key arrives
+		console.keyPressed(); // 4
 		kit.setMode(19);
-		console.keyPressed();  // 5: the screen changed before it
-		console.keyPressed();  // 6
+		console.keyPressed();    // 5: the screen changed before it
+		console.keyPressed();    // 6
 		kit.mouseState(x, y, b); // 7: the mouse moves
 		kit.mouseState(x, y, b); // 8
 		kit.mouseState(x, y, b); // 9
@@ -136,7 +139,10 @@ TEST_F(MachineTest, EveryPollAfterDrawingSeesTheChange)
 	    [](GraphicsKit &kit) { kit.drawTo(5, 0); },
 	    [](GraphicsKit &kit) { kit.drawTo(9, 9); },
 	    [](GraphicsKit &kit) { kit.fillRect(0, 3, 0, 3); },
-	    [&](GraphicsKit &kit) { kit.moveTo(20, 20); kit.drawText(text, 1); },
+	    [&](GraphicsKit &kit) {
+		    kit.moveTo(20, 20);
+		    kit.drawText(text, 1);
+	    },
 	};
 	run([&](GraphicsKit &kit, TextConsole &console) {
 		kit.setMode(19);
@@ -172,9 +178,9 @@ TEST_F(MachineTest, KeysAndExtendedKeysWaitInOrder)
 		pressed.push_back(console.keyPressed()); // 1
 		pressed.push_back(console.keyPressed()); // 2: three keys arrive
 		for (int i = 0; i < 4; ++i)
-			got.push_back(console.readKey()); // 3 to 6
+			got.push_back(console.readKey());    // 3 to 6
 		pressed.push_back(console.keyPressed()); // 7
-		got.push_back(console.readKey()); // polls 8, 9, 10
+		got.push_back(console.readKey());        // polls 8, 9, 10
 		pressed.push_back(console.keyPressed()); // 11
 	});
 	EXPECT_EQ(got, (std::vector<int>{'a', 0, 72, 27, 0x0D}));
@@ -198,9 +204,9 @@ TEST_F(MachineTest, CtrlBreakInTextModeWritesCaretCAndEnds)
 		console.gotoXY(5, 3);
 		console.writeString("ab");
 		EXPECT_EQ(kit.mouseInit(), 3);
-		console.keyPressed(); // 1
+		console.keyPressed();            // 1
 		sawBreak = console.keyPressed(); // 2: keyPressed is true from now on
-		console.readKey(); // acts on it before the waiting keys
+		console.readKey();               // acts on it before the waiting keys
 		after = true;
 	});
 	EXPECT_EQ(code, 255);
@@ -314,8 +320,8 @@ TEST_F(MachineTest, TheMouseStaysOnTheScreenAndReportsOnlyWhenSetUp)
 	});
 	EXPECT_EQ(inits, (std::vector<int>{3, 3, 3}));
 	const std::vector<MouseReading> want = {
-	    {0, 0, 0},     {0, 244, 2},   {639, 479, 7}, {629, 459, 5}, {0, 479, 5},
-	    {100, 200, 5}, {0, 0, 0},     {159, 99, 5},  {0, 0, 0},     {319, 99, 5},
+	    {0, 0, 0},     {0, 244, 2}, {639, 479, 7}, {629, 459, 5}, {0, 479, 5},
+	    {100, 200, 5}, {0, 0, 0},   {159, 99, 5},  {0, 0, 0},     {319, 99, 5},
 	};
 	EXPECT_EQ(seen, want);
 }

@@ -109,7 +109,9 @@ Layout buildPackage(bool window)
 	b.header(19, 320, 6, 15);
 	l.palette = b.bytes.size();
 	for (int i = 0; i < 16; ++i)
-		b.byte(static_cast<uint8_t>(4 * i + 1)).byte(static_cast<uint8_t>(63 - 3 * i)).byte(static_cast<uint8_t>(i));
+		b.byte(static_cast<uint8_t>(4 * i + 1))
+		    .byte(static_cast<uint8_t>(63 - 3 * i))
+		    .byte(static_cast<uint8_t>(i));
 	for (int y = 0; y < 6; ++y) {
 		int x = 0;
 		for (int i = 0; x < 320; ++i) {
@@ -170,7 +172,8 @@ Allowed allowedFor(const Layout &l, size_t n)
 	a.pageChars.insert(PROMPT.begin(), PROMPT.end());
 	const uint8_t background = byteOrCut(l, n, l.page);
 	const uint8_t text = byteOrCut(l, n, l.page + 1);
-	a.attributes.insert(static_cast<uint8_t>(((background & 7) << 4) | (text < 16 ? text : (text & 15) | 0x80)));
+	a.attributes.insert(
+	    static_cast<uint8_t>(((background & 7) << 4) | (text < 16 ? text : (text & 15) | 0x80)));
 	return a;
 }
 
@@ -201,15 +204,16 @@ std::string strayContent(const Screen &s, const Allowed &a, const Layout &l)
 		}
 	// Before the picture the mode's own palette shows; once loaded, entry i
 	// holds the Package's levels, and 0 for those the prefix does not hold.
-	const bool loaded = !std::equal(s.palette.begin(), s.palette.begin() + 16, startingPalette(256).begin());
+	const bool loaded =
+	    !std::equal(s.palette.begin(), s.palette.begin() + 16, startingPalette(256).begin());
 	if (a.paletteRead && loaded)
 		for (size_t i = 0; i < 48; ++i) {
 			const Rgb6 &entry = s.palette[i / 3];
 			const uint8_t level = i % 3 == 0 ? entry.r : i % 3 == 1 ? entry.g : entry.b;
 			const uint8_t expected = i < a.paletteBytes ? l.bytes[l.palette + i] : 0;
 			if (level != expected)
-				return "palette level " + std::to_string(i) + " is " + std::to_string(level) + ", not " +
-				       std::to_string(expected);
+				return "palette level " + std::to_string(i) + " is " + std::to_string(level) +
+				       ", not " + std::to_string(expected);
 		}
 	return "";
 }
@@ -219,16 +223,19 @@ std::string strayContent(const Screen &s, const Allowed &a, const Layout &l)
 void presentEveryPrefix(const Layout &l)
 {
 	for (size_t n = 0; n <= l.bytes.size(); ++n) {
-		const Presented r = present(std::vector<uint8_t>(l.bytes.begin(), l.bytes.begin() + static_cast<long>(n)));
+		const Presented r =
+		    present(std::vector<uint8_t>(l.bytes.begin(), l.bytes.begin() + static_cast<long>(n)));
 		if (n == 0) {
 			// No mode byte: the unsupported-mode report.
 			ASSERT_EQ(r.status, 1);
 			continue;
 		}
-		ASSERT_TRUE(r.status == 0 || r.status == 3) << "prefix of " << n << " bytes: status " << r.status;
+		ASSERT_TRUE(r.status == 0 || r.status == 3)
+		    << "prefix of " << n << " bytes: status " << r.status;
 		const Allowed allowed = allowedFor(l, n);
 		for (size_t i = 0; i < r.screens.size(); ++i)
-			ASSERT_EQ(strayContent(r.screens[i], allowed, l), "") << "prefix of " << n << " bytes, screen " << i + 1;
+			ASSERT_EQ(strayContent(r.screens[i], allowed, l), "")
+			    << "prefix of " << n << " bytes, screen " << i + 1;
 	}
 }
 

@@ -151,7 +151,7 @@ TEST_P(PaletteRule, PresentOnlyFromFifteenEntriesInModesFromEighteen)
 	const Snapshot &s = r.snapshots[0];
 	EXPECT_EQ(s.pixel(0, 0), 1);
 	const bool loaded = c.paletteBytes > 0;
-	EXPECT_EQ(s.palette[3], loaded ? 63 : 0);  // entry 1 red
+	EXPECT_EQ(s.palette[3], loaded ? 63 : 0); // entry 1 red
 	EXPECT_EQ(s.palette[5], loaded ? 9 : 42); // entry 1 blue: EGA blue when not loaded
 }
 

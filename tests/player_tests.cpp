@@ -26,7 +26,13 @@ TEST(Player, PackageOffsetIsTheLengthOfTheBuiltFile)
 std::vector<uint8_t> smallPresentation()
 {
 	PackageBuilder b;
-	b.header(19, 320, 200).solidRows(1, 320, 200).byte(1).byte(1).byte(14).text("Hello").endOfText();
+	b.header(19, 320, 200)
+	    .solidRows(1, 320, 200)
+	    .byte(1)
+	    .byte(1)
+	    .byte(14)
+	    .text("Hello")
+	    .endOfText();
 	return b.bytes;
 }
 
@@ -49,7 +55,8 @@ TEST(Player, WithoutAPackageItReportsAndExitsWithOne)
 	const RunResult r = test::presentWithPlayer({});
 	EXPECT_EQ(r.status, 1);
 	ASSERT_EQ(r.snapshots.size(), 1u);
-	EXPECT_EQ(r.snapshots[0].row(2).substr(0, 51), "Required video mode not supported by this computer.");
+	EXPECT_EQ(r.snapshots[0].row(2).substr(0, 51),
+	          "Required video mode not supported by this computer.");
 }
 
 TEST(Player, BadSettingsAndScriptsAreErrorsBeforeAnythingIsShown)

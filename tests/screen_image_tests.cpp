@@ -48,7 +48,8 @@ TEST(ScreenImage, GraphicsGoThroughThePalette)
 	renderScreen(s, image);
 	EXPECT_EQ(image.width, 3);
 	EXPECT_EQ(image.height, 2);
-	EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x000000, 0xFFFFFF, 0xFF0004, 0x0000FF, 0xFFFFFF, 0x0000AA}));
+	EXPECT_EQ(image.pixels,
+	          (std::vector<uint32_t>{0x000000, 0xFFFFFF, 0xFF0004, 0x0000FF, 0xFFFFFF, 0x0000AA}));
 }
 
 TEST(ScreenImage, TextCellsShowGlyphsInTheirColours)
@@ -56,27 +57,30 @@ TEST(ScreenImage, TextCellsShowGlyphsInTheirColours)
 	for (const int width : {8, 9}) {
 		SCOPED_TRACE(width);
 		Screen s = textScreen();
-		s.cell(1, 1) = {'A', 0x1E};     // yellow on blue
-		s.cell(2, 1) = {0xC4, 0x4F};    // a horizontal line, white on red
-		s.cell(3, 1) = {0xB2, 0x02};    // a dark shade, not line drawing
-		s.cell(80, 25) = {'x', 0xF1};   // blinking blue on light grey (bit 7 blinks)
+		s.cell(1, 1) = {'A', 0x1E};   // yellow on blue
+		s.cell(2, 1) = {0xC4, 0x4F};  // a horizontal line, white on red
+		s.cell(3, 1) = {0xB2, 0x02};  // a dark shade, not line drawing
+		s.cell(80, 25) = {'x', 0xF1}; // blinking blue on light grey (bit 7 blinks)
 		ScreenImage image;
 		TextRenderOptions options;
 		options.cellWidth = width;
 		renderScreen(s, image, options);
 		ASSERT_EQ(image.width, 80 * width);
 		ASSERT_EQ(image.height, 400);
-		const auto px = [&](int x, int y) { return image.pixels[static_cast<size_t>(y * image.width + x)]; };
+		const auto px = [&](int x, int y) {
+			return image.pixels[static_cast<size_t>(y * image.width + x)];
+		};
 		for (int r = 0; r < 16; ++r)
 			for (int b = 0; b < 8; ++b)
-				ASSERT_EQ(px(b, r), (glyphRows(16, 'A')[r] & (0x80 >> b)) ? ega(14) : ega(1)) << r << "," << b;
+				ASSERT_EQ(px(b, r), (glyphRows(16, 'A')[r] & (0x80 >> b)) ? ega(14) : ega(1))
+				    << r << "," << b;
 		if (width == 9) {
 			const int lineRow = 7; // the row of the line
 			ASSERT_EQ(glyphRows(16, 0xC4)[lineRow] & 1, 1);
-			EXPECT_EQ(px(9 + 8, lineRow), ega(15));  // C4h repeats its eighth column
+			EXPECT_EQ(px(9 + 8, lineRow), ega(15)); // C4h repeats its eighth column
 			ASSERT_EQ(glyphRows(16, 0xB2)[lineRow] & 1, 1);
-			EXPECT_EQ(px(18 + 8, lineRow), ega(0));  // B2h does not
-			EXPECT_EQ(px(8, 7), ega(1));             // 'A' neither
+			EXPECT_EQ(px(18 + 8, lineRow), ega(0)); // B2h does not
+			EXPECT_EQ(px(8, 7), ega(1));            // 'A' neither
 		}
 		for (int r = 0; r < 16; ++r)
 			for (int b = 0; b < width; ++b)
@@ -110,8 +114,8 @@ TEST(ScreenImage, TheCursorCoversItsScaledScanLines)
 		int first, last; // lines covered, -1 for none
 		bool cursorOn;
 	} cases[] = {
-	    {0x06, 0x07, 12, 15, true}, {0x05, 0x06, 10, 13, true}, {0x00, 0x07, 0, 15, true},
-	    {0x00, 0x0D, 0, 15, true},  {0x07, 0x06, -1, -1, true}, {0x26, 0x07, -1, -1, true},
+	    {0x06, 0x07, 12, 15, true},  {0x05, 0x06, 10, 13, true}, {0x00, 0x07, 0, 15, true},
+	    {0x00, 0x0D, 0, 15, true},   {0x07, 0x06, -1, -1, true}, {0x26, 0x07, -1, -1, true},
 	    {0x06, 0x07, -1, -1, false},
 	};
 	for (const auto &c : cases) {
@@ -129,7 +133,8 @@ TEST(ScreenImage, TheCursorCoversItsScaledScanLines)
 		for (int r = 0; r < 16; ++r) {
 			const bool covered = r >= c.first && r <= c.last;
 			for (int x = 16; x < 24; ++x)
-				ASSERT_EQ(image.pixels[static_cast<size_t>((16 + r) * image.width + x)], covered ? ega(12) : 0u)
+				ASSERT_EQ(image.pixels[static_cast<size_t>((16 + r) * image.width + x)],
+				          covered ? ega(12) : 0u)
 				    << "line " << r << " x " << x;
 		}
 	}

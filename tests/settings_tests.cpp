@@ -28,13 +28,12 @@ std::optional<std::string> readFrom(const Env &env, Settings &settings)
 
 TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 {
-	for (const Env &env : {Env{},
-	                       Env{{"PLACARD_DISPLAY", ""},
-	                           {"PLACARD_ADAPTER", ""},
-	                           {"PLACARD_MOUSE", ""},
-	                           {"PLACARD_INPUT", ""},
-	                           {"PLACARD_SNAPSHOTS", ""},
-	                           {"PLACARD_ASPECT", ""}}}) {
+	for (const Env &env : {Env{}, Env{{"PLACARD_DISPLAY", ""},
+	                                  {"PLACARD_ADAPTER", ""},
+	                                  {"PLACARD_MOUSE", ""},
+	                                  {"PLACARD_INPUT", ""},
+	                                  {"PLACARD_SNAPSHOTS", ""},
+	                                  {"PLACARD_ASPECT", ""}}}) {
 		Settings settings;
 		settings.display = DisplayKind::Sdl; // every field is written
 		settings.inputScript = "stale";
@@ -56,7 +55,8 @@ TEST(Settings, EveryAllowedValueIsRead)
 		bool (*check)(const Settings &);
 	};
 	const Case cases[] = {
-	    {"PLACARD_DISPLAY", "auto", [](const Settings &s) { return s.display == DisplayKind::Auto; }},
+	    {"PLACARD_DISPLAY", "auto",
+	     [](const Settings &s) { return s.display == DisplayKind::Auto; }},
 	    {"PLACARD_DISPLAY", "sdl", [](const Settings &s) { return s.display == DisplayKind::Sdl; }},
 	    {"PLACARD_DISPLAY", "terminal",
 	     [](const Settings &s) { return s.display == DisplayKind::Terminal; }},
@@ -68,15 +68,18 @@ TEST(Settings, EveryAllowedValueIsRead)
 	    {"PLACARD_ADAPTER", "cga", [](const Settings &s) { return s.adapter == Adapter::Cga; }},
 	    {"PLACARD_MOUSE", "on", [](const Settings &s) { return s.mouse; }},
 	    {"PLACARD_MOUSE", "off", [](const Settings &s) { return !s.mouse; }},
-	    {"PLACARD_ASPECT", "monitor", [](const Settings &s) { return s.aspect == Aspect::Monitor; }},
+	    {"PLACARD_ASPECT", "monitor",
+	     [](const Settings &s) { return s.aspect == Aspect::Monitor; }},
 	    {"PLACARD_ASPECT", "square", [](const Settings &s) { return s.aspect == Aspect::Square; }},
 	    {"PLACARD_INPUT", "/tmp/a script",
 	     [](const Settings &s) { return s.inputScript == "/tmp/a script"; }},
-	    {"PLACARD_SNAPSHOTS", "shots/", [](const Settings &s) { return s.snapshotDir == "shots/"; }},
+	    {"PLACARD_SNAPSHOTS", "shots/",
+	     [](const Settings &s) { return s.snapshotDir == "shots/"; }},
 	};
 	for (const Case &c : cases) {
 		Settings settings;
-		EXPECT_EQ(readFrom({{c.variable, c.value}}, settings), std::nullopt) << c.variable << "=" << c.value;
+		EXPECT_EQ(readFrom({{c.variable, c.value}}, settings), std::nullopt)
+		    << c.variable << "=" << c.value;
 		EXPECT_TRUE(c.check(settings)) << c.variable << "=" << c.value;
 	}
 }
@@ -100,7 +103,8 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 		Settings settings;
 		const auto error = readFrom({{c.variable, c.value}}, settings);
 		ASSERT_TRUE(error.has_value()) << c.variable << "=" << c.value;
-		EXPECT_EQ(*error, std::string(c.variable) + "='" + c.value + "' is not allowed: use " + c.allowed);
+		EXPECT_EQ(*error,
+		          std::string(c.variable) + "='" + c.value + "' is not allowed: use " + c.allowed);
 	}
 }
 
@@ -124,7 +128,8 @@ TEST(Settings, AdaptersOfferTheirModesAndTextMode)
 
 // Runs `body` with standard output on /dev/null (not a terminal) and the
 // graphical display variables unset, as in an unattended run.
-template <typename Body> void unattended(Body body)
+template <typename Body>
+void unattended(Body body)
 {
 	const char *names[] = {"DISPLAY", "WAYLAND_DISPLAY"};
 	std::map<std::string, std::string> saved;
@@ -169,7 +174,8 @@ TEST(DisplayFactory, AHeadlessDisplayThatCannotStartSaysWhy)
 		std::unique_ptr<Display> display;
 		unattended([&] { display = makeDisplay(settings, "", error); });
 		EXPECT_EQ(display, nullptr);
-		EXPECT_EQ(error.rfind("input script /nonexistent/placard/script: cannot open it: ", 0), 0u) << error;
+		EXPECT_EQ(error.rfind("input script /nonexistent/placard/script: cannot open it: ", 0), 0u)
+		    << error;
 	}
 }
 

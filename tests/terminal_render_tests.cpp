@@ -19,10 +19,10 @@ namespace {
 // The PC colours as 6-bit DAC levels, widened as a VGA does.
 uint32_t egaColor(int i)
 {
-	static const uint8_t levels[16][3] = {
-		{0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
-		{21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
-		{63, 63, 63}};
+	static const uint8_t levels[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+	                                      {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+	                                      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+	                                      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 	const auto w = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
 	return (w(levels[i][0]) << 16) | (w(levels[i][1]) << 8) | w(levels[i][2]);
 }
@@ -73,15 +73,15 @@ TEST(TerminalColors, SgrParametersAtEachDepth)
 		bool background;
 		const char *sgr;
 	} cases[] = {
-		{ColorDepth::TrueColor, 0xaa5500, false, "38;2;170;85;0"},
-		{ColorDepth::TrueColor, 0x0000aa, true, "48;2;0;0;170"},
-		{ColorDepth::Indexed256, 0xff0000, false, "38;5;196"},
-		{ColorDepth::Indexed256, 0x000000, true, "48;5;16"},
-		{ColorDepth::Ansi16, 0xaa0000, false, "31"},
-		{ColorDepth::Ansi16, 0x5555ff, true, "104"},
-		{ColorDepth::Ansi16, 0xffffff, false, "97"},
-		{ColorDepth::TrueColor, DEFAULT_COLOR, false, "39"},
-		{ColorDepth::Ansi16, DEFAULT_COLOR, true, "49"},
+	    {ColorDepth::TrueColor, 0xaa5500, false, "38;2;170;85;0"},
+	    {ColorDepth::TrueColor, 0x0000aa, true, "48;2;0;0;170"},
+	    {ColorDepth::Indexed256, 0xff0000, false, "38;5;196"},
+	    {ColorDepth::Indexed256, 0x000000, true, "48;5;16"},
+	    {ColorDepth::Ansi16, 0xaa0000, false, "31"},
+	    {ColorDepth::Ansi16, 0x5555ff, true, "104"},
+	    {ColorDepth::Ansi16, 0xffffff, false, "97"},
+	    {ColorDepth::TrueColor, DEFAULT_COLOR, false, "39"},
+	    {ColorDepth::Ansi16, DEFAULT_COLOR, true, "49"},
 	};
 	for (const auto &c : cases) {
 		std::string out;
@@ -108,11 +108,11 @@ TEST(TerminalGeometry, PictureFitsAndKeepsItsProportions)
 		double aspect;
 		PictureArea area;
 	} cases[] = {
-		{80, 25, 4.0 / 3, {6, 0, 67, 50}},   // height-bound
-		{80, 60, 4.0 / 3, {0, 15, 80, 60}},  // width-bound: centred from row 15
-		{200, 50, 4.0 / 3, {33, 0, 133, 100}},
-		{100, 30, 4.0 / 3, {10, 0, 80, 60}}, // exactly 4:3 in half cells
-		{80, 25, 1.6, {0, 0, 80, 50}},       // 320 x 200 with square pixels
+	    {80, 25, 4.0 / 3, {6, 0, 67, 50}},  // height-bound
+	    {80, 60, 4.0 / 3, {0, 15, 80, 60}}, // width-bound: centred from row 15
+	    {200, 50, 4.0 / 3, {33, 0, 133, 100}},
+	    {100, 30, 4.0 / 3, {10, 0, 80, 60}}, // exactly 4:3 in half cells
+	    {80, 25, 1.6, {0, 0, 80, 50}},       // 320 x 200 with square pixels
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(fitPicture(c.cols, c.rows, c.aspect), c.area) << c.cols << "x" << c.rows;
@@ -288,8 +288,10 @@ TEST(TerminalPainter, TerminalEndsUpShowingEachFrame)
 		// Change a few cells, sometimes all of them, and the cursor.
 		const int changes = step % 10 == 0 ? 60 : static_cast<int>(random() % 5);
 		for (int k = 0; k < changes; ++k) {
-			TermCell &cell = frame.at(static_cast<int>(random() % 12), static_cast<int>(random() % 5));
-			cell = TermCell{chars[random() % 5], colours[random() % 4], colours[random() % 4], random() % 3 == 0};
+			TermCell &cell =
+			    frame.at(static_cast<int>(random() % 12), static_cast<int>(random() % 5));
+			cell = TermCell{chars[random() % 5], colours[random() % 4], colours[random() % 4],
+			                random() % 3 == 0};
 		}
 		frame.cursorShown = random() % 2 == 0;
 		frame.cursorCol = static_cast<int>(random() % 12);
@@ -336,12 +338,12 @@ TEST(TerminalFrames, TextScreenShowsAsCellsInItsColours)
 	Screen screen;
 	for (int i = 0; i < 16; ++i) {
 		const uint32_t rgb = egaColor(i);
-		screen.palette[static_cast<size_t>(i)] = Rgb6{uint8_t((rgb >> 18) & 63), uint8_t((rgb >> 10) & 63),
-		                                              uint8_t((rgb >> 2) & 63)};
+		screen.palette[static_cast<size_t>(i)] =
+		    Rgb6{uint8_t((rgb >> 18) & 63), uint8_t((rgb >> 10) & 63), uint8_t((rgb >> 2) & 63)};
 	}
-	screen.cell(1, 1) = TextCell{'A', 0x1e};      // yellow on blue
-	screen.cell(80, 25) = TextCell{0xcd, 0x07};   // double line, light grey
-	screen.cell(40, 13) = TextCell{0x01, 0xcf};   // blinking white smiley on red
+	screen.cell(1, 1) = TextCell{'A', 0x1e};    // yellow on blue
+	screen.cell(80, 25) = TextCell{0xcd, 0x07}; // double line, light grey
+	screen.cell(40, 13) = TextCell{0x01, 0xcf}; // blinking white smiley on red
 	screen.cursorCol = 10;
 	screen.cursorRow = 5;
 

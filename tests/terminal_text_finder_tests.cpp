@@ -80,9 +80,9 @@ TEST(TerminalTextFinder, FindsLinesWhereverTheyWereDrawn)
 
 	const std::vector<FoundText> found = finder.find(canvas.pixels, canvas.width, canvas.height);
 	const std::vector<FoundText> expected = {
-		{13, 23, bytes("AB  C1."), 3, 200},
-		{13, 31, bytes("CAB"), 3, 200},
-		{101, 81, bytes("A-B"), 9, 4},
+	    {13, 23, bytes("AB  C1."), 3, 200},
+	    {13, 31, bytes("CAB"), 3, 200},
+	    {101, 81, bytes("A-B"), 9, 4},
 	};
 	EXPECT_EQ(found, expected);
 }
@@ -145,8 +145,10 @@ TEST(TerminalTextFinder, FindsWhatTheKitDrawsInEachFont)
 	// The help line and a document line as the text window draws them: a
 	// strip filled, then the text in another colour, in modes with 16-,
 	// 14- and 8-pixel text cells.
-	const std::string help = "Use \x19 or \x18 or mouse to scroll.  Press [Esc] or right mouse button when done.";
-	const std::string line = "Caf\x82 #42: 100% (x+y)/2 = {a}; \x9c" "3.50, ~_~ \"quoted\" <tag> @home!";
+	const std::string help =
+	    "Use \x19 or \x18 or mouse to scroll.  Press [Esc] or right mouse button when done.";
+	const std::string line = "Caf\x82 #42: 100% (x+y)/2 = {a}; \x9c"
+	                         "3.50, ~_~ \"quoted\" <tag> @home!";
 	for (const int mode : {18, 16, 14}) {
 		test::MachineFixture fixture;
 		GraphicsKit &kit = fixture.kit();
@@ -165,10 +167,11 @@ TEST(TerminalTextFinder, FindsWhatTheKitDrawsInEachFont)
 		kit.drawText(reinterpret_cast<const uint8_t *>(line.data()), static_cast<int>(line.size()));
 
 		const TextFinder finder(kitFont(cell));
-		const std::vector<FoundText> found = finder.find(screen.pixels, screen.width, screen.height);
+		const std::vector<FoundText> found =
+		    finder.find(screen.pixels, screen.width, screen.height);
 		const std::vector<FoundText> expected = {
-			{12, 1, bytes(help), 0, 7},
-			{9, 102, bytes(line), 15, 1},
+		    {12, 1, bytes(help), 0, 7},
+		    {9, 102, bytes(line), 15, 1},
 		};
 		EXPECT_EQ(found, expected) << "mode " << mode;
 	}

@@ -118,7 +118,9 @@ TEST(TextPage, ControlBytes)
 {
 	// BS in column 1 does nothing; BS later steps back without erasing; BEL
 	// beeps in place; TAB and form feed are glyphs.
-	const RunResult r = presentPage(0, 7, std::string("\bA\x07" "B\bC\tD\x0c"));
+	const RunResult r = presentPage(0, 7,
+	                                std::string("\bA\x07"
+	                                            "B\bC\tD\x0c"));
 	const Snapshot &s = waiting(r);
 	EXPECT_EQ(s.row(1).substr(0, 5), std::string("AC\tD\x0c"));
 	EXPECT_EQ(s.beeps, 1);

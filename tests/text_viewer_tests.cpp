@@ -73,7 +73,8 @@ TEST(TextViewer, KeysScrollTheDocument)
 
 TEST(TextViewer, PgDnThenPgUpInTheMiddleReturnsToTheSamePage)
 {
-	const RunResult r = run("key Down\nkey Down\nkey Down\nkey PgDn\nsnap\nkey PgUp\nsnap\nkey Esc\n");
+	const RunResult r =
+	    run("key Down\nkey Down\nkey Down\nkey PgDn\nsnap\nkey PgUp\nsnap\nkey Esc\n");
 	ASSERT_EQ(r.status, 0);
 	EXPECT_EQ(lineOf(r.snapshots[4], 1), "Line 18");
 	EXPECT_EQ(lineOf(r.snapshots[6], 1), "Line 4");
@@ -123,7 +124,7 @@ TEST(TextViewer, HeldLeftButtonScrollsOneLinePerPassAndStopsAtTheEnd)
 	const Snapshot &atEnd = r.snapshots[5];
 	for (int i = 1; i <= 15; ++i)
 		EXPECT_EQ(lineOf(atEnd, i), "") << i;
-	EXPECT_EQ(lineOf(r.snapshots[7], 1), "");        // the empty line after the final CR LF
+	EXPECT_EQ(lineOf(r.snapshots[7], 1), ""); // the empty line after the final CR LF
 	EXPECT_EQ(lineOf(r.snapshots[9], 1), "Line 40");
 }
 

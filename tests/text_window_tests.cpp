@@ -97,7 +97,8 @@ TEST_P(HelpLineCentring, SpacesAlternateFromTheEnd)
 	Presentation &p = f.presentation();
 	f.kit().setMode(c.mode);
 	drawTextWindow(p);
-	const std::string line(p.lineBuffer.chars.begin(), p.lineBuffer.chars.begin() + p.lineBuffer.length);
+	const std::string line(p.lineBuffer.chars.begin(),
+	                       p.lineBuffer.chars.begin() + p.lineBuffer.length);
 	const std::string text = c.mode == 19 ? HELP_SHORT : HELP_LONG;
 	EXPECT_EQ(p.lineBuffer.length, c.length);
 	EXPECT_EQ(line, std::string(static_cast<size_t>(c.frontSpaces), ' ') + text +
@@ -119,10 +120,17 @@ TEST(TextWindowLayout, HelpTextsAreTheSystemsOwn)
 }
 
 // The elements as drawn over a picture in colour 1.
-test::RunResult presentWindow(const WindowRecord &w, uint8_t mode = 25, int width = 640, int height = 480)
+test::RunResult presentWindow(const WindowRecord &w, uint8_t mode = 25, int width = 640,
+                              int height = 480)
 {
 	PackageBuilder b;
-	b.header(mode, width, height).solidRows(1, width, height).byte(2).window(w).text("Hello\r\n").endOfText().byte(0);
+	b.header(mode, width, height)
+	    .solidRows(1, width, height)
+	    .byte(2)
+	    .window(w)
+	    .text("Hello\r\n")
+	    .endOfText()
+	    .byte(0);
 	test::RunOptions options;
 	options.script = "key Esc\n";
 	return test::presentInProcess(b.bytes, options);
@@ -152,8 +160,7 @@ TEST(TextWindowScreen, FramedWindowWithTopBand)
 	EXPECT_EQ(s.pixel(0, 0), 2);
 	EXPECT_EQ(s.pixel(639, 16), 2);
 	EXPECT_EQ(s.pixel(639, 17), 1);
-	EXPECT_EQ(test::readDrawnText(s, 4, 15, 16, 14),
-	          std::string(" ") + HELP_LONG);
+	EXPECT_EQ(test::readDrawnText(s, 4, 15, 16, 14), std::string(" ") + HELP_LONG);
 	// Shadow on the right and bottom edges, face, frame outline.
 	EXPECT_TRUE(s.allPixels(493, 500, 108, 300, 8));
 	EXPECT_TRUE(s.allPixels(108, 500, 293, 300, 8));

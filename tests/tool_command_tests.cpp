@@ -113,8 +113,10 @@ std::vector<Pixel> landscape(int w, int h)
 {
 	return pixels(w, h, [w, h](int x, int y) {
 		const bool hill = y > h / 2 + (x * 7 % 23) - 10;
-		return hill ? Pixel{static_cast<uint8_t>(20 + x * 60 / w), static_cast<uint8_t>(90 + y * 100 / h), 30}
-		            : Pixel{static_cast<uint8_t>(250 - y * 200 / h), static_cast<uint8_t>(120 + x * 100 / w),
+		return hill ? Pixel{static_cast<uint8_t>(20 + x * 60 / w),
+		                    static_cast<uint8_t>(90 + y * 100 / h), 30}
+		            : Pixel{static_cast<uint8_t>(250 - y * 200 / h),
+		                    static_cast<uint8_t>(120 + x * 100 / w),
 		                    static_cast<uint8_t>(60 + y * 150 / h)};
 	});
 }
@@ -125,7 +127,8 @@ protected:
 	{
 		dir = test::scratchDir("tool");
 		writePpm(dir / "sky.ppm", 640, 480, landscape(640, 480));
-		spit(dir / "doc.txt", "Über die Brücke\n\t┌──┐ tab and box\n" + std::string(100, 'w') + "\nlast\n");
+		spit(dir / "doc.txt",
+		     "Über die Brücke\n\t┌──┐ tab and box\n" + std::string(100, 'w') + "\nlast\n");
 		spit(dir / "page.txt", "Thanks ☺\nbye\n");
 	}
 	bool exists(const std::string &name) const { return fs::exists(dir / name); }
@@ -144,21 +147,31 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 		std::string message;
 	};
 	const std::vector<Case> cases = {
-		{{"--mode", "7"}, 2, "--mode 7: mode 7 is not a kit mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
-		{{"--image", "big.ppm"}, 1, "big.ppm: the image is 700 x 500, larger than mode 25's screen of 640 x 480"},
-		{{"--document", "euro.txt"}, 1, "euro.txt line 2, column 5: U+20AC has no code page 437 character"},
-		{{"--document", "arrow.txt"}, 1, "arrow.txt line 1, column 7: U+2193 is code page 437 byte 25"},
-		{{"--document", "huge.txt"}, 1, "the document takes 41001 bytes with its END_OF_TEXT, more than the 41000"},
-		{{"--image", "missing.png"}, 1, "missing.png: cannot read the image"},
-		{{"--document", "missing.txt"}, 1, "missing.txt: cannot open the file"},
-		{{"--text-color", "#12345z"}, 2, "--text-color #12345z: not a colour"},
-		{{"--frame-color", "256"}, 2, "--frame-color 256: not a colour"},
-		{{"--help-band", "middle"}, 2, "--help-band middle: give top, bottom or none"},
-		{{"--window", "1,2,3"}, 2, "--window 1,2,3: give LEFT,TOP,RIGHT,BOTTOM"},
-		{{"--page", "page.txt", "--page-colors", "9,1"}, 2, "the background must be 0 to 7"},
-		{{"--player", "nowhere"}, 1, "nowhere: no player there"},
-		{{"--from", "."}, 2, "give either IMAGE or --from DIR, not both"},
-		{{"--no-such-option"}, 2, "no-such-option"},
+	    {{"--mode", "7"},
+	     2,
+	     "--mode 7: mode 7 is not a kit mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
+	    {{"--image", "big.ppm"},
+	     1,
+	     "big.ppm: the image is 700 x 500, larger than mode 25's screen of 640 x 480"},
+	    {{"--document", "euro.txt"},
+	     1,
+	     "euro.txt line 2, column 5: U+20AC has no code page 437 character"},
+	    {{"--document", "arrow.txt"},
+	     1,
+	     "arrow.txt line 1, column 7: U+2193 is code page 437 byte 25"},
+	    {{"--document", "huge.txt"},
+	     1,
+	     "the document takes 41001 bytes with its END_OF_TEXT, more than the 41000"},
+	    {{"--image", "missing.png"}, 1, "missing.png: cannot read the image"},
+	    {{"--document", "missing.txt"}, 1, "missing.txt: cannot open the file"},
+	    {{"--text-color", "#12345z"}, 2, "--text-color #12345z: not a colour"},
+	    {{"--frame-color", "256"}, 2, "--frame-color 256: not a colour"},
+	    {{"--help-band", "middle"}, 2, "--help-band middle: give top, bottom or none"},
+	    {{"--window", "1,2,3"}, 2, "--window 1,2,3: give LEFT,TOP,RIGHT,BOTTOM"},
+	    {{"--page", "page.txt", "--page-colors", "9,1"}, 2, "the background must be 0 to 7"},
+	    {{"--player", "nowhere"}, 1, "nowhere: no player there"},
+	    {{"--from", "."}, 2, "give either IMAGE or --from DIR, not both"},
+	    {{"--no-such-option"}, 2, "no-such-option"},
 	};
 	for (const Case &c : cases) {
 		std::vector<std::string> args = {"build"};
@@ -197,7 +210,8 @@ TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
 	EXPECT_EQ(r.status, 0) << r.err;
 	ASSERT_EQ(stat((dir / "bare").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0111, 0u);
-	EXPECT_EQ(fs::file_size(dir / "out") - fs::file_size(dir / "bare"), fs::file_size(PLACARD_PLAYER_PATH));
+	EXPECT_EQ(fs::file_size(dir / "out") - fs::file_size(dir / "bare"),
+	          fs::file_size(PLACARD_PLAYER_PATH));
 
 	// Unpacking over an earlier unpack likewise.
 	ASSERT_EQ(placard(dir, {"unpack", "out", "parts"}).status, 0);
@@ -217,13 +231,15 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	for (int i = 1; i <= 26; ++i)
 		page += "row " + std::to_string(i) + "\n";
 	spit(dir / "tall.txt", page);
-	const Outcome r = placard(dir, {"build", "sky.ppm", "-o", "out", "--mode", "13", "--fit", "--document",
-	                                "long.txt", "--page", "tall.txt", "--text-color", "#123456"});
+	const Outcome r =
+	    placard(dir, {"build", "sky.ppm", "-o", "out", "--mode", "13", "--fit", "--document",
+	                  "long.txt", "--page", "tall.txt", "--text-color", "#123456"});
 	EXPECT_EQ(r.status, 0) << r.err;
-	for (const char *warning : {"long.txt: line 2 is longer than 128 characters",
-	                            "long.txt: line 3 is wider than the window, which fits 39 characters",
-	                            "tall.txt: the page reaches row 26 of the screen",
-	                            "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
+	for (const char *warning :
+	     {"long.txt: line 2 is longer than 128 characters",
+	      "long.txt: line 3 is wider than the window, which fits 39 characters",
+	      "tall.txt: the page reaches row 26 of the screen",
+	      "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
 		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
 }
 
@@ -239,7 +255,8 @@ TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
 	writeBmp(dir / "a.bmp", 40, 30, p);
 	std::string first;
 	for (const char *name : {"a.ppm", "a.tga", "a.bmp"}) {
-		const Outcome r = placard(dir, {"build", name, "-o", std::string(name) + ".pkg", "--package-only"});
+		const Outcome r =
+		    placard(dir, {"build", name, "-o", std::string(name) + ".pkg", "--package-only"});
 		ASSERT_EQ(r.status, 0) << r.err;
 		const std::string bytes = slurp(dir / (std::string(name) + ".pkg"));
 		if (first.empty())
@@ -250,8 +267,9 @@ TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
 
 TEST_F(ToolCommand, InfoDescribesEverySection)
 {
-	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--framed", "--help-band",
-	                        "bottom", "--page", "page.txt", "--page-colors", "blue,yellow", "--page-blink"})
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--framed",
+	                        "--help-band", "bottom", "--page", "page.txt", "--page-colors",
+	                        "blue,yellow", "--page-blink"})
 	              .status,
 	          0);
 	const Outcome r = placard(dir, {"info", "ann", "--json"});
@@ -281,7 +299,9 @@ TEST_F(ToolCommand, InfoDescribesEverySection)
 	spit(dir / "behind", std::string(1000, 'z') + package.substr(0, package.size() - 5));
 	const Outcome text = placard(dir, {"info", "behind", "--offset", "1000"});
 	EXPECT_EQ(text.status, 0);
-	EXPECT_NE(text.out.find("missing END_OF_TEXT: the Package ends inside the TextPage"), std::string::npos) << text.out;
+	EXPECT_NE(text.out.find("missing END_OF_TEXT: the Package ends inside the TextPage"),
+	          std::string::npos)
+	    << text.out;
 }
 
 // The screens an announcement presents, through the headless display.
@@ -290,7 +310,8 @@ std::vector<test::Snapshot> screens(const fs::path &dir, const std::string &prog
 {
 	static int round = 0;
 	const fs::path snaps = dir / ("snaps" + std::to_string(round++));
-	spit(dir / "script.txt", "snap\nkey Down\nkey Down\nkey PgDn\nsnap\nkey Esc\n+100 snap\nkey a\n");
+	spit(dir / "script.txt",
+	     "snap\nkey Down\nkey Down\nkey PgDn\nsnap\nkey Esc\n+100 snap\nkey a\n");
 	std::vector<std::string> all = args;
 	if (program == PLACARD_TOOL_PATH)
 		all.insert(all.end(), {"--input", "script.txt", "--snapshots", snaps.string()});
@@ -307,16 +328,21 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 	for (const char *mode : {"25", "13"}) {
 		SCOPED_TRACE(std::string("mode ") + mode);
 		const std::string ann = std::string("ann") + mode;
-		Outcome r = placard(dir, {"build", "sky.ppm", "-o", ann, "--mode", mode, "--fit", "--document", "doc.txt",
-		                          "--framed", "--help-band", "top", "--window-color", "#203040", "--text-color",
-		                          "#ffff00", "--page", "page.txt", "--page-colors", "red,white"});
+		Outcome r = placard(
+		    dir,
+		    {"build",          "sky.ppm",    "-o",           ann,        "--mode",      mode,
+		     "--fit",          "--document", "doc.txt",      "--framed", "--help-band", "top",
+		     "--window-color", "#203040",    "--text-color", "#ffff00",  "--page",      "page.txt",
+		     "--page-colors",  "red,white"});
 		ASSERT_EQ(r.status, 0) << r.err;
 		r = placard(dir, {"unpack", ann, "unpacked" + std::string(mode)});
 		ASSERT_EQ(r.status, 0) << r.err;
-		const auto png = readIndexedPng((dir / ("unpacked" + std::string(mode)) / "picture.png").string());
+		const auto png =
+		    readIndexedPng((dir / ("unpacked" + std::string(mode)) / "picture.png").string());
 		ASSERT_TRUE(png.has_value());
 		EXPECT_EQ(png->palette.size(), std::string(mode) == "25" ? 256u : 16u);
-		EXPECT_NE(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt").find("\t┌──┐ tab and box"),
+		EXPECT_NE(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt")
+		              .find("\t┌──┐ tab and box"),
 		          std::string::npos);
 		r = placard(dir, {"build", "--from", "unpacked" + std::string(mode), "-o", ann + "-again"});
 		ASSERT_EQ(r.status, 0) << r.err;

@@ -42,13 +42,13 @@ TEST(ToolRows, EveryRowEndsOnARunOfAtLeastTwoThatReachesTheWidth)
 		std::vector<uint8_t> pairs;
 	};
 	const std::vector<Case> cases = {
-		{{7}, {7, 1}},                            // width 1: one pair of run 1
-		{{3, 4}, {3, 2}},                         // width 2: the last column takes its neighbour's colour
-		{{1, 2, 3}, {1, 1, 2, 2}},                // a lone last pixel joins the run before it
-		{{1, 1, 2, 2}, {1, 2, 2, 2}},
-		{std::vector<uint8_t>(256, 5), {5, 254, 5, 2}},   // not 255 + 1
-		{std::vector<uint8_t>(257, 5), {5, 255, 5, 2}},
-		{std::vector<uint8_t>(511, 5), {5, 255, 5, 254, 5, 2}},
+	    {{7}, {7, 1}},             // width 1: one pair of run 1
+	    {{3, 4}, {3, 2}},          // width 2: the last column takes its neighbour's colour
+	    {{1, 2, 3}, {1, 1, 2, 2}}, // a lone last pixel joins the run before it
+	    {{1, 1, 2, 2}, {1, 2, 2, 2}},
+	    {std::vector<uint8_t>(256, 5), {5, 254, 5, 2}}, // not 255 + 1
+	    {std::vector<uint8_t>(257, 5), {5, 255, 5, 2}},
+	    {std::vector<uint8_t>(511, 5), {5, 255, 5, 254, 5, 2}},
 	};
 	for (const Case &c : cases) {
 		std::vector<uint8_t> out;
@@ -70,10 +70,18 @@ TEST(ToolRows, TheRealDecoderDrawsTheEncodedPictureBack)
 		for (int x = 0; x < c.width; ++x) {
 			uint8_t v = 0;
 			switch (y % 4) {
-			case 0: v = static_cast<uint8_t>(random() % 256); break;
-			case 1: v = static_cast<uint8_t>(x < 255 + y ? 10 : 11); break;
-			case 2: v = static_cast<uint8_t>(x == c.width - 1 ? 99 : 12); break;
-			default: v = static_cast<uint8_t>((x / (1 + y % 7)) % 3); break;
+			case 0:
+				v = static_cast<uint8_t>(random() % 256);
+				break;
+			case 1:
+				v = static_cast<uint8_t>(x < 255 + y ? 10 : 11);
+				break;
+			case 2:
+				v = static_cast<uint8_t>(x == c.width - 1 ? 99 : 12);
+				break;
+			default:
+				v = static_cast<uint8_t>((x / (1 + y % 7)) % 3);
+				break;
 			}
 			c.pixels[static_cast<std::size_t>(y) * c.width + x] = v;
 		}
@@ -101,15 +109,16 @@ TEST(ToolReader, DrawsMalformedRowsAsThePlayerDoes)
 	b.pair(2, 5).pair(3, 0).pair(4, 15); // a run of 0 paints two pixels
 	b.pair(5, 30);                       // past the width: drawn on, clipped by nothing here
 	b.pair(6, 10).pair(7, 10);
-	b.pair(0x23, 20);                    // colour 35 in a 16-colour mode shows 3
-	b.pair(8, 0).pair(9, 20);            // a run of 0 at x 0
+	b.pair(0x23, 20);         // colour 35 in a 16-colour mode shows 3
+	b.pair(8, 0).pair(9, 20); // a run of 0 at x 0
 	b.byte(0);
 	const PackageInfo info = readPackage(b.bytes.data(), b.bytes.size());
 	const test::Snapshot shown = pictureShown(b.bytes);
 	ASSERT_EQ(info.screenPixels.size(), static_cast<std::size_t>(shown.width * shown.height));
 	for (int y = 0; y < 8; ++y)
 		for (int x = 0; x < 40; ++x)
-			ASSERT_EQ(info.screenPixels[static_cast<std::size_t>(y) * 320 + x], shown.pixel(x, y)) << x << ", " << y;
+			ASSERT_EQ(info.screenPixels[static_cast<std::size_t>(y) * 320 + x], shown.pixel(x, y))
+			    << x << ", " << y;
 	EXPECT_EQ(info.malformedRowCount, 4u); // rows 0, 1, 2 and 5
 	EXPECT_EQ(info.zeroRuns, 2u);
 	EXPECT_TRUE(hasProblem(info, "malformed"));
@@ -155,9 +164,9 @@ TEST(ToolReader, ReadsBackWhatTheWriterWrote)
 	std::vector<std::string> names;
 	for (const SectionSpan &s : info.sections)
 		names.push_back(s.name);
-	EXPECT_EQ(names, (std::vector<std::string>{"PictureHeader", "palette", "PictureRows", "SectionCode",
-	                                           "TextWindowSpec", "DocumentText", "END_OF_TEXT", "SectionCode",
-	                                           "TextPage", "ignored"}));
+	EXPECT_EQ(names, (std::vector<std::string>{
+	                     "PictureHeader", "palette", "PictureRows", "SectionCode", "TextWindowSpec",
+	                     "DocumentText", "END_OF_TEXT", "SectionCode", "TextPage", "ignored"}));
 }
 
 TEST(ToolReader, EveryTruncationIsReportedWithoutReadingPastTheEnd)
@@ -166,7 +175,8 @@ TEST(ToolReader, EveryTruncationIsReportedWithoutReadingPastTheEnd)
 	// by the sanitizers; each must say it is incomplete.
 	const std::vector<uint8_t> bytes = fullPackage();
 	for (std::size_t n = 0; n < bytes.size(); ++n) {
-		const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+		const std::vector<uint8_t> prefix(bytes.begin(),
+		                                  bytes.begin() + static_cast<std::ptrdiff_t>(n));
 		const PackageInfo info = readPackage(prefix.data(), prefix.size());
 		EXPECT_FALSE(info.problems.empty()) << n << " bytes";
 		EXPECT_LE(info.end, n);
@@ -181,10 +191,10 @@ TEST(ToolReader, ReportsTheLimitsOfTheDocument)
 		std::string problem; // empty: none
 	};
 	const std::vector<Case> cases = {
-		{BLOCK_SIZE - 1, true, ""},
-		{BLOCK_SIZE, true, "passes BLOCK_SIZE"},
-		{BLOCK_SIZE + 10, false, "no END_OF_TEXT at all"},
-		{100, false, "missing END_OF_TEXT"},
+	    {BLOCK_SIZE - 1, true, ""},
+	    {BLOCK_SIZE, true, "passes BLOCK_SIZE"},
+	    {BLOCK_SIZE + 10, false, "no END_OF_TEXT at all"},
+	    {100, false, "missing END_OF_TEXT"},
 	};
 	for (const Case &c : cases) {
 		PackageBuilder b;
@@ -209,7 +219,8 @@ TEST(ToolReader, NeverFailsOnRandomBytes)
 		for (uint8_t &b : bytes)
 			b = static_cast<uint8_t>(random());
 		if (!bytes.empty())
-			bytes[0] = static_cast<uint8_t>(std::vector<int>{4, 13, 16, 19, 25, 29, 7}[random() % 7]);
+			bytes[0] =
+			    static_cast<uint8_t>(std::vector<int>{4, 13, 16, 19, 25, 29, 7}[random() % 7]);
 		const PackageInfo info = readPackage(bytes.data(), bytes.size());
 		EXPECT_LE(info.end, bytes.size());
 		EXPECT_EQ(info.end + info.trailingBytes, bytes.size());

@@ -44,9 +44,9 @@ TEST(ToolPalette, RulesPerModeFamily)
 		int colours;            // indices used lie below this
 	};
 	const std::vector<Case> cases = {
-		{25, true, 15, 255, 256}, {19, true, 15, 255, 256}, {18, true, 15, 15, 16}, {29, true, 15, 15, 16},
-		{13, false, 0, 0, 16},    {16, false, 0, 0, 16},    {4, false, 0, 0, 4},    {6, false, 0, 0, 2},
-		{17, false, 0, 0, 2},
+	    {25, true, 15, 255, 256}, {19, true, 15, 255, 256}, {18, true, 15, 15, 16},
+	    {29, true, 15, 15, 16},   {13, false, 0, 0, 16},    {16, false, 0, 0, 16},
+	    {4, false, 0, 0, 4},      {6, false, 0, 0, 2},      {17, false, 0, 0, 2},
 	};
 	const RgbImage image = gradient(64, 48);
 	for (const Case &c : cases) {
@@ -87,7 +87,8 @@ TEST(ToolPalette, FewExactColoursAreKeptAndReservedColoursStandExactly)
 	EXPECT_EQ(many.picture.palette[0], (Rgb6{0, 0, 0}));
 
 	// A picture in the EGA colours keeps them in mode 13, index for index.
-	const Quantized ega = quantizePicture(twoColours(9, 9, {0, 0, 42}, {63, 63, 21}), *findKitMode(13), {});
+	const Quantized ega =
+	    quantizePicture(twoColours(9, 9, {0, 0, 42}, {63, 63, 21}), *findKitMode(13), {});
 	EXPECT_TRUE(ega.exact);
 	EXPECT_EQ(ega.picture.pixels[0], 1);
 	EXPECT_EQ(ega.picture.pixels[1], 14);
@@ -97,15 +98,17 @@ TEST(ToolPalette, CgaModesUseTheirFourColours)
 {
 	// Light cyan and light magenta are two of the four colours of mode 4;
 	// a grey in between is dithered from them, never a colour it lacks.
-	const Quantized q = quantizePicture(twoColours(30, 30, {21, 63, 63}, {63, 21, 63}), *findKitMode(4), {});
+	const Quantized q =
+	    quantizePicture(twoColours(30, 30, {21, 63, 63}, {63, 21, 63}), *findKitMode(4), {});
 	EXPECT_TRUE(q.exact);
 	EXPECT_EQ(q.picture.pixels[0], 1);
 	EXPECT_EQ(q.picture.pixels[1], 2);
-	const Quantized grey = quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}), *findKitMode(4), {});
+	const Quantized grey =
+	    quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}), *findKitMode(4), {});
 	std::set<int> used(grey.picture.pixels.begin(), grey.picture.pixels.end());
 	EXPECT_GT(used.size(), 1u); // dithered
-	const Quantized flat = quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}), *findKitMode(4),
-	                                       QuantizeOptions{false, {}, false});
+	const Quantized flat = quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}),
+	                                       *findKitMode(4), QuantizeOptions{false, {}, false});
 	EXPECT_EQ(std::set<int>(flat.picture.pixels.begin(), flat.picture.pixels.end()).size(), 1u);
 }
 
@@ -115,11 +118,10 @@ TEST(ToolPalette, FitKeepsProportionsAsAMonitorShowsTheMode)
 		int mode, w, h, fitW, fitH;
 	};
 	const std::vector<Case> cases = {
-		{25, 1920, 1080, 640, 360}, // square pixels
-		{25, 1000, 2000, 240, 480},
-		{13, 640, 480, 320, 200},   // 4:3 fills a 320 x 200 screen
-		{13, 1920, 1080, 320, 150}, // pixels 1.2 times as tall as wide
-		{6, 800, 600, 640, 200},
+	    {25, 1920, 1080, 640, 360},                           // square pixels
+	    {25, 1000, 2000, 240, 480}, {13, 640, 480, 320, 200}, // 4:3 fills a 320 x 200 screen
+	    {13, 1920, 1080, 320, 150},                           // pixels 1.2 times as tall as wide
+	    {6, 800, 600, 640, 200},
 	};
 	for (const Case &c : cases) {
 		int w = 0, h = 0;

@@ -33,10 +33,10 @@ TEST(ToolText, CharactersMapToTheirCodePage437Bytes)
 		int byte;
 	};
 	const std::vector<Case> cases = {
-		{"A", 'A'},   {"~", '~'},    {"⌂", 127},   {"Ç", 128},   {"é", 130},   {"ÿ", 152},   {"£", 156},
-		{"ƒ", 159},   {"ñ", 164},    {"¿", 168},   {"½", 171},   {"░", 176},   {"│", 179},   {"╣", 185},
-		{"┌", 218},   {"█", 219},    {"α", 224},   {"ß", 225},   {"π", 227},   {"∞", 236},   {"≥", 242},
-		{"÷", 246},   {"°", 248},    {"√", 251},   {"²", 253},   {"■", 254},   {"\u00A0", 255},
+	    {"A", 'A'}, {"~", '~'}, {"⌂", 127}, {"Ç", 128}, {"é", 130}, {"ÿ", 152},      {"£", 156},
+	    {"ƒ", 159}, {"ñ", 164}, {"¿", 168}, {"½", 171}, {"░", 176}, {"│", 179},      {"╣", 185},
+	    {"┌", 218}, {"█", 219}, {"α", 224}, {"ß", 225}, {"π", 227}, {"∞", 236},      {"≥", 242},
+	    {"÷", 246}, {"°", 248}, {"√", 251}, {"²", 253}, {"■", 254}, {"\u00A0", 255},
 	};
 	for (const Case &c : cases) {
 		for (TextKind kind : {TextKind::Document, TextKind::Page}) {
@@ -49,8 +49,10 @@ TEST(ToolText, CharactersMapToTheirCodePage437Bytes)
 
 TEST(ToolText, LinesAreJoinedByCrLfAndTabsKeptInTheDocument)
 {
-	const ConvertedText t = convertText("\xEF\xBB\xBFone\r\n\ttwo\n\nfour\n", "x", TextKind::Document, false);
-	EXPECT_EQ(t.bytes, bytes({'o', 'n', 'e', 13, 10, 9, 't', 'w', 'o', 13, 10, 13, 10, 'f', 'o', 'u', 'r'}));
+	const ConvertedText t =
+	    convertText("\xEF\xBB\xBFone\r\n\ttwo\n\nfour\n", "x", TextKind::Document, false);
+	EXPECT_EQ(t.bytes,
+	          bytes({'o', 'n', 'e', 13, 10, 9, 't', 'w', 'o', 13, 10, 13, 10, 'f', 'o', 'u', 'r'}));
 	EXPECT_EQ(t.lines.size(), 4u);
 	EXPECT_EQ(textToUtf8(t.bytes, TextKind::Document), "one\n\ttwo\n\nfour\n");
 	EXPECT_TRUE(convertText("", "x", TextKind::Document, false).bytes.empty());
@@ -76,13 +78,14 @@ TEST(ToolText, ErrorsNameTheLineAndColumnUnlessReplaced)
 		const char *where;
 	};
 	const std::vector<Case> cases = {
-		{"ab\ncd€", "doc.txt line 2, column 3: U+20AC has no code page 437 character"},
-		{"x\r\n\r\n  \x01", "doc.txt line 3, column 3: the control character U+0001"},
-		{"ok\n\xC3(", "doc.txt line 2, column 1: the byte 195 is not valid UTF-8"},
-		{"日本", "doc.txt line 1, column 1: U+65E5"},
+	    {"ab\ncd€", "doc.txt line 2, column 3: U+20AC has no code page 437 character"},
+	    {"x\r\n\r\n  \x01", "doc.txt line 3, column 3: the control character U+0001"},
+	    {"ok\n\xC3(", "doc.txt line 2, column 1: the byte 195 is not valid UTF-8"},
+	    {"日本", "doc.txt line 1, column 1: U+65E5"},
 	};
 	for (const Case &c : cases)
-		EXPECT_EQ(errorOf(c.text, TextKind::Document).rfind(c.where, 0), 0u) << errorOf(c.text, TextKind::Document);
+		EXPECT_EQ(errorOf(c.text, TextKind::Document).rfind(c.where, 0), 0u)
+		    << errorOf(c.text, TextKind::Document);
 	const ConvertedText t = convertText("a€b日", "x", TextKind::Document, true);
 	EXPECT_EQ(t.bytes, bytes({'a', '?', 'b', '?'}));
 	EXPECT_EQ(t.replaced, 2);

@@ -33,13 +33,14 @@ constexpr int DEFAULT_MODE = 25;
 constexpr std::size_t LINES_LISTED = 12;
 
 constexpr std::array<const char *, WINDOW_COLOR_COUNT> OPTIONS = {
-	"--window-color", "--text-color", "--help-band-color", "--help-text-color", "--frame-color", "--shadow-color"};
-constexpr std::array<const char *, WINDOW_COLOR_COUNT> KEYS = {"window", "text", "helpBand",
+    "--window-color",    "--text-color",  "--help-band-color",
+    "--help-text-color", "--frame-color", "--shadow-color"};
+constexpr std::array<const char *, WINDOW_COLOR_COUNT> KEYS = {"window",   "text",  "helpBand",
                                                                "helpText", "frame", "shadow"};
 // Light face, black text, a help band like the window, a black frame and a
 // dark grey shadow.
 constexpr std::array<Rgb6, WINDOW_COLOR_COUNT> DEFAULT_COLORS = {
-	{{63, 63, 63}, {0, 0, 0}, {63, 63, 63}, {0, 0, 0}, {0, 0, 0}, {21, 21, 21}}};
+    {{63, 63, 63}, {0, 0, 0}, {63, 63, 63}, {0, 0, 0}, {0, 0, 0}, {21, 21, 21}}};
 
 // What announcement.json of `placard unpack` holds; options given on the
 // command line win over it.
@@ -98,8 +99,8 @@ Recipe readRecipe(const std::string &folder)
 		if (j.contains("window") && !j.at("window").is_null()) {
 			const json &w = j.at("window");
 			r.hasWindow = true;
-			r.rect = std::array<int, 4>{w.at("left").get<int>(), w.at("top").get<int>(), w.at("right").get<int>(),
-			                            w.at("bottom").get<int>()};
+			r.rect = std::array<int, 4>{w.at("left").get<int>(), w.at("top").get<int>(),
+			                            w.at("right").get<int>(), w.at("bottom").get<int>()};
 			r.framed = w.value("framed", false);
 			if (w.contains("helpBand")) {
 				const json &h = w.at("helpBand");
@@ -116,7 +117,8 @@ Recipe readRecipe(const std::string &folder)
 				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
 					if (w.at("colors").contains(KEYS[i])) {
 						const json &c = w.at("colors").at(KEYS[i]);
-						r.colors[i] = c.is_string() ? c.get<std::string>() : std::to_string(c.get<int>());
+						r.colors[i] =
+						    c.is_string() ? c.get<std::string>() : std::to_string(c.get<int>());
 					}
 			r.document = j.value("document", std::string("document.txt"));
 		}
@@ -148,9 +150,10 @@ std::array<int, 4> parseRect(const std::string &text)
 	const char *p = text.data(), *end = text.data() + text.size();
 	for (int i = 0; i < 4; ++i) {
 		const auto r = std::from_chars(p, end, v[i]);
-		if (r.ec != std::errc() || v[i] < -32768 || v[i] > 32767 || (i < 3 && (r.ptr == end || *r.ptr != ',')) ||
-		    (i == 3 && r.ptr != end))
-			throw UsageError("--window " + text + ": give LEFT,TOP,RIGHT,BOTTOM in pixels, for instance 4,227,636,470");
+		if (r.ec != std::errc() || v[i] < -32768 || v[i] > 32767 ||
+		    (i < 3 && (r.ptr == end || *r.ptr != ',')) || (i == 3 && r.ptr != end))
+			throw UsageError("--window " + text +
+			                 ": give LEFT,TOP,RIGHT,BOTTOM in pixels, for instance 4,227,636,470");
 		p = r.ptr + 1;
 	}
 	return v;
@@ -187,14 +190,16 @@ struct Texts {
 	std::string pageName;
 };
 
-void checkDocument(const ConvertedText &doc, const std::string &name, const TextWindowSpec &w, const WarningSink &warn)
+void checkDocument(const ConvertedText &doc, const std::string &name, const TextWindowSpec &w,
+                   const WarningSink &warn)
 {
 	const std::size_t size = doc.bytes.size() + 1;
 	if (size > BLOCK_SIZE)
 		throw ToolError(name + ": the document takes " + std::to_string(size) +
 		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
 		                " that the text window holds");
-	const int fit = w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+	const int fit =
+	    w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
 	std::vector<int> overLimit, overWidth;
 	for (std::size_t i = 0; i < doc.lines.size(); ++i) {
 		const int n = displayLength(doc.lines[i].data(), doc.lines[i].size());
@@ -204,15 +209,18 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 			overWidth.push_back(static_cast<int>(i + 1));
 	}
 	if (!overLimit.empty())
-		warn(name + ": " + plural(overLimit.size(), "line ", "lines ") + joinLines(overLimit) + plural(overLimit.size(), " is", " are") +
-		     " longer than " + std::to_string(LINE_LIMIT) + " characters (a tab counts 5); the window shows the first " +
+		warn(name + ": " + plural(overLimit.size(), "line ", "lines ") + joinLines(overLimit) +
+		     plural(overLimit.size(), " is", " are") + " longer than " +
+		     std::to_string(LINE_LIMIT) +
+		     " characters (a tab counts 5); the window shows the first " +
 		     std::to_string(LINE_LIMIT));
 	if (!overWidth.empty())
 		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
 		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
 		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
 	if (doc.replaced > 0)
-		warn(name + ": " + std::to_string(doc.replaced) + plural(doc.replaced, " character", " characters") +
+		warn(name + ": " + std::to_string(doc.replaced) +
+		     plural(doc.replaced, " character", " characters") +
 		     " without a code page 437 byte became \"?\"");
 }
 
@@ -223,8 +231,8 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		if (page.lines[i].size() > 80)
 			wraps.push_back(static_cast<int>(i + 1));
 	if (!wraps.empty())
-		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) + plural(wraps.size(), " is", " are") +
-		     " longer than the screen's 80 columns and wrap");
+		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
+		     plural(wraps.size(), " is", " are") + " longer than the screen's 80 columns and wrap");
 	bool scrolls = false;
 	const int rows = pageRowsUsed(page.bytes, scrolls);
 	if (rows > 24 || scrolls)
@@ -232,7 +240,8 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
 		     (scrolls ? ", and the text scrolls the screen" : ""));
 	if (page.replaced > 0)
-		warn(name + ": " + std::to_string(page.replaced) + plural(page.replaced, " character", " characters") +
+		warn(name + ": " + std::to_string(page.replaced) +
+		     plural(page.replaced, " character", " characters") +
 		     " without a code page 437 byte became \"?\"");
 }
 
@@ -247,9 +256,10 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
                               std::optional<int> paletteCount)
 {
 	if (png.width > mode.width || png.height > mode.height)
-		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " + std::to_string(png.height) +
-		                ", larger than mode " + std::to_string(mode.code) + "'s screen of " +
-		                std::to_string(mode.width) + " x " + std::to_string(mode.height));
+		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " +
+		                std::to_string(png.height) + ", larger than mode " +
+		                std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) +
+		                " x " + std::to_string(mode.height));
 	Picture p;
 	IndexedPicture &ip = p.indexed;
 	ip.width = png.width;
@@ -257,9 +267,11 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 	ip.pixels = png.pixels;
 	for (std::size_t i = 0; i < ip.pixels.size(); ++i)
 		if (ip.pixels[i] >= mode.colors)
-			throw ToolError(path + ": pixel (" + std::to_string(i % png.width) + ", " + std::to_string(i / png.width) +
-			                ") has colour index " + std::to_string(ip.pixels[i]) + ", but mode " +
-			                std::to_string(mode.code) + " has " + std::to_string(mode.colors) + " colours");
+			throw ToolError(path + ": pixel (" + std::to_string(i % png.width) + ", " +
+			                std::to_string(i / png.width) + ") has colour index " +
+			                std::to_string(ip.pixels[i]) + ", but mode " +
+			                std::to_string(mode.code) + " has " + std::to_string(mode.colors) +
+			                " colours");
 	ip.palette = startPalette(mode);
 	if (modeTakesPalette(mode.code)) {
 		const int entries = std::min<int>(static_cast<int>(png.palette.size()), mode.colors);
@@ -267,7 +279,8 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 			ip.palette[i] = toRgb6(png.palette[i][0], png.palette[i][1], png.palette[i][2]);
 		ip.paletteCount = paletteCount ? *paletteCount : std::max(entries - 1, 15);
 		if (ip.paletteCount < 0 || ip.paletteCount > 255)
-			throw ToolError(path + ": paletteCount " + std::to_string(ip.paletteCount) + " is outside 0 to 255");
+			throw ToolError(path + ": paletteCount " + std::to_string(ip.paletteCount) +
+			                " is outside 0 to 255");
 		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
 		if (!ip.writesPalette)
 			ip.palette = startPalette(mode);
@@ -277,13 +290,14 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 	return p;
 }
 
-uint8_t resolveColor(const ColorChoice &choice, const char *option, const Picture &picture, const KitMode &mode,
-                     std::optional<int> reservedIndex, const WarningSink &warn)
+uint8_t resolveColor(const ColorChoice &choice, const char *option, const Picture &picture,
+                     const KitMode &mode, std::optional<int> reservedIndex, const WarningSink &warn)
 {
 	if (choice.index) {
 		if (*choice.index >= mode.colors)
-			warn(std::string(option) + " " + choice.text + ": mode " + std::to_string(mode.code) + " has " +
-			     std::to_string(mode.colors) + " colours; it shows colour " + std::to_string(*choice.index % mode.colors));
+			warn(std::string(option) + " " + choice.text + ": mode " + std::to_string(mode.code) +
+			     " has " + std::to_string(mode.colors) + " colours; it shows colour " +
+			     std::to_string(*choice.index % mode.colors));
 		return static_cast<uint8_t>(*choice.index);
 	}
 	if (reservedIndex)
@@ -292,8 +306,8 @@ uint8_t resolveColor(const ColorChoice &choice, const char *option, const Pictur
 	const int i = nearestColor(*choice.rgb, picture.indexed.palette, shown);
 	if (!(picture.indexed.palette[i] == *choice.rgb))
 		warn(std::string(option) + " " + choice.text + ": mode " + std::to_string(mode.code) +
-		     (picture.paletteMadeHere ? "" : "'s palette") + " has no such colour; taking colour " + std::to_string(i) +
-		     " " + rgbText(picture.indexed.palette[i]) + ", the nearest");
+		     (picture.paletteMadeHere ? "" : "'s palette") + " has no such colour; taking colour " +
+		     std::to_string(i) + " " + rgbText(picture.indexed.palette[i]) + ", the nearest");
 	return static_cast<uint8_t>(i);
 }
 
@@ -316,7 +330,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	if (!o.image && !o.from)
 		throw UsageError("no IMAGE given (or --from DIR)");
 	if (o.from && (o.mode || o.fit || o.noDither))
-		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit and --no-dither do not apply");
+		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit and "
+		                 "--no-dither do not apply");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
 
@@ -328,7 +343,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	const int modeCode = o.mode ? *o.mode : recipe.mode ? *recipe.mode : DEFAULT_MODE;
 	const KitMode *mode = findKitMode(modeCode);
 	if (!mode) {
-		const std::string message = "mode " + std::to_string(modeCode) + " is not a kit mode; the modes are " + kitModeList();
+		const std::string message = "mode " + std::to_string(modeCode) +
+		                            " is not a kit mode; the modes are " + kitModeList();
 		if (o.from)
 			throw ToolError(inFrom("announcement.json") + ": " + message);
 		throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
@@ -344,8 +360,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 			throw ToolError(path + ": not a placard player (it carries no Package offset)");
 		if (packageOffset > player.size())
 			throw ToolError(path + ": a player of " + std::to_string(player.size()) +
-			                " bytes that says its Package begins at " + std::to_string(packageOffset) +
-			                "; the build did not stamp it");
+			                " bytes that says its Package begins at " +
+			                std::to_string(packageOffset) + "; the build did not stamp it");
 		player.resize(packageOffset); // an announcement given as the player: its own Package goes
 	}
 	checkOutputFree(o.output, o.force);
@@ -354,11 +370,13 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	const bool wantsWindow = o.document.has_value() || (o.from && recipe.hasWindow);
 	int helpPlacement = o.helpBand ? parseHelpBand(*o.helpBand) : recipe.helpPlacement.value_or(0);
 	if (helpPlacement < 0 || helpPlacement > 255)
-		throw ToolError(inFrom("announcement.json") + ": window.helpBand " + std::to_string(helpPlacement) +
-		                " is not 0 to 255");
+		throw ToolError(inFrom("announcement.json") + ": window.helpBand " +
+		                std::to_string(helpPlacement) + " is not 0 to 255");
 	const bool framed = o.framed || recipe.framed;
 	const bool explicitRect = o.window.has_value() || recipe.rect.has_value();
-	const std::array<int, 4> rect = o.window ? parseRect(*o.window) : recipe.rect ? *recipe.rect : defaultRect(*mode, helpPlacement);
+	const std::array<int, 4> rect = o.window      ? parseRect(*o.window)
+	                                : recipe.rect ? *recipe.rect
+	                                              : defaultRect(*mode, helpPlacement);
 	std::array<ColorChoice, WINDOW_COLOR_COUNT> colors;
 	std::array<bool, WINDOW_COLOR_COUNT> given{};
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
@@ -366,7 +384,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 			colors[i] = parseColorChoice(*o.colors[i], OPTIONS[i]);
 			given[i] = true;
 		} else if (recipe.colors[i]) {
-			colors[i] = parseColorChoice(*recipe.colors[i], std::string("window.colors.") + KEYS[i]);
+			colors[i] =
+			    parseColorChoice(*recipe.colors[i], std::string("window.colors.") + KEYS[i]);
 			given[i] = true;
 		} else {
 			colors[i].rgb = DEFAULT_COLORS[i];
@@ -403,13 +422,15 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	const bool replace = o.replace;
 	if (wantsWindow) {
 		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
-		texts.document = convertText(readTextFile(texts.documentName), texts.documentName, TextKind::Document, replace);
+		texts.document = convertText(readTextFile(texts.documentName), texts.documentName,
+		                             TextKind::Document, replace);
 		checkDocument(*texts.document, texts.documentName, window, warn);
 	}
 	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
 	if (wantsPage) {
 		texts.pageName = o.page ? *o.page : inFrom(*recipe.page);
-		texts.page = convertText(readTextFile(texts.pageName), texts.pageName, TextKind::Page, replace);
+		texts.page =
+		    convertText(readTextFile(texts.pageName), texts.pageName, TextKind::Page, replace);
 		checkPage(*texts.page, texts.pageName, warn);
 	} else if (o.pageColors || o.pageBlink) {
 		warn("--page-colors and --page-blink have no effect without --page");
@@ -429,25 +450,30 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 
 	// Window geometry against the screen.
 	if (wantsWindow && explicitRect) {
-		if (window.left < 0 || window.top < 0 || window.right > mode->width - 1 || window.bottom > mode->height - 1 ||
-		    window.left > window.right || window.top > window.bottom)
-			warn("the window (" + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," + std::to_string(rect[2]) +
-			     "," + std::to_string(rect[3]) + ") does not lie within mode " + std::to_string(mode->code) +
-			     "'s screen of " + std::to_string(mode->width) + " x " + std::to_string(mode->height));
+		if (window.left < 0 || window.top < 0 || window.right > mode->width - 1 ||
+		    window.bottom > mode->height - 1 || window.left > window.right ||
+		    window.top > window.bottom)
+			warn("the window (" + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
+			     std::to_string(rect[2]) + "," + std::to_string(rect[3]) +
+			     ") does not lie within mode " + std::to_string(mode->code) + "'s screen of " +
+			     std::to_string(mode->width) + " x " + std::to_string(mode->height));
 		const int lh = lineHeightOf(mode->code);
-		if (helpPlacement == 2 && window.bottom >= mode->height - 1 - lh && window.top <= mode->height - 1)
-			warn("the window reaches into the help band at the bottom (rows " + std::to_string(mode->height - 1 - lh) +
-			     " to " + std::to_string(mode->height - 1) + ") and covers part of it");
-		if (helpPlacement == 1 && window.top <= lh)
-			warn("the window reaches into the help band at the top (rows 0 to " + std::to_string(lh) +
+		if (helpPlacement == 2 && window.bottom >= mode->height - 1 - lh &&
+		    window.top <= mode->height - 1)
+			warn("the window reaches into the help band at the bottom (rows " +
+			     std::to_string(mode->height - 1 - lh) + " to " + std::to_string(mode->height - 1) +
 			     ") and covers part of it");
+		if (helpPlacement == 1 && window.top <= lh)
+			warn("the window reaches into the help band at the top (rows 0 to " +
+			     std::to_string(lh) + ") and covers part of it");
 	}
 	if (wantsWindow) {
 		const int lh = lineHeightOf(mode->code);
 		const int height = window.bottom - window.top;
 		const int visible = framed ? (height - 16) / lh - 1 : height / lh;
 		if (visible < 1)
-			warn("the window is too small for one line of text (" + std::to_string(height) + " rows high)");
+			warn("the window is too small for one line of text (" + std::to_string(height) +
+			     " rows high)");
 	}
 
 	// The picture.
@@ -455,7 +481,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	std::vector<Rgb6> reserved;
 	std::vector<std::size_t> reservedFor;
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
-		if (used(i) && colors[i].rgb && std::find(reserved.begin(), reserved.end(), *colors[i].rgb) == reserved.end())
+		if (used(i) && colors[i].rgb &&
+		    std::find(reserved.begin(), reserved.end(), *colors[i].rgb) == reserved.end())
 			reserved.push_back(*colors[i].rgb);
 	std::optional<IndexedImage> png;
 	std::string imagePath = o.image ? *o.image : inFrom(*recipe.picture);
@@ -467,9 +494,10 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		RgbImage image = loadImage(imagePath);
 		if (image.width > mode->width || image.height > mode->height) {
 			if (!o.fit)
-				throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
-				                std::to_string(image.height) + ", larger than mode " + std::to_string(mode->code) +
-				                "'s screen of " + std::to_string(mode->width) + " x " + std::to_string(mode->height) +
+				throw ToolError(imagePath + ": the image is " + std::to_string(image.width) +
+				                " x " + std::to_string(image.height) + ", larger than mode " +
+				                std::to_string(mode->code) + "'s screen of " +
+				                std::to_string(mode->width) + " x " + std::to_string(mode->height) +
 				                " (--fit scales it down)");
 			int w = 0, h = 0;
 			fitSize(image.width, image.height, *mode, w, h);
@@ -488,13 +516,14 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
 		std::optional<int> reservedIndex;
 		if (picture.paletteMadeHere && used(i) && colors[i].rgb) {
-			const auto at = std::find(reserved.begin(), reserved.end(), *colors[i].rgb) - reserved.begin();
+			const auto at =
+			    std::find(reserved.begin(), reserved.end(), *colors[i].rgb) - reserved.begin();
 			reservedIndex = picture.reservedIndex.at(static_cast<std::size_t>(at));
 		}
 		const WarningSink quiet = [](const std::string &) {};
 		const uint8_t c = resolveColor(colors[i], OPTIONS[i], picture, *mode, reservedIndex,
 		                               given[i] && used(i) ? warn : quiet);
-		uint8_t *field[] = {&window.windowColor, &window.textColor,  &window.helpBandColor,
+		uint8_t *field[] = {&window.windowColor,   &window.textColor,  &window.helpBandColor,
 		                    &window.helpTextColor, &window.frameColor, &window.shadowColor};
 		*field[i] = c;
 	}
@@ -537,7 +566,8 @@ void runBuild(const BuildOptions &options, const WarningSink &warn)
 	const BuildResult r = buildAnnouncement(options, warn);
 	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force);
 	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
-	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width, r.height,
+	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width,
+	            r.height,
 	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
 	                             : "the mode's own colours");
 }

@@ -13,8 +13,9 @@ namespace placard {
 namespace {
 
 constexpr std::array<const char *, 16> NAMES = {
-	"black",     "blue",       "green",       "cyan",       "red",      "magenta",      "brown",  "light-grey",
-	"dark-grey", "light-blue", "light-green", "light-cyan", "light-red", "light-magenta", "yellow", "white",
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
+    "light-red", "light-magenta", "yellow",    "white",
 };
 
 std::string squeeze(const std::string &text)
@@ -55,9 +56,11 @@ ColorChoice parseColorChoice(const std::string &text, const std::string &option)
 		int v[6];
 		for (int i = 0; i < 6; ++i)
 			if ((v[i] = hexDigit(text[i + 1])) < 0)
-				throw UsageError(option + " " + text + ": not a colour (#rrggbb or an index 0 to 255)");
-		choice.rgb = toRgb6(static_cast<uint8_t>(v[0] * 16 + v[1]), static_cast<uint8_t>(v[2] * 16 + v[3]),
-		                    static_cast<uint8_t>(v[4] * 16 + v[5]));
+				throw UsageError(option + " " + text +
+				                 ": not a colour (#rrggbb or an index 0 to 255)");
+		choice.rgb =
+		    toRgb6(static_cast<uint8_t>(v[0] * 16 + v[1]), static_cast<uint8_t>(v[2] * 16 + v[3]),
+		           static_cast<uint8_t>(v[4] * 16 + v[5]));
 		return choice;
 	}
 	int index = 0;
@@ -90,21 +93,25 @@ PageColors parsePageColors(const std::string &text)
 {
 	const auto comma = text.find(',');
 	if (comma == std::string::npos)
-		throw UsageError("--page-colors " + text + ": give BACKGROUND,TEXT, for instance 1,14 or blue,yellow");
+		throw UsageError("--page-colors " + text +
+		                 ": give BACKGROUND,TEXT, for instance 1,14 or blue,yellow");
 	PageColors colors;
 	colors.background = textColorByName(text.substr(0, comma));
 	colors.text = textColorByName(text.substr(comma + 1));
 	if (colors.background < 0 || colors.background > 7)
-		throw UsageError("--page-colors " + text + ": the background must be 0 to 7 or one of black, blue, green, "
-		                                         "cyan, red, magenta, brown, light-grey");
+		throw UsageError("--page-colors " + text +
+		                 ": the background must be 0 to 7 or one of black, blue, green, "
+		                 "cyan, red, magenta, brown, light-grey");
 	if (colors.text < 0)
-		throw UsageError("--page-colors " + text + ": the text colour must be 0 to 15 or a colour name");
+		throw UsageError("--page-colors " + text +
+		                 ": the text colour must be 0 to 15 or a colour name");
 	return colors;
 }
 
 std::string rgbText(const Rgb6 &c)
 {
-	return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+	return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+	       ")";
 }
 
 } // namespace placard

@@ -59,7 +59,8 @@ std::vector<uint8_t> readFileBytes(const std::string &path)
 	std::ifstream in(path, std::ios::binary);
 	if (!in)
 		throw ToolError(path + ": cannot open the file (" + reason() + ")");
-	std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+	                           std::istreambuf_iterator<char>());
 	if (in.bad())
 		throw ToolError(path + ": cannot read the file");
 	return bytes;
@@ -83,7 +84,8 @@ void checkOutputFree(const std::string &path, bool force)
 		throw ToolError(path + ": exists already (--force replaces it)");
 }
 
-void writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes, bool executable, bool force)
+void writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes,
+                         bool executable, bool force)
 {
 	checkOutputFree(path, force);
 	fs::path target(path);
@@ -136,7 +138,8 @@ std::string findPlayer(const std::optional<std::string> &override)
 	std::error_code ec;
 	if (override) {
 		if (!fs::is_regular_file(*override, ec))
-			throw ToolError(*override + ": no player there (--player names the placard-player file)");
+			throw ToolError(*override +
+			                ": no player there (--player names the placard-player file)");
 		return *override;
 	}
 	std::vector<fs::path> candidates;

@@ -19,7 +19,8 @@ void checkOutputFree(const std::string &path, bool force);
 // Writes `bytes` to a temporary file beside `path` and renames it into place
 // when it is complete (mode 0755 when `executable`). On failure nothing is
 // left behind.
-void writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes, bool executable, bool force);
+void writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes,
+                         bool executable, bool force);
 void writeTextAtomically(const std::string &path, const std::string &text, bool force);
 
 // The running program's own file.

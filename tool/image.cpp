@@ -72,14 +72,16 @@ ColourCensus census(const RgbImage &image, std::size_t limit)
 	return result;
 }
 
-void mapExactly(const RgbImage &image, const std::array<Rgb6, 256> &palette, int count, IndexedPicture &out)
+void mapExactly(const RgbImage &image, const std::array<Rgb6, 256> &palette, int count,
+                IndexedPicture &out)
 {
 	std::vector<int16_t> index(1 << 18, -1);
 	for (int i = count - 1; i >= 0; --i)
 		index[key(palette[i])] = static_cast<int16_t>(i);
 	const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
 	for (std::size_t i = 0; i < n; ++i) {
-		const int16_t v = index[key(toRgb6(image.rgb[i * 3], image.rgb[i * 3 + 1], image.rgb[i * 3 + 2]))];
+		const int16_t v =
+		    index[key(toRgb6(image.rgb[i * 3], image.rgb[i * 3 + 1], image.rgb[i * 3 + 2]))];
 		out.pixels[i] = static_cast<uint8_t>(std::max<int16_t>(v, 0));
 	}
 }
@@ -89,7 +91,8 @@ void ditherOnto(const RgbImage &image, const std::array<Rgb6, 256> &palette, int
                 IndexedPicture &out)
 {
 	const int w = image.width, h = image.height;
-	std::vector<float> current(static_cast<std::size_t>(w + 2) * 3, 0.0f), next(current.size(), 0.0f);
+	std::vector<float> current(static_cast<std::size_t>(w + 2) * 3, 0.0f),
+	    next(current.size(), 0.0f);
 	for (int y = 0; y < h; ++y) {
 		const bool leftToRight = y % 2 == 0;
 		std::fill(next.begin(), next.end(), 0.0f);
@@ -98,13 +101,16 @@ void ditherOnto(const RgbImage &image, const std::array<Rgb6, 256> &palette, int
 			const uint8_t *px = &image.rgb[(static_cast<std::size_t>(y) * w + x) * 3];
 			float want[3];
 			for (int c = 0; c < 3; ++c)
-				want[c] = std::clamp(px[c] + (dither ? current[(x + 1) * 3 + c] : 0.0f), 0.0f, 255.0f);
-			const int i = nearest(static_cast<int>(std::lround(want[0])), static_cast<int>(std::lround(want[1])),
+				want[c] =
+				    std::clamp(px[c] + (dither ? current[(x + 1) * 3 + c] : 0.0f), 0.0f, 255.0f);
+			const int i = nearest(static_cast<int>(std::lround(want[0])),
+			                      static_cast<int>(std::lround(want[1])),
 			                      static_cast<int>(std::lround(want[2])), palette, count);
 			out.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<uint8_t>(i);
 			if (!dither)
 				continue;
-			const uint8_t got[3] = {widenLevel(palette[i].r), widenLevel(palette[i].g), widenLevel(palette[i].b)};
+			const uint8_t got[3] = {widenLevel(palette[i].r), widenLevel(palette[i].g),
+			                        widenLevel(palette[i].b)};
 			const int ahead = leftToRight ? 1 : -1;
 			for (int c = 0; c < 3; ++c) {
 				const float e = want[c] - got[c];
@@ -143,10 +149,11 @@ void makePalette(const RgbImage &image, int capacity, const QuantizeOptions &opt
 	std::unique_ptr<liq_image, LiqDeleter> img(
 	    liq_image_create_rgba(attr.get(), rgba.data(), image.width, image.height, 0));
 	if (!img)
-		throw ToolError("the colour quantizer cannot take a picture of " + std::to_string(image.width) + " x " +
-		                std::to_string(image.height));
+		throw ToolError("the colour quantizer cannot take a picture of " +
+		                std::to_string(image.width) + " x " + std::to_string(image.height));
 	for (const Rgb6 &c : options.reserved)
-		liq_image_add_fixed_color(img.get(), liq_color{widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), 255});
+		liq_image_add_fixed_color(
+		    img.get(), liq_color{widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), 255});
 	liq_result *raw = nullptr;
 	if (liq_image_quantize(img.get(), attr.get(), &raw) != LIQ_OK || !raw)
 		throw ToolError("the colour quantizer failed on the picture");
@@ -157,7 +164,8 @@ void makePalette(const RgbImage &image, int capacity, const QuantizeOptions &opt
 	const liq_palette *palette = liq_get_palette(result.get());
 	const int count = static_cast<int>(palette->count);
 	for (int i = 0; i < count; ++i)
-		q.picture.palette[i] = toRgb6(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b);
+		q.picture.palette[i] =
+		    toRgb6(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b);
 	// Reserved colours: the entry that holds each, made exact.
 	for (const Rgb6 &c : options.reserved) {
 		int found = -1;
@@ -165,7 +173,8 @@ void makePalette(const RgbImage &image, int capacity, const QuantizeOptions &opt
 			if (q.picture.palette[i] == c)
 				found = i;
 		if (found < 0) {
-			found = nearest(widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), q.picture.palette, count);
+			found = nearest(widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), q.picture.palette,
+			                count);
 			q.picture.palette[found] = c;
 		}
 		q.reservedIndex.push_back(found);
@@ -192,7 +201,8 @@ RgbImage loadImage(const std::string &path)
 	stbi_uc *data = stbi_load(path.c_str(), &w, &h, &channels, 4);
 	if (!data) {
 		const char *why = stbi_failure_reason();
-		throw ToolError(path + ": cannot read the image" + (why ? std::string(" (") + why + ")" : std::string()));
+		throw ToolError(path + ": cannot read the image" +
+		                (why ? std::string(" (") + why + ")" : std::string()));
 	}
 	std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
 	RgbImage image;
@@ -224,13 +234,16 @@ RgbImage resizeImage(const RgbImage &image, int width, int height)
 	out.width = width;
 	out.height = height;
 	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	if (!stbir_resize_uint8_srgb_edgemode(image.rgb.data(), image.width, image.height, 0, out.rgb.data(), width,
-	                                      height, 0, 3, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP))
-		throw ToolError("cannot scale the picture to " + std::to_string(width) + " x " + std::to_string(height));
+	if (!stbir_resize_uint8_srgb_edgemode(image.rgb.data(), image.width, image.height, 0,
+	                                      out.rgb.data(), width, height, 0, 3,
+	                                      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP))
+		throw ToolError("cannot scale the picture to " + std::to_string(width) + " x " +
+		                std::to_string(height));
 	return out;
 }
 
-Quantized quantizePicture(const RgbImage &image, const KitMode &mode, const QuantizeOptions &options)
+Quantized quantizePicture(const RgbImage &image, const KitMode &mode,
+                          const QuantizeOptions &options)
 {
 	Quantized q;
 	IndexedPicture &p = q.picture;
@@ -244,7 +257,8 @@ Quantized quantizePicture(const RgbImage &image, const KitMode &mode, const Quan
 		const ColourCensus c = census(image, static_cast<std::size_t>(mode.colors));
 		bool inPalette = !c.overLimit;
 		for (const Rgb6 &colour : c.distinct)
-			inPalette = inPalette && p.palette[nearestColor(colour, p.palette, mode.colors)] == colour;
+			inPalette =
+			    inPalette && p.palette[nearestColor(colour, p.palette, mode.colors)] == colour;
 		q.exact = inPalette;
 		if (inPalette)
 			mapExactly(image, p.palette, mode.colors, p);
@@ -271,7 +285,8 @@ Quantized quantizePicture(const RgbImage &image, const KitMode &mode, const Quan
 		p.paletteCount = static_cast<int>(exact.size()) - 1;
 		mapExactly(image, p.palette, static_cast<int>(exact.size()), p);
 		for (const Rgb6 &r : options.reserved)
-			q.reservedIndex.push_back(static_cast<int>(std::find(exact.begin(), exact.end(), r) - exact.begin()));
+			q.reservedIndex.push_back(
+			    static_cast<int>(std::find(exact.begin(), exact.end(), r) - exact.begin()));
 	} else {
 		QuantizeOptions o = options;
 		o.reserved = reserved;
@@ -279,8 +294,9 @@ Quantized quantizePicture(const RgbImage &image, const KitMode &mode, const Quan
 		q.reservedIndex.resize(options.reserved.size());
 	}
 	if (options.blackFirst) {
-		const int black = static_cast<int>(std::find(p.palette.begin(), p.palette.begin() + p.paletteCount + 1, Rgb6{}) -
-		                                   p.palette.begin());
+		const int black = static_cast<int>(
+		    std::find(p.palette.begin(), p.palette.begin() + p.paletteCount + 1, Rgb6{}) -
+		    p.palette.begin());
 		if (black > 0 && black <= p.paletteCount) {
 			std::swap(p.palette[0], p.palette[black]);
 			for (uint8_t &v : p.pixels)

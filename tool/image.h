@@ -34,9 +34,9 @@ RgbImage resizeImage(const RgbImage &image, int width, int height);
 struct IndexedPicture {
 	int width = 0;
 	int height = 0;
-	std::vector<uint8_t> pixels;    // colour indices
+	std::vector<uint8_t> pixels;     // colour indices
 	std::array<Rgb6, 256> palette{}; // what each index shows
-	bool writesPalette = false;     // the Package carries palette entries 0 to paletteCount
+	bool writesPalette = false;      // the Package carries palette entries 0 to paletteCount
 	int paletteCount = 0;
 };
 
@@ -58,7 +58,8 @@ struct Quantized {
 // Modes 18 and up: a palette made for the picture (libimagequant), up to
 // the mode's colour count, written with paletteCount of at least 15. Lower
 // modes: the mode's own colours.
-Quantized quantizePicture(const RgbImage &image, const KitMode &mode, const QuantizeOptions &options);
+Quantized quantizePicture(const RgbImage &image, const KitMode &mode,
+                          const QuantizeOptions &options);
 
 Rgb6 toRgb6(uint8_t r, uint8_t g, uint8_t b);
 int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count);

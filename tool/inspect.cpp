@@ -63,8 +63,9 @@ LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> o
 	uint32_t stamped = 0;
 	if (offset) {
 		if (*offset > file.bytes.size())
-			throw ToolError(path + ": --offset " + std::to_string(*offset) + " lies beyond the file's " +
-			                std::to_string(file.bytes.size()) + " bytes");
+			throw ToolError(path + ": --offset " + std::to_string(*offset) +
+			                " lies beyond the file's " + std::to_string(file.bytes.size()) +
+			                " bytes");
 		file.offset = *offset;
 		file.announcement = *offset > 0;
 	} else if (findPackageOffset(file.bytes.data(), file.bytes.size(), stamped) && stamped > 0 &&
@@ -85,8 +86,8 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 	std::ostringstream out;
 	out << file.path << ": ";
 	if (file.announcement)
-		out << "announcement: a player of " << file.offset << " bytes and a Package of " << info.size
-		    << " bytes at offset " << file.offset << "\n";
+		out << "announcement: a player of " << file.offset << " bytes and a Package of "
+		    << info.size << " bytes at offset " << file.offset << "\n";
 	else
 		out << "Package of " << info.size << " bytes\n";
 	if (info.size > 0) {
@@ -102,22 +103,27 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 		out << "picture: " << info.pictureWidth << " x " << info.pictureHeight << ", paletteCount "
 		    << int(info.paletteCount);
 		if (info.hasPalette)
-			out << ": palette of " << info.paletteCount + 1 << " entries" <<
-			    (info.paletteEntries < info.paletteCount + 1 ? " (" + std::to_string(info.paletteEntries) + " present)" : "");
+			out << ": palette of " << info.paletteCount + 1 << " entries"
+			    << (info.paletteEntries < info.paletteCount + 1
+			            ? " (" + std::to_string(info.paletteEntries) + " present)"
+			            : "");
 		else if (info.kitMode)
 			out << ": no palette, the mode's own colours";
 		out << "\n";
 	}
 	if (info.kitMode && info.headerComplete) {
-		out << "rows: " << info.rowsRead << " of " << std::max<int>(static_cast<int16_t>(info.pictureHeight), 0)
-		    << ", " << info.pairs << " pairs in " << info.rowsSize << " bytes; " << info.runsOfOne
+		out << "rows: " << info.rowsRead << " of "
+		    << std::max<int>(static_cast<int16_t>(info.pictureHeight), 0) << ", " << info.pairs
+		    << " pairs in " << info.rowsSize << " bytes; " << info.runsOfOne
 		    << " runs of 1, longest run " << info.longestRun;
 		if (info.zeroRuns)
 			out << ", " << info.zeroRuns << " runs of 0";
-		out << "; " << (info.malformedRowCount ? std::to_string(info.malformedRowCount) : std::string("no"))
+		out << "; "
+		    << (info.malformedRowCount ? std::to_string(info.malformedRowCount) : std::string("no"))
 		    << " malformed rows";
 		for (const MalformedRow &m : info.malformedRows)
-			out << "\n  row " << m.row << ": runs add up to " << m.total << (m.zeroRun ? ", with a run of 0" : "");
+			out << "\n  row " << m.row << ": runs add up to " << m.total
+			    << (m.zeroRun ? ", with a run of 0" : "");
 		if (info.malformedRowCount > info.malformedRows.size())
 			out << "\n  ...";
 		out << "\n";
@@ -137,22 +143,26 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 		const TextWindowSpec &w = info.window;
 		const char *help = helpName(w.helpPlacement);
 		out << "window: " << (w.framed ? "framed" : "not framed") << ", help band "
-		    << (help ? help : std::to_string(w.helpPlacement).c_str()) << ", left " << w.left << ", top " << w.top
-		    << ", right " << w.right << ", bottom " << w.bottom << "; " << info.visibleLines
-		    << " visible lines (line height " << info.lineHeight << ")\n";
-		out << "colours: window " << int(w.windowColor) << ", text " << int(w.textColor) << ", help band "
-		    << int(w.helpBandColor) << ", help text " << int(w.helpTextColor) << ", frame " << int(w.frameColor)
-		    << ", shadow " << int(w.shadowColor) << "\n";
+		    << (help ? help : std::to_string(w.helpPlacement).c_str()) << ", left " << w.left
+		    << ", top " << w.top << ", right " << w.right << ", bottom " << w.bottom << "; "
+		    << info.visibleLines << " visible lines (line height " << info.lineHeight << ")\n";
+		out << "colours: window " << int(w.windowColor) << ", text " << int(w.textColor)
+		    << ", help band " << int(w.helpBandColor) << ", help text " << int(w.helpTextColor)
+		    << ", frame " << int(w.frameColor) << ", shadow " << int(w.shadowColor) << "\n";
 	}
 	if (info.hasDocument)
-		out << "document: " << info.document.size() << " bytes" << (info.documentEnded ? "" : " (no END_OF_TEXT)")
-		    << ", " << info.documentLines << " lines, longest " << info.longestLine << " characters"
-		    << (info.longestLine > 0 ? " (line " + std::to_string(info.longestLineNumber) + ")" : "") << "\n";
+		out << "document: " << info.document.size() << " bytes"
+		    << (info.documentEnded ? "" : " (no END_OF_TEXT)") << ", " << info.documentLines
+		    << " lines, longest " << info.longestLine << " characters"
+		    << (info.longestLine > 0 ? " (line " + std::to_string(info.longestLineNumber) + ")"
+		                             : "")
+		    << "\n";
 	if (info.hasPage) {
 		out << "page: ";
 		if (info.pageColorsComplete)
-			out << info.pageText.size() << " bytes of text" << (info.pageEnded ? "" : " (no END_OF_TEXT)")
-			    << ", rows 1 to " << info.pageRows << ", " << pageColorText(info.pageBackground, info.pageTextColor);
+			out << info.pageText.size() << " bytes of text"
+			    << (info.pageEnded ? "" : " (no END_OF_TEXT)") << ", rows 1 to " << info.pageRows
+			    << ", " << pageColorText(info.pageBackground, info.pageTextColor);
 		else
 			out << "incomplete";
 		out << "\n";
@@ -220,7 +230,8 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	}
 	ordered_json sections = ordered_json::array();
 	for (const SectionSpan &s : info.sections) {
-		ordered_json e{{"name", s.name}, {"offset", s.offset}, {"size", s.size}, {"complete", s.complete}};
+		ordered_json e{
+		    {"name", s.name}, {"offset", s.offset}, {"size", s.size}, {"complete", s.complete}};
 		if (s.name == "SectionCode") {
 			e["code"] = file.bytes[file.offset + s.offset];
 			e["meaning"] = s.note;
@@ -237,8 +248,9 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 		win["top"] = w.top;
 		win["right"] = w.right;
 		win["bottom"] = w.bottom;
-		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},   {"helpBand", w.helpBandColor},
-		                 {"helpText", w.helpTextColor}, {"frame", w.frameColor}, {"shadow", w.shadowColor}};
+		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},
+		                 {"helpBand", w.helpBandColor}, {"helpText", w.helpTextColor},
+		                 {"frame", w.frameColor},       {"shadow", w.shadowColor}};
 		win["lineHeight"] = info.lineHeight;
 		win["visibleLines"] = info.visibleLines;
 		j["window"] = win;
@@ -246,10 +258,11 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 		j["window"] = nullptr;
 	}
 	if (info.hasDocument)
-		j["document"] = {{"offset", info.documentOffset}, {"bytes", info.document.size()},
-		                 {"ended", info.documentEnded},   {"lines", info.documentLines},
-		                 {"longestLine", info.longestLine}, {"longestLineNumber", info.longestLineNumber},
-		                 {"linesOverLimit", info.linesOverLimit}};
+		j["document"] = {
+		    {"offset", info.documentOffset},        {"bytes", info.document.size()},
+		    {"ended", info.documentEnded},          {"lines", info.documentLines},
+		    {"longestLine", info.longestLine},      {"longestLineNumber", info.longestLineNumber},
+		    {"linesOverLimit", info.linesOverLimit}};
 	else
 		j["document"] = nullptr;
 	if (info.hasPage) {
@@ -274,16 +287,19 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	return j.dump(2) + "\n";
 }
 
-void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder, bool force,
-                   const std::function<void(const std::string &)> &warn)
+void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
+                   bool force, const std::function<void(const std::string &)> &warn)
 {
 	if (!info.headerComplete || !info.kitMode)
-		throw ToolError(file.path + ": cannot unpack: " +
-		                (info.problems.empty() ? std::string("no picture") : info.problems.front().message));
+		throw ToolError(
+		    file.path + ": cannot unpack: " +
+		    (info.problems.empty() ? std::string("no picture") : info.problems.front().message));
 	const int width = std::clamp<int>(static_cast<int16_t>(info.pictureWidth), 0, info.screenWidth);
-	const int height = std::clamp<int>(static_cast<int16_t>(info.pictureHeight), 0, info.screenHeight);
+	const int height =
+	    std::clamp<int>(static_cast<int16_t>(info.pictureHeight), 0, info.screenHeight);
 	if (width == 0 || height == 0)
-		throw ToolError(file.path + ": cannot unpack: the picture is " + std::to_string(info.pictureWidth) + " x " +
+		throw ToolError(file.path + ": cannot unpack: the picture is " +
+		                std::to_string(info.pictureWidth) + " x " +
 		                std::to_string(info.pictureHeight) + " pixels, nothing to show");
 	for (const Finding &p : info.problems)
 		warn(file.path + ": " + p.message);
@@ -313,8 +329,8 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	png.height = height;
 	png.pixels.resize(static_cast<std::size_t>(width) * height);
 	for (int y = 0; y < height; ++y)
-		std::copy_n(info.screenPixels.begin() + static_cast<std::ptrdiff_t>(y) * info.screenWidth, width,
-		            png.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+		std::copy_n(info.screenPixels.begin() + static_cast<std::ptrdiff_t>(y) * info.screenWidth,
+		            width, png.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
 	for (int i = 0; i < info.colorCount; ++i) {
 		const Rgb6 &c = info.shownPalette[i];
 		png.palette.push_back({widenLevel(c.r), widenLevel(c.g), widenLevel(c.b)});
@@ -349,8 +365,9 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 			win["helpBand"] = name;
 		else
 			win["helpBand"] = w.helpPlacement;
-		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},   {"helpBand", w.helpBandColor},
-		                 {"helpText", w.helpTextColor}, {"frame", w.frameColor}, {"shadow", w.shadowColor}};
+		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},
+		                 {"helpBand", w.helpBandColor}, {"helpText", w.helpTextColor},
+		                 {"frame", w.frameColor},       {"shadow", w.shadowColor}};
 		j["window"] = win;
 		j["document"] = "document.txt";
 	}

@@ -31,7 +31,7 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
 // Writes picture.png, document.txt, page.txt and announcement.json into
 // `folder` (made if missing). Existing files there are replaced only with
 // `force`.
-void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder, bool force,
-                   const std::function<void(const std::string &)> &warn);
+void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
+                   bool force, const std::function<void(const std::string &)> &warn);
 
 } // namespace placard

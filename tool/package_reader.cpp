@@ -51,7 +51,10 @@ struct Canvas {
 
 class Reader {
 public:
-	Reader(const uint8_t *bytes, std::size_t size, PackageInfo &info) : bytes_(bytes), size_(size), info_(info) {}
+	Reader(const uint8_t *bytes, std::size_t size, PackageInfo &info)
+	    : bytes_(bytes), size_(size), info_(info)
+	{
+	}
 
 	void run(const ReadOptions &options);
 
@@ -63,9 +66,16 @@ private:
 
 	std::size_t left() const { return pos_ < size_ ? size_ - pos_ : 0; }
 	uint32_t at() const { return static_cast<uint32_t>(pos_); }
-	void problem(uint32_t offset, std::string message) { info_.problems.push_back({offset, std::move(message)}); }
-	void note(uint32_t offset, std::string message) { info_.notes.push_back({offset, std::move(message)}); }
-	void section(std::string name, uint32_t offset, uint32_t size, bool complete = true, std::string what = {})
+	void problem(uint32_t offset, std::string message)
+	{
+		info_.problems.push_back({offset, std::move(message)});
+	}
+	void note(uint32_t offset, std::string message)
+	{
+		info_.notes.push_back({offset, std::move(message)});
+	}
+	void section(std::string name, uint32_t offset, uint32_t size, bool complete = true,
+	             std::string what = {})
 	{
 		info_.sections.push_back({std::move(name), offset, size, complete, std::move(what)});
 	}
@@ -94,12 +104,14 @@ bool Reader::header()
 	info_.headerComplete = have == PICTURE_HEADER_SIZE;
 	section("PictureHeader", 0, static_cast<uint32_t>(have), info_.headerComplete);
 	if (size_ == 0) {
-		problem(0, "the Package is empty: the player finds no mode byte and shows the unsupported-mode report");
+		problem(0, "the Package is empty: the player finds no mode byte and shows the "
+		           "unsupported-mode report");
 		return false;
 	}
 	info_.modeCode = bytes_[0];
 	if (!info_.headerComplete) {
-		problem(static_cast<uint32_t>(have), "truncated in the PictureHeader: " + num(have) + " of 6 bytes");
+		problem(static_cast<uint32_t>(have),
+		        "truncated in the PictureHeader: " + num(have) + " of 6 bytes");
 		pos_ = have;
 		return false;
 	}
@@ -110,8 +122,8 @@ bool Reader::header()
 
 	const KitMode *mode = findKitMode(info_.modeCode);
 	if (!mode) {
-		problem(0, "mode " + num(info_.modeCode) + " is not a kit mode (the modes are " + kitModeList() +
-		               "): the player shows the unsupported-mode report");
+		problem(0, "mode " + num(info_.modeCode) + " is not a kit mode (the modes are " +
+		               kitModeList() + "): the player shows the unsupported-mode report");
 		return false;
 	}
 	info_.kitMode = true;
@@ -126,9 +138,11 @@ bool Reader::header()
 		uint32_t offset;
 		const char *name;
 	};
-	for (const Field &f : {Field{info_.pictureWidth, 1, "pictureWidth"}, Field{info_.pictureHeight, 3, "pictureHeight"}})
+	for (const Field &f : {Field{info_.pictureWidth, 1, "pictureWidth"},
+	                       Field{info_.pictureHeight, 3, "pictureHeight"}})
 		if (f.value == 0 || f.value > 32767)
-			problem(f.offset, std::string(f.name) + " " + num(static_cast<uint64_t>(f.value)) + " is outside 1 to 32767");
+			problem(f.offset, std::string(f.name) + " " + num(static_cast<uint64_t>(f.value)) +
+			                      " is outside 1 to 32767");
 	if (s16(info_.pictureWidth) > mode->width || s16(info_.pictureHeight) > mode->height)
 		note(1, "the picture (" + num(info_.pictureWidth) + " x " + num(info_.pictureHeight) +
 		            ") is larger than the screen (" + num(mode->width) + " x " + num(mode->height) +
@@ -156,11 +170,12 @@ void Reader::palette()
 		info_.shownPalette[i] = {level[0], level[1], level[2]};
 	}
 	if (have < wanted)
-		problem(static_cast<uint32_t>(pos_ + have), "truncated in the palette: " + num(have) + " of " +
-		                                                num(wanted) + " bytes");
+		problem(static_cast<uint32_t>(pos_ + have),
+		        "truncated in the palette: " + num(have) + " of " + num(wanted) + " bytes");
 	for (std::size_t i = 0; i < have; ++i)
 		if (bytes_[pos_ + i] > 63) {
-			problem(static_cast<uint32_t>(pos_ + i), "palette entry " + num(i / 3) + " has a level of " +
+			problem(static_cast<uint32_t>(pos_ + i), "palette entry " + num(i / 3) +
+			                                             " has a level of " +
 			                                             num(bytes_[pos_ + i]) + ", above 63");
 			break;
 		}
@@ -172,7 +187,8 @@ bool Reader::rows(const ReadOptions &options)
 	info_.rowsOffset = at();
 	Canvas canvas;
 	if (options.drawPicture) {
-		info_.screenPixels.assign(static_cast<std::size_t>(info_.screenWidth) * info_.screenHeight, 0);
+		info_.screenPixels.assign(static_cast<std::size_t>(info_.screenWidth) * info_.screenHeight,
+		                          0);
 		canvas = {info_.screenWidth, info_.screenHeight, info_.colorCount, &info_.screenPixels};
 	}
 	const int16_t width = s16(info_.pictureWidth);
@@ -222,15 +238,15 @@ bool Reader::rows(const ReadOptions &options)
 	info_.pictureComplete = !truncated;
 	section("PictureRows", info_.rowsOffset, info_.rowsSize, !truncated);
 	if (truncated)
-		problem(at(), "truncated in the PictureRows: the Package ends in row " + num(info_.rowsRead) + " of " +
-		                  num(std::max<int>(height, 0)));
+		problem(at(), "truncated in the PictureRows: the Package ends in row " +
+		                  num(info_.rowsRead) + " of " + num(std::max<int>(height, 0)));
 	if (info_.malformedRowCount > 0) {
 		const MalformedRow &first = info_.malformedRows.front();
-		problem(info_.rowsOffset, num(info_.malformedRowCount) + " malformed row" +
-		                              (info_.malformedRowCount == 1 ? "" : "s") + " (runs not adding up to " +
-		                              num(width) + ", or a run of 0); the first is row " + num(first.row) +
-		                              " with " + num(first.total) + " pixels" +
-		                              (first.zeroRun ? " and a run of 0" : ""));
+		problem(info_.rowsOffset,
+		        num(info_.malformedRowCount) + " malformed row" +
+		            (info_.malformedRowCount == 1 ? "" : "s") + " (runs not adding up to " +
+		            num(width) + ", or a run of 0); the first is row " + num(first.row) + " with " +
+		            num(first.total) + " pixels" + (first.zeroRun ? " and a run of 0" : ""));
 	}
 	return !truncated;
 }
@@ -248,7 +264,9 @@ void Reader::afterPicture()
 		if (!textWindow() || !document())
 			return;
 		if (left() == 0) {
-			problem(at(), "the Package ends after the document's END_OF_TEXT, without a second SectionCode");
+			problem(
+			    at(),
+			    "the Package ends after the document's END_OF_TEXT, without a second SectionCode");
 			return;
 		}
 		info_.secondSectionCode = bytes_[pos_];
@@ -292,7 +310,8 @@ bool Reader::textWindow()
 		problem(at() + 1, "helpPlacement " + num(w.helpPlacement) + " is not 0, 1 or 2");
 	if (info_.lineHeight > 0) {
 		const int16_t height = s16(w.bottom - w.top);
-		info_.visibleLines = w.framed ? s16(s16(height - 16) / info_.lineHeight - 1) : s16(height / info_.lineHeight);
+		info_.visibleLines = w.framed ? s16(s16(height - 16) / info_.lineHeight - 1)
+		                              : s16(height / info_.lineHeight);
 		if (info_.visibleLines < 1)
 			note(at() + 2, "the window is too small for one line of text");
 	}
@@ -334,10 +353,11 @@ bool Reader::document()
 	info_.documentLines = lines;
 	section("DocumentText", at(), static_cast<uint32_t>(length), info_.documentEnded);
 	if (info_.linesOverLimit > 0)
-		note(at(), num(info_.linesOverLimit) + " document line" + (info_.linesOverLimit == 1 ? " is" : "s are") +
-		               " longer than " + num(LINE_LIMIT) + " characters; the window shows the first " +
-		               num(LINE_LIMIT) + " (the longest, line " + num(info_.longestLineNumber) + ", has " +
-		               num(info_.longestLine) + ")");
+		note(at(), num(info_.linesOverLimit) + " document line" +
+		               (info_.linesOverLimit == 1 ? " is" : "s are") + " longer than " +
+		               num(LINE_LIMIT) + " characters; the window shows the first " +
+		               num(LINE_LIMIT) + " (the longest, line " + num(info_.longestLineNumber) +
+		               ", has " + num(info_.longestLine) + ")");
 
 	if (info_.documentEnded) {
 		pos_ += length;
@@ -352,8 +372,9 @@ bool Reader::document()
 		if (later != bytes_ + size_)
 			problem(info_.documentOffset,
 			        "the DocumentText passes BLOCK_SIZE: with its END_OF_TEXT it takes " +
-			            num(static_cast<uint64_t>(later - start) + 1) + " bytes, more than " + num(BLOCK_SIZE) +
-			            "; the window shows the first " + num(BLOCK_SIZE) + " and the presentation ends after it");
+			            num(static_cast<uint64_t>(later - start) + 1) + " bytes, more than " +
+			            num(BLOCK_SIZE) + "; the window shows the first " + num(BLOCK_SIZE) +
+			            " and the presentation ends after it");
 		else
 			problem(info_.documentOffset, "the DocumentText passes BLOCK_SIZE (" + num(BLOCK_SIZE) +
 			                                  " bytes) and has no END_OF_TEXT at all");
@@ -371,7 +392,8 @@ void Reader::page()
 		section("TextPage", at(), static_cast<uint32_t>(left()), false);
 		if (left() == 1)
 			info_.pageBackground = bytes_[pos_];
-		problem(static_cast<uint32_t>(size_), "truncated in the TextPage: its colour bytes are incomplete");
+		problem(static_cast<uint32_t>(size_),
+		        "truncated in the TextPage: its colour bytes are incomplete");
 		pos_ = size_;
 		return;
 	}
@@ -388,10 +410,12 @@ void Reader::page()
 	bool scrolls = false;
 	info_.pageRows = pageRowsUsed(info_.pageText, scrolls);
 	if (!info_.pageEnded)
-		problem(static_cast<uint32_t>(size_), "missing END_OF_TEXT: the Package ends inside the TextPage");
+		problem(static_cast<uint32_t>(size_),
+		        "missing END_OF_TEXT: the Package ends inside the TextPage");
 	if (info_.pageRows > 24 || scrolls)
 		note(info_.pageOffset, std::string("the page text reaches row ") + num(info_.pageRows) +
-		                           (scrolls ? " and scrolls the screen" : "") + "; the page shows rows 1 to 24");
+		                           (scrolls ? " and scrolls the screen" : "") +
+		                           "; the page shows rows 1 to 24");
 	pos_ += length;
 }
 

@@ -29,7 +29,7 @@ struct Finding {
 
 struct MalformedRow {
 	int row = 0;
-	int total = 0;  // the sum of its runs
+	int total = 0; // the sum of its runs
 	bool zeroRun = false;
 };
 
@@ -65,7 +65,7 @@ struct PackageInfo {
 
 	// Sections
 	std::vector<SectionSpan> sections;
-	int firstSectionCode = -1;  // -1: none read
+	int firstSectionCode = -1; // -1: none read
 	int secondSectionCode = -1;
 
 	bool hasWindow = false; // a complete TextWindowSpec was read

@@ -57,7 +57,8 @@ void encodeRow(const uint8_t *row, int width, std::vector<uint8_t> &out)
 std::vector<uint8_t> writePackage(const PackageContent &c)
 {
 	std::vector<uint8_t> out;
-	out.reserve(PICTURE_HEADER_SIZE + c.palette.size() * 3 + c.pixels.size() / 2 + c.document.size() + 64);
+	out.reserve(PICTURE_HEADER_SIZE + c.palette.size() * 3 + c.pixels.size() / 2 +
+	            c.document.size() + 64);
 	out.push_back(c.modeCode);
 	putWord(out, c.width);
 	putWord(out, c.height);

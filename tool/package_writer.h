@@ -12,8 +12,8 @@
 namespace placard {
 
 struct PagePart {
-	uint8_t background = 0; // pageBackgroundColor
-	uint8_t textColor = 7;  // pageTextColor, 16 and up blinking
+	uint8_t background = 0;    // pageBackgroundColor
+	uint8_t textColor = 7;     // pageTextColor, 16 and up blinking
 	std::vector<uint8_t> text; // code page 437, without END_OF_TEXT
 };
 

@@ -25,7 +25,9 @@ void pngError(png_structp png, png_const_charp message)
 	png_longjmp(png, 1);
 }
 
-void pngWarning(png_structp, png_const_charp) {}
+void pngWarning(png_structp, png_const_charp)
+{
+}
 
 // The libpng calls, each behind its own setjmp: these frames hold no C++
 // objects that a longjmp could skip.
@@ -92,10 +94,11 @@ void writeIndexedPng(const std::string &path, const IndexedImage &image)
 		palette[i] = {image.palette[i][0], image.palette[i][1], image.palette[i][2]};
 	std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
 	for (int y = 0; y < image.height; ++y)
-		rows[y] = const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+		rows[y] =
+		    const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
 	const bool ok = writeCore(png, info, file.get(), static_cast<png_uint_32>(image.width),
-	                          static_cast<png_uint_32>(image.height), palette.data(), static_cast<int>(palette.size()),
-	                          rows.data());
+	                          static_cast<png_uint_32>(image.height), palette.data(),
+	                          static_cast<int>(palette.size()), rows.data());
 	png_destroy_write_struct(&png, &info);
 	if (!ok)
 		throw ToolError(path + ": cannot write PNG (" + why + ")");

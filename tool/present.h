@@ -13,8 +13,8 @@ struct PresentOptions {
 	std::optional<uint32_t> offset;
 	std::optional<std::string> adapter; // cga, ega, vga, svga
 	bool noMouse = false;
-	std::optional<std::string> display; // play: auto, sdl, terminal, headless
-	bool headless = false;              // render
+	std::optional<std::string> display;   // play: auto, sdl, terminal, headless
+	bool headless = false;                // render
 	std::optional<std::string> input;     // render: the input script
 	std::optional<std::string> snapshots; // render: the snapshot folder
 };

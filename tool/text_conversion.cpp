@@ -29,7 +29,8 @@ std::string codePoint(char32_t c)
 
 std::string place(std::string_view name, int line, int column)
 {
-	return std::string(name) + " line " + std::to_string(line) + ", column " + std::to_string(column);
+	return std::string(name) + " line " + std::to_string(line) + ", column " +
+	       std::to_string(column);
 }
 
 // Decodes one UTF-8 sequence at s[i]; false when it is not valid UTF-8.
@@ -168,7 +169,7 @@ ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind
 		if (!mapChar(c, kind, b)) {
 			if (!replace)
 				throw ToolError(place(name, lineNumber, column) + ": " + whyNot(c, kind) +
-			                    " (--replace puts \"?\" in its place)");
+				                " (--replace puts \"?\" in its place)");
 			b = '?';
 			++result.replaced;
 		}

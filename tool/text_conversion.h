@@ -16,7 +16,7 @@ enum class TextKind {
 };
 
 struct ConvertedText {
-	std::vector<uint8_t> bytes;             // lines joined by CR LF, no END_OF_TEXT
+	std::vector<uint8_t> bytes;              // lines joined by CR LF, no END_OF_TEXT
 	std::vector<std::vector<uint8_t>> lines; // the same, line by line
 	int replaced = 0;                        // characters that became "?"
 };
@@ -24,7 +24,8 @@ struct ConvertedText {
 // `name` is how messages refer to the text (its file name). Throws ToolError
 // for text that is not UTF-8, and for a character that the player cannot
 // show unless `replace` puts "?" in its place.
-ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind kind, bool replace);
+ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind kind,
+                          bool replace);
 
 // The way back, for unpacking: the text as UTF-8 lines, each ended by LF.
 std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind);

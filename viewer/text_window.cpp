@@ -27,7 +27,14 @@ int16_t s16(int v)
 bool isNarrowMode(int mode)
 {
 	switch (mode) {
-	case 4: case 5: case 13: case 19: case 20: case 21: case 22: case 23:
+	case 4:
+	case 5:
+	case 13:
+	case 19:
+	case 20:
+	case 21:
+	case 22:
+	case 23:
 		return true;
 	default:
 		return false;
@@ -46,7 +53,16 @@ void setHelpLine(Presentation &p, const char *text)
 uint8_t lineHeightForMode(int mode)
 {
 	switch (mode) {
-	case 4: case 5: case 6: case 13: case 14: case 19: case 20: case 21: case 22: case 23:
+	case 4:
+	case 5:
+	case 6:
+	case 13:
+	case 14:
+	case 19:
+	case 20:
+	case 21:
+	case 22:
+	case 23:
 		return 10; // 8-pixel cells with two blank rows above each line
 	case 16:
 		return 14;

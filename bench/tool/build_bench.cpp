@@ -36,7 +36,8 @@ constexpr int HEIGHT = SOURCE_HEIGHT / FACTOR;
 fs::path workDir()
 {
 	static const fs::path dir = [] {
-		fs::path d = fs::temp_directory_path() / ("placard-build-bench-" + std::to_string(getpid()));
+		fs::path d =
+		    fs::temp_directory_path() / ("placard-build-bench-" + std::to_string(getpid()));
 		fs::create_directories(d);
 		return d;
 	}();
@@ -46,7 +47,8 @@ fs::path workDir()
 double noise(double x, double y, uint32_t seed)
 {
 	auto lattice = [seed](int xi, int yi) {
-		uint32_t h = static_cast<uint32_t>(xi) * 374761393u + static_cast<uint32_t>(yi) * 668265263u + seed * 2246822519u;
+		uint32_t h = static_cast<uint32_t>(xi) * 374761393u +
+		             static_cast<uint32_t>(yi) * 668265263u + seed * 2246822519u;
 		h = (h ^ (h >> 13)) * 1274126177u;
 		return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
 	};
@@ -54,7 +56,8 @@ double noise(double x, double y, uint32_t seed)
 	auto s = [](double t) { return t * t * (3 - 2 * t); };
 	const double fx = s(x - xi), fy = s(y - yi);
 	const double top = lattice(xi, yi) + (lattice(xi + 1, yi) - lattice(xi, yi)) * fx;
-	const double bottom = lattice(xi, yi + 1) + (lattice(xi + 1, yi + 1) - lattice(xi, yi + 1)) * fx;
+	const double bottom =
+	    lattice(xi, yi + 1) + (lattice(xi + 1, yi + 1) - lattice(xi, yi + 1)) * fx;
 	return top + (bottom - top) * fy;
 }
 
@@ -74,7 +77,8 @@ std::vector<uint8_t> photograph()
 	std::normal_distribution<double> grain(0.0, 4.0);
 	for (int y = 0; y < SOURCE_HEIGHT; ++y)
 		for (int x = 0; x < SOURCE_WIDTH; ++x) {
-			const double u = static_cast<double>(x) / SOURCE_WIDTH, v = static_cast<double>(y) / SOURCE_HEIGHT;
+			const double u = static_cast<double>(x) / SOURCE_WIDTH,
+			             v = static_cast<double>(y) / SOURCE_HEIGHT;
 			const double hill = 0.45 + 0.15 * fbm(u * 3, 0.5, 7);
 			double r, g, b;
 			if (v < hill) {
@@ -95,7 +99,11 @@ std::vector<uint8_t> photograph()
 			}
 			uint8_t *p = &rgb[(static_cast<std::size_t>(y) * SOURCE_WIDTH + x) * 3];
 			for (int c = 0; c < 3; ++c)
-				p[c] = static_cast<uint8_t>(std::clamp((c == 0 ? r : c == 1 ? g : b) + grain(random), 0.0, 255.0));
+				p[c] = static_cast<uint8_t>(std::clamp((c == 0   ? r
+				                                        : c == 1 ? g
+				                                                 : b) +
+				                                           grain(random),
+				                                       0.0, 255.0));
 		}
 	return rgb;
 }
@@ -109,8 +117,12 @@ std::vector<uint8_t> areaAverage(const std::vector<uint8_t> &rgb)
 				int sum = 0;
 				for (int dy = 0; dy < FACTOR; ++dy)
 					for (int dx = 0; dx < FACTOR; ++dx)
-						sum += rgb[(static_cast<std::size_t>(y * FACTOR + dy) * SOURCE_WIDTH + x * FACTOR + dx) * 3 + c];
-				out[(static_cast<std::size_t>(y) * WIDTH + x) * 3 + c] = static_cast<uint8_t>((sum + 4) / 9);
+						sum += rgb[(static_cast<std::size_t>(y * FACTOR + dy) * SOURCE_WIDTH +
+						            x * FACTOR + dx) *
+						               3 +
+						           c];
+				out[(static_cast<std::size_t>(y) * WIDTH + x) * 3 + c] =
+				    static_cast<uint8_t>((sum + 4) / 9);
 			}
 	return out;
 }
@@ -165,7 +177,8 @@ void timeRuns(benchmark::State &state, Subject &subject)
 			state.SkipWithError(("failed: " + subject.command[0]).c_str());
 			return;
 		}
-		const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		const double s =
+		    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 		state.SetIterationTime(s);
 		subject.seconds = std::min(subject.seconds, s);
 	}
@@ -184,9 +197,11 @@ void BM_PlacardBuild(benchmark::State &state)
 	}
 	for (int y = 0; y < HEIGHT; ++y)
 		for (int x = 0; x < WIDTH; ++x) {
-			const placard::Rgb6 &c = info.shownPalette[info.screenPixels[static_cast<std::size_t>(y) * 640 + x]];
+			const placard::Rgb6 &c =
+			    info.shownPalette[info.screenPixels[static_cast<std::size_t>(y) * 640 + x]];
 			uint8_t *p = &shown[(static_cast<std::size_t>(y) * WIDTH + x) * 3];
-			p[0] = placard::widenLevel(c.r), p[1] = placard::widenLevel(c.g), p[2] = placard::widenLevel(c.b);
+			p[0] = placard::widenLevel(c.r), p[1] = placard::widenLevel(c.g),
+			p[2] = placard::widenLevel(c.b);
 		}
 	// The last column shows its neighbour's colour, as every row must end.
 	placardBuild.psnr = psnr(shown, reference);
@@ -219,14 +234,29 @@ int main(int argc, char **argv)
 	const std::vector<uint8_t> rgb = photograph();
 	const std::string photo = (workDir() / "photo.png").string();
 	stbi_write_png_compression_level = 6;
-	if (!stbi_write_png(photo.c_str(), SOURCE_WIDTH, SOURCE_HEIGHT, 3, rgb.data(), SOURCE_WIDTH * 3)) {
+	if (!stbi_write_png(photo.c_str(), SOURCE_WIDTH, SOURCE_HEIGHT, 3, rgb.data(),
+	                    SOURCE_WIDTH * 3)) {
 		std::fprintf(stderr, "cannot write %s\n", photo.c_str());
 		return 1;
 	}
 	reference = areaAverage(rgb);
-	placardBuild.command = {PLACARD_TOOL_PATH, "build", photo, "--mode", "25", "--fit", "--package-only", "--force",
-	                        "-o", (workDir() / "photo.pkg").string()};
-	imageMagick.command = {"convert", photo, "-resize", "640x480", "-colors", "256", (workDir() / "convert.png").string()};
+	placardBuild.command = {PLACARD_TOOL_PATH,
+	                        "build",
+	                        photo,
+	                        "--mode",
+	                        "25",
+	                        "--fit",
+	                        "--package-only",
+	                        "--force",
+	                        "-o",
+	                        (workDir() / "photo.pkg").string()};
+	imageMagick.command = {"convert",
+	                       photo,
+	                       "-resize",
+	                       "640x480",
+	                       "-colors",
+	                       "256",
+	                       (workDir() / "convert.png").string()};
 
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
@@ -235,8 +265,8 @@ int main(int argc, char **argv)
 	if (placardBuild.seconds < 1e9 && imageMagick.seconds < 1e9)
 		std::printf("placard build / convert time: %.2f (%.0f ms / %.0f ms, fastest runs)\n"
 		            "PSNR against the 3:1 area average: placard build %.2f dB, convert %.2f dB\n",
-		            placardBuild.seconds / imageMagick.seconds, placardBuild.seconds * 1000, imageMagick.seconds * 1000,
-		            placardBuild.psnr, imageMagick.psnr);
+		            placardBuild.seconds / imageMagick.seconds, placardBuild.seconds * 1000,
+		            imageMagick.seconds * 1000, placardBuild.psnr, imageMagick.psnr);
 	std::error_code ec;
 	fs::remove_all(workDir(), ec);
 	return 0;

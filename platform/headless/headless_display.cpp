@@ -10,7 +10,8 @@
 
 namespace placard {
 
-HeadlessDisplay::HeadlessDisplay(std::vector<ScriptEvent> script, std::optional<SnapshotWriter> snapshots)
+HeadlessDisplay::HeadlessDisplay(std::vector<ScriptEvent> script,
+                                 std::optional<SnapshotWriter> snapshots)
     : script_(std::move(script)), lastDue_(script_.empty() ? 0 : script_.back().due),
       snapshots_(std::move(snapshots))
 {

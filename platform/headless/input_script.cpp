@@ -23,7 +23,9 @@ bool sameName(std::string_view a, std::string_view b)
 	if (a.size() != b.size())
 		return false;
 	for (size_t i = 0; i < a.size(); ++i) {
-		auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+		auto lower = [](char c) {
+			return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+		};
 		if (lower(a[i]) != lower(b[i]))
 			return false;
 	}
@@ -57,7 +59,8 @@ std::vector<std::string_view> words(std::string_view s)
 	return out;
 }
 
-template <typename T> bool parseNumber(std::string_view s, T &value, T low, T high)
+template <typename T>
+bool parseNumber(std::string_view s, T &value, T low, T high)
 {
 	if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+')
 		s.remove_prefix(1);
@@ -65,7 +68,8 @@ template <typename T> bool parseNumber(std::string_view s, T &value, T low, T hi
 		return false;
 	T parsed{};
 	const auto result = std::from_chars(s.data(), s.data() + s.size(), parsed);
-	if (result.ec != std::errc() || result.ptr != s.data() + s.size() || parsed < low || parsed > high)
+	if (result.ec != std::errc() || result.ptr != s.data() + s.size() || parsed < low ||
+	    parsed > high)
 		return false;
 	value = parsed;
 	return true;
@@ -81,10 +85,10 @@ constexpr NamedKey PLAIN_KEYS[] = {
 };
 
 constexpr NamedKey EXTENDED_KEYS[] = {
-    {"Up", 72},  {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79},
-    {"PgUp", 73}, {"PgDn", 81}, {"Ins", 82},  {"Del", 83},  {"F1", 59},  {"F2", 60},
-    {"F3", 61},  {"F4", 62},   {"F5", 63},   {"F6", 64},    {"F7", 65},  {"F8", 66},
-    {"F9", 67},  {"F10", 68},
+    {"Up", 72},  {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71},
+    {"End", 79}, {"PgUp", 73}, {"PgDn", 81}, {"Ins", 82},   {"Del", 83},
+    {"F1", 59},  {"F2", 60},   {"F3", 61},   {"F4", 62},    {"F5", 63},
+    {"F6", 64},  {"F7", 65},   {"F8", 66},   {"F9", 67},    {"F10", 68},
 };
 
 struct NamedButton {
@@ -235,7 +239,8 @@ std::optional<ScriptError> parseInputScript(std::string_view text, std::vector<S
 			const bool allDigits =
 			    !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
 			if (!allDigits)
-				return ScriptError{lineNumber, quoted(prefix) + " is not '+' and a number of polls"};
+				return ScriptError{lineNumber,
+				                   quoted(prefix) + " is not '+' and a number of polls"};
 			if (!parseNumber(digits, step, uint64_t{0}, MAX_DUE) || previousDue + step > MAX_DUE)
 				return ScriptError{lineNumber, quoted(prefix) + " is too large"};
 			rest = skipBlanks(rest);
@@ -254,7 +259,8 @@ std::optional<ScriptError> parseInputScript(std::string_view text, std::vector<S
 	return std::nullopt;
 }
 
-std::optional<std::string> readInputScript(const std::string &path, std::vector<ScriptEvent> &events)
+std::optional<std::string> readInputScript(const std::string &path,
+                                           std::vector<ScriptEvent> &events)
 {
 	const std::string where = "input script " + path;
 	std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -282,12 +288,23 @@ void applyScriptEvent(const ScriptEvent &event, InputSink &input)
 		for (char c : event.keys)
 			input.pushKey(static_cast<uint8_t>(c));
 		break;
-	case ScriptAction::ExtendedKey: input.pushExtendedKey(event.scanCode); break;
-	case ScriptAction::Move: input.moveMouse(event.dx, event.dy); break;
-	case ScriptAction::Press: input.setButton(event.button, true); break;
-	case ScriptAction::Release: input.setButton(event.button, false); break;
-	case ScriptAction::Break: input.ctrlBreak(); break;
-	case ScriptAction::Snap: break;
+	case ScriptAction::ExtendedKey:
+		input.pushExtendedKey(event.scanCode);
+		break;
+	case ScriptAction::Move:
+		input.moveMouse(event.dx, event.dy);
+		break;
+	case ScriptAction::Press:
+		input.setButton(event.button, true);
+		break;
+	case ScriptAction::Release:
+		input.setButton(event.button, false);
+		break;
+	case ScriptAction::Break:
+		input.ctrlBreak();
+		break;
+	case ScriptAction::Snap:
+		break;
 	}
 }
 

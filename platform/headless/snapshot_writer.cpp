@@ -70,7 +70,8 @@ std::optional<std::string> writePng(const std::filesystem::path &path, const Scr
 	    image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
 		return "no picture of the screen to write to " + path.string();
 
-	std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+	std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) *
+	                         3);
 	for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
 		const uint32_t p = image.pixels[i];
 		rgb[3 * i] = static_cast<uint8_t>(p >> 16);
@@ -93,7 +94,8 @@ std::optional<std::string> writePng(const std::filesystem::path &path, const Scr
 	return std::nullopt;
 }
 
-std::optional<std::string> moveIntoPlace(const std::filesystem::path &from, const std::filesystem::path &to)
+std::optional<std::string> moveIntoPlace(const std::filesystem::path &from,
+                                         const std::filesystem::path &to)
 {
 	std::error_code error;
 	std::filesystem::rename(from, to, error);

@@ -42,7 +42,7 @@ struct PcState {
 
 	uint64_t pollNumber = 0;
 	uint64_t idlePolls = 0;
-	bool inputArrived = false;  // during the poll under way
+	bool inputArrived = false; // during the poll under way
 	uint64_t changesAtLastPoll = 0;
 
 	// The kit's mark that it has drawn since the screen was last looked at

@@ -44,9 +44,9 @@ using terminal::InputEvent;
 using terminal::InputEventKind;
 using terminal::MouseAction;
 
-constexpr milliseconds DRAW_INTERVAL{33};   // about 30 frames a second
-constexpr milliseconds ESC_TIMEOUT{50};     // a lone Esc, not the start of a sequence
-constexpr milliseconds IDLE_WAIT{250};      // the longest block when idle
+constexpr milliseconds DRAW_INTERVAL{33}; // about 30 frames a second
+constexpr milliseconds ESC_TIMEOUT{50};   // a lone Esc, not the start of a sequence
+constexpr milliseconds IDLE_WAIT{250};    // the longest block when idle
 // A program that is busy with input already delivered (reading the second
 // half of an extended key, emptying the keyboard) polls a few times without
 // anything new; only a longer run of idle polls is a wait for input.
@@ -60,7 +60,7 @@ class TerminalDisplay final : public Display {
 public:
 	TerminalDisplay(const Settings &settings, std::unique_ptr<terminal::TtySession> session,
 	                terminal::ColorDepth depth)
-		: settings_(settings), session_(std::move(session)), painter_(depth)
+	    : settings_(settings), session_(std::move(session)), painter_(depth)
 	{
 		readSize();
 	}
@@ -86,10 +86,7 @@ public:
 
 	void beep() override { session_->write("\a"); }
 
-	void modeChanged(const Screen &) override
-	{
-		mouseKnown_ = false;
-	}
+	void modeChanged(const Screen &) override { mouseKnown_ = false; }
 
 	void finish(const Screen &screen, int) override
 	{
@@ -172,10 +169,18 @@ private:
 	{
 		for (const InputEvent &e : events_) {
 			switch (e.kind) {
-			case InputEventKind::Key: input.pushKey(e.code); break;
-			case InputEventKind::ExtendedKey: input.pushExtendedKey(e.code); break;
-			case InputEventKind::CtrlBreak: input.ctrlBreak(); break;
-			case InputEventKind::Mouse: deliverMouse(e, input); break;
+			case InputEventKind::Key:
+				input.pushKey(e.code);
+				break;
+			case InputEventKind::ExtendedKey:
+				input.pushExtendedKey(e.code);
+				break;
+			case InputEventKind::CtrlBreak:
+				input.ctrlBreak();
+				break;
+			case InputEventKind::Mouse:
+				deliverMouse(e, input);
+				break;
 			}
 		}
 		return !events_.empty();
@@ -186,9 +191,14 @@ private:
 		if (!settings_.mouse)
 			return;
 		switch (e.action) {
-		case MouseAction::WheelUp: input.pushExtendedKey(terminal::scan::UP); return;
-		case MouseAction::WheelDown: input.pushExtendedKey(terminal::scan::DOWN); return;
-		default: break;
+		case MouseAction::WheelUp:
+			input.pushExtendedKey(terminal::scan::UP);
+			return;
+		case MouseAction::WheelDown:
+			input.pushExtendedKey(terminal::scan::DOWN);
+			return;
+		default:
+			break;
 		}
 		const auto [x, y] = mousePixel(e.col, e.row);
 		if (mouseKnown_ && (x != mouseX_ || y != mouseY_))
@@ -197,14 +207,19 @@ private:
 		mouseY_ = y;
 		mouseKnown_ = true;
 		switch (e.action) {
-		case MouseAction::Press: input.setButton(e.button, true); break;
-		case MouseAction::Release: input.setButton(e.button, false); break;
+		case MouseAction::Press:
+			input.setButton(e.button, true);
+			break;
+		case MouseAction::Release:
+			input.setButton(e.button, false);
+			break;
 		case MouseAction::ReleaseAll:
 			input.setButton(MouseButton::Left, false);
 			input.setButton(MouseButton::Right, false);
 			input.setButton(MouseButton::Middle, false);
 			break;
-		default: break;
+		default:
+			break;
 		}
 	}
 
@@ -259,11 +274,14 @@ private:
 		area_ = area;
 		std::array<uint32_t, 256> palette{};
 		for (int i = 0; i < 256; ++i)
-			palette[static_cast<size_t>(i)] = i < screen.colorCount ? rgbOf(screen.palette[static_cast<size_t>(i)]) : 0;
-		const int cellHeight = screen.cellHeight == 8 || screen.cellHeight == 14 ? screen.cellHeight : 16;
+			palette[static_cast<size_t>(i)] =
+			    i < screen.colorCount ? rgbOf(screen.palette[static_cast<size_t>(i)]) : 0;
+		const int cellHeight =
+		    screen.cellHeight == 8 || screen.cellHeight == 14 ? screen.cellHeight : 16;
 		if (!finder_ || finder_->cellHeight() != cellHeight)
 			finder_.emplace(terminal::kitFont(cellHeight));
-		const std::vector<terminal::FoundText> texts = finder_->find(screen.pixels, screen.width, screen.height);
+		const std::vector<terminal::FoundText> texts =
+		    finder_->find(screen.pixels, screen.width, screen.height);
 		buildGraphicsFrame(screen, palette, area_, texts, cellHeight, frame_);
 	}
 

@@ -102,7 +102,8 @@ Snapshot readSnapshot(const fs::path &file)
 			throw std::runtime_error("bad text snapshot size: " + file.string());
 	} else {
 		header >> s.mode >> s.width >> s.height >> s.beeps;
-		s.palette.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 768));
+		s.palette.assign(bytes.begin() + static_cast<long>(at),
+		                 bytes.begin() + static_cast<long>(at + 768));
 		s.data.assign(bytes.begin() + static_cast<long>(at + 768), bytes.end());
 		if (s.data.size() != static_cast<size_t>(s.width * s.height))
 			throw std::runtime_error("bad graphics snapshot size: " + file.string());

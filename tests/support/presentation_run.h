@@ -24,7 +24,10 @@ struct Snapshot {
 	std::vector<uint8_t> data;    // graphics: pixels; text: char, attr pairs
 
 	uint8_t pixel(int x, int y) const { return data[static_cast<size_t>(y * width + x)]; }
-	uint8_t ch(int col, int row) const { return data[static_cast<size_t>(((row - 1) * 80 + col - 1) * 2)]; }
+	uint8_t ch(int col, int row) const
+	{
+		return data[static_cast<size_t>(((row - 1) * 80 + col - 1) * 2)];
+	}
 	uint8_t attr(int col, int row) const
 	{
 		return data[static_cast<size_t>(((row - 1) * 80 + col - 1) * 2 + 1)];

@@ -35,11 +35,13 @@ struct ScriptError {
 
 // Parses the whole script; on a bad line returns its number and what is
 // wrong, and leaves `events` unspecified.
-std::optional<ScriptError> parseInputScript(std::string_view text, std::vector<ScriptEvent> &events);
+std::optional<ScriptError> parseInputScript(std::string_view text,
+                                            std::vector<ScriptEvent> &events);
 
 // Reads and parses the script file. The message names the file, and the
 // line for a line that does not parse.
-std::optional<std::string> readInputScript(const std::string &path, std::vector<ScriptEvent> &events);
+std::optional<std::string> readInputScript(const std::string &path,
+                                           std::vector<ScriptEvent> &events);
 
 void applyScriptEvent(const ScriptEvent &event, InputSink &input);
 

@@ -121,7 +121,8 @@ void Painter::paint(const CellFrame &next, std::string &out)
 			shown_.at(col, row) = cell;
 		}
 	}
-	const bool cursorMoved = next.cursorCol != shown_.cursorCol || next.cursorRow != shown_.cursorRow;
+	const bool cursorMoved =
+	    next.cursorCol != shown_.cursorCol || next.cursorRow != shown_.cursorRow;
 	if (next.cursorShown) {
 		if (drew || cursorMoved || !cursorVisible_)
 			moveTo(next.cursorCol, next.cursorRow, out);

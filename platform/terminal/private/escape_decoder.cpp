@@ -87,9 +87,12 @@ Params parseParams(const uint8_t *p, size_t n)
 MouseButton buttonOf(int code)
 {
 	switch (code & 3) {
-	case 1: return MouseButton::Middle;
-	case 2: return MouseButton::Right;
-	default: return MouseButton::Left;
+	case 1:
+		return MouseButton::Middle;
+	case 2:
+		return MouseButton::Right;
+	default:
+		return MouseButton::Left;
 	}
 }
 
@@ -129,17 +132,34 @@ void mouseReport(int cb, int col, int row, bool release, bool x10, std::vector<I
 uint8_t tildeKey(int n)
 {
 	switch (n) {
-	case 1: case 7: return scan::HOME;
-	case 2: return scan::INSERT;
-	case 3: return scan::DELETE;
-	case 4: case 8: return scan::END;
-	case 5: return scan::PAGE_UP;
-	case 6: return scan::PAGE_DOWN;
-	case 11: case 12: case 13: case 14: case 15:
+	case 1:
+	case 7:
+		return scan::HOME;
+	case 2:
+		return scan::INSERT;
+	case 3:
+		return scan::DELETE;
+	case 4:
+	case 8:
+		return scan::END;
+	case 5:
+		return scan::PAGE_UP;
+	case 6:
+		return scan::PAGE_DOWN;
+	case 11:
+	case 12:
+	case 13:
+	case 14:
+	case 15:
 		return static_cast<uint8_t>(scan::F1 + (n - 11));
-	case 17: case 18: case 19: case 20: case 21:
+	case 17:
+	case 18:
+	case 19:
+	case 20:
+	case 21:
 		return static_cast<uint8_t>(scan::F1 + 5 + (n - 17));
-	default: return 0;
+	default:
+		return 0;
 	}
 }
 
@@ -147,15 +167,29 @@ uint8_t tildeKey(int n)
 uint8_t letterKey(uint8_t final)
 {
 	switch (final) {
-	case 'A': case 'a': return scan::UP;
-	case 'B': case 'b': return scan::DOWN;
-	case 'C': case 'c': return scan::RIGHT;
-	case 'D': case 'd': return scan::LEFT;
-	case 'H': return scan::HOME;
-	case 'F': return scan::END;
-	case 'P': case 'Q': case 'R': case 'S':
+	case 'A':
+	case 'a':
+		return scan::UP;
+	case 'B':
+	case 'b':
+		return scan::DOWN;
+	case 'C':
+	case 'c':
+		return scan::RIGHT;
+	case 'D':
+	case 'd':
+		return scan::LEFT;
+	case 'H':
+		return scan::HOME;
+	case 'F':
+		return scan::END;
+	case 'P':
+	case 'Q':
+	case 'R':
+	case 'S':
 		return static_cast<uint8_t>(scan::F1 + (final - 'P'));
-	default: return 0;
+	default:
+		return 0;
 	}
 }
 
@@ -288,10 +322,18 @@ size_t decodeOne(const uint8_t *p, size_t n, std::vector<InputEvent> &events)
 	if (c >= 0x80)
 		return decodeUtf8(p, n, events);
 	switch (c) {
-	case 0x00: return 1; // Ctrl+Space: a 0 would read as an extended key
-	case 0x03: events.push_back(InputEvent::ctrlBreak()); return 1;
-	case 0x7f: case 0x08: events.push_back(InputEvent::key(8)); return 1;
-	default: events.push_back(InputEvent::key(c)); return 1;
+	case 0x00:
+		return 1; // Ctrl+Space: a 0 would read as an extended key
+	case 0x03:
+		events.push_back(InputEvent::ctrlBreak());
+		return 1;
+	case 0x7f:
+	case 0x08:
+		events.push_back(InputEvent::key(8));
+		return 1;
+	default:
+		events.push_back(InputEvent::key(c));
+		return 1;
 	}
 }
 

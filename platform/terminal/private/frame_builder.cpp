@@ -126,7 +126,8 @@ std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, int cell
 		bool first = true;
 		for (const size_t i : group.members) {
 			const int length = static_cast<int>(texts[i].text.size());
-			int col = area.left + static_cast<int>(std::lround(double(texts[i].x) * area.cols / screenWidth));
+			int col = area.left +
+			          static_cast<int>(std::lround(double(texts[i].x) * area.cols / screenWidth));
 			if (col + length > frameCols)
 				col = frameCols - length;
 			col = std::max(col, first ? 0 : end + 1);
@@ -164,7 +165,8 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 		std::fill(sumG.begin(), sumG.end(), 0u);
 		std::fill(sumB.begin(), sumB.end(), 0u);
 		for (int y = rows.first; y < rows.last; ++y) {
-			const uint8_t *line = &screen.pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+			const uint8_t *line =
+			    &screen.pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
 			for (int c = 0; c < area.cols; ++c) {
 				const Span &span = columns[static_cast<size_t>(c)];
 				uint32_t r = 0;
@@ -184,10 +186,12 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 		const int row = area.top + hy / 2;
 		for (int c = 0; c < area.cols; ++c) {
 			const Span &span = columns[static_cast<size_t>(c)];
-			const uint32_t count = static_cast<uint32_t>((span.last - span.first) * (rows.last - rows.first));
+			const uint32_t count =
+			    static_cast<uint32_t>((span.last - span.first) * (rows.last - rows.first));
 			const auto mean = [&](uint32_t sum) { return (sum + count / 2) / count; };
 			const uint32_t rgb = (mean(sumR[static_cast<size_t>(c)]) << 16) |
-			                     (mean(sumG[static_cast<size_t>(c)]) << 8) | mean(sumB[static_cast<size_t>(c)]);
+			                     (mean(sumG[static_cast<size_t>(c)]) << 8) |
+			                     mean(sumB[static_cast<size_t>(c)]);
 			const int col = area.left + c;
 			if (row >= frame.rows || col >= frame.cols)
 				continue;
@@ -204,7 +208,8 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 		}
 	}
 
-	for (const PlacedText &p : placeTexts(texts, cellHeight, width, height, area, frame.cols, frame.rows)) {
+	for (const PlacedText &p :
+	     placeTexts(texts, cellHeight, width, height, area, frame.cols, frame.rows)) {
 		const FoundText &text = texts[p.index];
 		const uint32_t ink = palette[text.ink];
 		const uint32_t paper = palette[text.paper];
@@ -219,9 +224,10 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 void buildTooSmallFrame(int cols, int rows, int needCols, int needRows, CellFrame &frame)
 {
 	frame.reset(cols, rows);
-	const std::string message = "This terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-	                            " characters; the announcement needs at least " + std::to_string(needCols) +
-	                            " x " + std::to_string(needRows) + ". Please make it larger.";
+	const std::string message =
+	    "This terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+	    " characters; the announcement needs at least " + std::to_string(needCols) + " x " +
+	    std::to_string(needRows) + ". Please make it larger.";
 	// Word-wrapped to the width, centred.
 	std::vector<std::string> lines;
 	std::string line;

@@ -12,15 +12,24 @@ namespace {
 
 // The PC's 16 colours, 8-bit, in PC order.
 constexpr std::array<uint32_t, 16> PC_COLORS = {
-	0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-	0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 };
 
 constexpr std::array<int, 6> CUBE_LEVELS = {0, 95, 135, 175, 215, 255};
 
-int red(uint32_t c) { return static_cast<int>((c >> 16) & 0xff); }
-int green(uint32_t c) { return static_cast<int>((c >> 8) & 0xff); }
-int blue(uint32_t c) { return static_cast<int>(c & 0xff); }
+int red(uint32_t c)
+{
+	return static_cast<int>((c >> 16) & 0xff);
+}
+int green(uint32_t c)
+{
+	return static_cast<int>((c >> 8) & 0xff);
+}
+int blue(uint32_t c)
+{
+	return static_cast<int>(c & 0xff);
+}
 
 // Squared distance, green weighted most and blue least, as the eye does.
 int distance(int r1, int g1, int b1, int r2, int g2, int b2)
@@ -92,9 +101,9 @@ int nearestIndexed256(uint32_t rgb)
 	const int ri = nearestCubeLevel(r);
 	const int gi = nearestCubeLevel(g);
 	const int bi = nearestCubeLevel(b);
-	const int cubeDistance = distance(r, g, b, CUBE_LEVELS[static_cast<size_t>(ri)],
-	                                  CUBE_LEVELS[static_cast<size_t>(gi)],
-	                                  CUBE_LEVELS[static_cast<size_t>(bi)]);
+	const int cubeDistance =
+	    distance(r, g, b, CUBE_LEVELS[static_cast<size_t>(ri)],
+	             CUBE_LEVELS[static_cast<size_t>(gi)], CUBE_LEVELS[static_cast<size_t>(bi)]);
 	// Greys 232 to 255 are 8, 18, ..., 238.
 	const int mean = (r + g + b) / 3;
 	int greyIndex = (mean - 8 + 5) / 10;

@@ -159,7 +159,8 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 			if (bInk) {
 				Key keyB;
 				const uint64_t rowsLow = h >= 8 ? ~0ull : ((1ull << (8 * h)) - 1);
-				const uint64_t rowsHigh = h > 8 ? ((h == 16) ? ~0ull : ((1ull << (8 * (h - 8))) - 1)) : 0;
+				const uint64_t rowsHigh =
+				    h > 8 ? ((h == 16) ? ~0ull : ((1ull << (8 * (h - 8))) - 1)) : 0;
 				keyB.low = ~keyA.low & rowsLow;
 				keyB.high = ~keyA.high & rowsHigh;
 				if (auto it = glyphs_.find(keyB); it != glyphs_.end())
@@ -222,8 +223,9 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 
 	// Longer lines first; a line that overlaps one already taken is a
 	// misreading of it.
-	std::stable_sort(candidates.begin(), candidates.end(),
-	                 [](const FoundText &l, const FoundText &r) { return l.text.size() > r.text.size(); });
+	std::stable_sort(
+	    candidates.begin(), candidates.end(),
+	    [](const FoundText &l, const FoundText &r) { return l.text.size() > r.text.size(); });
 	std::vector<uint8_t> taken(pixels.size(), 0);
 	for (FoundText &line : candidates) {
 		const int right = line.x + CELL_WIDTH * static_cast<int>(line.text.size());
@@ -235,7 +237,8 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 			continue;
 		for (int y = line.top; y < line.top + h; ++y)
 			std::fill(taken.begin() + static_cast<std::ptrdiff_t>(at(line.x, y)),
-			          taken.begin() + static_cast<std::ptrdiff_t>(at(right - 1, y)) + 1, uint8_t{1});
+			          taken.begin() + static_cast<std::ptrdiff_t>(at(right - 1, y)) + 1,
+			          uint8_t{1});
 		found.push_back(std::move(line));
 	}
 	std::sort(found.begin(), found.end(), [](const FoundText &l, const FoundText &r) {

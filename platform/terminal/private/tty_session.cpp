@@ -25,7 +25,7 @@ namespace {
 constexpr const char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 constexpr const char MOUSE_ON_SEQUENCE[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char RESTORE_SEQUENCE[] =
-	"\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr int TERMINATE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -129,7 +129,8 @@ void onNews(int sig)
 void enterRawMode()
 {
 	termios raw = gSaved;
-	raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+	raw.c_iflag &=
+	    ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
 	raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
 	raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
 	raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -218,8 +219,9 @@ std::unique_ptr<TtySession> TtySession::open(bool mouse, std::string &error)
 	} else {
 		session->ownedFd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 		if (session->ownedFd_ < 0) {
-			error = "standard input and output are not a terminal, and /dev/tty cannot be opened (" +
-			        std::string(std::strerror(errno)) + ")";
+			error =
+			    "standard input and output are not a terminal, and /dev/tty cannot be opened (" +
+			    std::string(std::strerror(errno)) + ")";
 			return nullptr;
 		}
 		session->inputFd_ = session->ownedFd_;
