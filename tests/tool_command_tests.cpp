@@ -162,7 +162,7 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	    {{"--document", "huge.txt"},
 	     1,
 	     "the document takes 41001 bytes with its END_OF_TEXT, more than the 41000"},
-	    {{"--image", "missing.png"}, 1, "missing.png: cannot read the image"},
+	    {{"--image", "missing.png"}, 1, "missing.png: cannot open the file (No such file or directory)"},
 	    {{"--document", "missing.txt"}, 1, "missing.txt: cannot open the file"},
 	    {{"--text-color", "#12345z"}, 2, "--text-color #12345z: not a colour"},
 	    {{"--frame-color", "256"}, 2, "--frame-color 256: not a colour"},

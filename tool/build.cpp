@@ -76,32 +76,95 @@ std::string plural(std::size_t n, const char *one, const char *many)
 	return n == 1 ? one : many;
 }
 
+// How much of each input is read: a document at most what BLOCK_SIZE
+// bytes of code page 437 can come from (a character takes at most four
+// bytes of UTF-8), a page and announcement.json at most a mebibyte, far
+// beyond any that the player shows.
+constexpr std::size_t DOCUMENT_READ_LIMIT = 4 * BLOCK_SIZE;
+constexpr std::size_t PAGE_READ_LIMIT = std::size_t(1) << 20;
+constexpr std::size_t RECIPE_READ_LIMIT = std::size_t(1) << 20;
+constexpr std::size_t PLAYER_READ_LIMIT = std::size_t(64) << 20;
+
+// Checks of the values in announcement.json, each naming its field.
+class RecipeReader {
+public:
+	explicit RecipeReader(std::string path) : path_(std::move(path)) {}
+
+	[[noreturn]] void fail(const std::string &what) const { throw ToolError(path_ + ": " + what); }
+
+	int integer(const json &v, const std::string &field, int64_t lo, int64_t hi) const
+	{
+		const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+		if (!v.is_number_integer())
+			fail(field + " " + v.dump() + " is not a whole number from " + range);
+		const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
+		                                         : v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+		if (!fits)
+			fail(field + " " + v.dump() + " is outside " + range);
+		return static_cast<int>(v.get<int64_t>());
+	}
+
+	std::string fileName(const json &v, const std::string &field) const
+	{
+		if (!v.is_string())
+			fail(field + " " + v.dump() + " is not a file name");
+		const std::string name = v.get<std::string>();
+		if (name.empty() || name.find('\0') != std::string::npos)
+			fail(field + " " + v.dump() + " is not a file name");
+		return name;
+	}
+
+	bool flag(const json &object, const char *key, const std::string &field) const
+	{
+		if (!object.contains(key))
+			return false;
+		const json &v = object.at(key);
+		if (!v.is_boolean())
+			fail(field + " " + v.dump() + " is not true or false");
+		return v.get<bool>();
+	}
+
+private:
+	std::string path_;
+};
+
 Recipe readRecipe(const std::string &folder)
 {
 	const std::string path = (fs::path(folder) / "announcement.json").string();
 	Recipe r;
 	json j;
 	try {
-		j = json::parse(readTextFile(path));
+		j = json::parse(readTextFile(path, RECIPE_READ_LIMIT));
 	} catch (const json::exception &e) {
 		throw ToolError(path + ": not valid JSON (" + e.what() + ")");
 	}
-	auto fail = [&](const std::string &what) { throw ToolError(path + ": " + what); };
+	const RecipeReader check(path);
+	auto fail = [&](const std::string &what) { check.fail(what); };
 	try {
 		if (!j.is_object())
 			fail("the top level must be an object");
 		if (!j.contains("mode"))
 			fail("\"mode\" is missing");
-		r.mode = j.at("mode").get<int>();
-		r.picture = j.value("picture", std::string("picture.png"));
+		r.mode = check.integer(j.at("mode"), "mode", 0, 255);
+		r.picture =
+		    j.contains("picture") ? check.fileName(j.at("picture"), "picture") : "picture.png";
 		if (j.contains("paletteCount"))
-			r.paletteCount = j.at("paletteCount").get<int>();
+			r.paletteCount = check.integer(j.at("paletteCount"), "paletteCount", 0, 255);
 		if (j.contains("window") && !j.at("window").is_null()) {
 			const json &w = j.at("window");
+			if (!w.is_object())
+				fail("window must be an object or null");
 			r.hasWindow = true;
-			r.rect = std::array<int, 4>{w.at("left").get<int>(), w.at("top").get<int>(),
-			                            w.at("right").get<int>(), w.at("bottom").get<int>()};
-			r.framed = w.value("framed", false);
+			std::array<int, 4> rect{};
+			const char *edges[] = {"left", "top", "right", "bottom"};
+			for (std::size_t i = 0; i < 4; ++i) {
+				const std::string field = std::string("window.") + edges[i];
+				if (!w.contains(edges[i]))
+					fail(field + " is missing");
+				rect[i] = check.integer(w.at(edges[i]), field, -32768, 32767);
+			}
+			r.rect = rect;
+			r.framed = check.flag(w, "framed", "window.framed");
 			if (w.contains("helpBand")) {
 				const json &h = w.at("helpBand");
 				if (h.is_string()) {
@@ -110,38 +173,77 @@ Recipe readRecipe(const std::string &folder)
 					if (*r.helpPlacement < 0)
 						fail("window.helpBand \"" + s + "\" is not top, bottom or none");
 				} else {
-					r.helpPlacement = h.get<int>();
+					r.helpPlacement = check.integer(h, "window.helpBand", 0, 255);
 				}
 			}
-			if (w.contains("colors"))
+			if (w.contains("colors")) {
+				const json &colors = w.at("colors");
+				if (!colors.is_object())
+					fail("window.colors must be an object");
 				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
-					if (w.at("colors").contains(KEYS[i])) {
-						const json &c = w.at("colors").at(KEYS[i]);
-						r.colors[i] =
-						    c.is_string() ? c.get<std::string>() : std::to_string(c.get<int>());
+					if (colors.contains(KEYS[i])) {
+						const json &c = colors.at(KEYS[i]);
+						const std::string field = std::string("window.colors.") + KEYS[i];
+						r.colors[i] = c.is_string()
+						                  ? c.get<std::string>()
+						                  : std::to_string(check.integer(c, field, 0, 255));
 					}
-			r.document = j.value("document", std::string("document.txt"));
+			}
+			r.document = j.contains("document") ? check.fileName(j.at("document"), "document")
+			                                    : "document.txt";
 		}
 		if (j.contains("page") && !j.at("page").is_null()) {
 			const json &p = j.at("page");
+			if (!p.is_object())
+				fail("page must be an object or null");
 			r.hasPage = true;
-			r.page = p.value("file", std::string("page.txt"));
+			r.page = p.contains("file") ? check.fileName(p.at("file"), "page.file") : "page.txt";
 			const auto colour = [&](const char *key, std::optional<int> &out) {
 				if (!p.contains(key))
 					return;
 				const json &c = p.at(key);
-				out = c.is_string() ? textColorByName(c.get<std::string>()) : c.get<int>();
+				const std::string field = std::string("page.") + key;
+				out = c.is_string() ? textColorByName(c.get<std::string>())
+				                    : check.integer(c, field, 0, 255);
 				if (*out < 0)
-					fail(std::string("page.") + key + " is not a colour");
+					fail(field + " is not a colour");
 			};
 			colour("background", r.pageBackground);
 			colour("text", r.pageText);
-			r.pageBlink = p.value("blink", false);
+			r.pageBlink = check.flag(p, "blink", "page.blink");
 		}
 	} catch (const json::exception &e) {
 		fail(std::string("unexpected content (") + e.what() + ")");
 	}
 	return r;
+}
+
+// A file that announcement.json names, as a path to open: it must lie in
+// the folder once symbolic links are resolved, so that a folder someone
+// sent cannot bring other files of this computer into an announcement.
+std::string fileInFolder(const std::string &folder, const std::string &field,
+                         const std::string &name)
+{
+	const std::string recipe = (fs::path(folder) / "announcement.json").string();
+	const fs::path relative(name);
+	if (relative.is_absolute())
+		throw ToolError(recipe + ": " + field + " \"" + name +
+		                "\" is an absolute path; the files must lie in " + folder);
+	std::error_code ec;
+	const fs::path root = fs::canonical(folder, ec);
+	if (ec)
+		throw ToolError(folder + ": cannot open the folder (" + ec.message() + ")");
+	const fs::path resolved = fs::weakly_canonical(root / relative, ec);
+	if (ec)
+		throw ToolError((fs::path(folder) / relative).string() + ": cannot open the file (" +
+		                ec.message() + ")");
+	const fs::path inside = resolved.lexically_relative(root);
+	if (inside.empty() || *inside.begin() == "..")
+		throw ToolError(recipe + ": " + field + " \"" + name + "\" leads outside " + folder +
+		                (resolved.lexically_normal() != (root / relative).lexically_normal()
+		                     ? " (to " + resolved.string() + ")"
+		                     : ""));
+	return (fs::path(folder) / relative).string();
 }
 
 std::array<int, 4> parseRect(const std::string &text)
@@ -339,6 +441,9 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	if (o.from)
 		recipe = readRecipe(*o.from);
 	auto inFrom = [&](const std::string &name) { return (fs::path(*o.from) / name).string(); };
+	std::vector<std::string> inputs; // what the output may not be
+	if (o.from)
+		inputs.push_back(inFrom("announcement.json"));
 
 	const int modeCode = o.mode ? *o.mode : recipe.mode ? *recipe.mode : DEFAULT_MODE;
 	const KitMode *mode = findKitMode(modeCode);
@@ -355,7 +460,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	uint32_t packageOffset = 0;
 	if (!o.packageOnly) {
 		const std::string path = findPlayer(o.player);
-		player = readFileBytes(path);
+		inputs.push_back(path);
+		player = readFileBytes(path, PLAYER_READ_LIMIT);
 		if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
 			throw ToolError(path + ": not a placard player (it carries no Package offset)");
 		if (packageOffset > player.size())
@@ -364,7 +470,12 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 			                std::to_string(packageOffset) + "; the build did not stamp it");
 		player.resize(packageOffset); // an announcement given as the player: its own Package goes
 	}
-	checkOutputFree(o.output, o.force);
+	if (o.image)
+		inputs.push_back(*o.image);
+	for (const auto &text : {o.document, o.page})
+		if (text)
+			inputs.push_back(*text);
+	checkOutput(o.output, o.force, inputs);
 
 	// The window and its colours.
 	const bool wantsWindow = o.document.has_value() || (o.from && recipe.hasWindow);
@@ -421,16 +532,19 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	Texts texts;
 	const bool replace = o.replace;
 	if (wantsWindow) {
-		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
-		texts.document = convertText(readTextFile(texts.documentName), texts.documentName,
-		                             TextKind::Document, replace);
+		texts.documentName =
+		    o.document ? *o.document : fileInFolder(*o.from, "document", *recipe.document);
+		inputs.push_back(texts.documentName);
+		texts.document = convertText(readTextFile(texts.documentName, DOCUMENT_READ_LIMIT),
+		                             texts.documentName, TextKind::Document, replace);
 		checkDocument(*texts.document, texts.documentName, window, warn);
 	}
 	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
 	if (wantsPage) {
-		texts.pageName = o.page ? *o.page : inFrom(*recipe.page);
-		texts.page =
-		    convertText(readTextFile(texts.pageName), texts.pageName, TextKind::Page, replace);
+		texts.pageName = o.page ? *o.page : fileInFolder(*o.from, "page.file", *recipe.page);
+		inputs.push_back(texts.pageName);
+		texts.page = convertText(readTextFile(texts.pageName, PAGE_READ_LIMIT), texts.pageName,
+		                         TextKind::Page, replace);
 		checkPage(*texts.page, texts.pageName, warn);
 	} else if (o.pageColors || o.pageBlink) {
 		warn("--page-colors and --page-blink have no effect without --page");
@@ -485,7 +599,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		    std::find(reserved.begin(), reserved.end(), *colors[i].rgb) == reserved.end())
 			reserved.push_back(*colors[i].rgb);
 	std::optional<IndexedImage> png;
-	std::string imagePath = o.image ? *o.image : inFrom(*recipe.picture);
+	std::string imagePath = o.image ? *o.image : fileInFolder(*o.from, "picture", *recipe.picture);
+	inputs.push_back(imagePath);
 	if (o.from)
 		png = readIndexedPng(imagePath);
 	if (png) {
@@ -558,13 +673,14 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	result.width = content.width;
 	result.height = content.height;
 	result.paletteEntries = content.palette.empty() ? 0 : content.paletteCount + 1;
+	result.inputs = std::move(inputs);
 	return result;
 }
 
 void runBuild(const BuildOptions &options, const WarningSink &warn)
 {
 	const BuildResult r = buildAnnouncement(options, warn);
-	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force);
+	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force, r.inputs);
 	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
 	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width,
 	            r.height,

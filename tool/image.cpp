@@ -16,6 +16,7 @@
 #include <stb_image_resize.h>
 
 #include "platform/screen_image.h"
+#include "tool/files.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -197,8 +198,10 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 
 RgbImage loadImage(const std::string &path)
 {
+	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
 	int w = 0, h = 0, channels = 0;
-	stbi_uc *data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+	stbi_uc *data =
+	    stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
 	if (!data) {
 		const char *why = stbi_failure_reason();
 		throw ToolError(path + ": cannot read the image" +

@@ -74,7 +74,8 @@ int runPresent(const PresentOptions &o)
 	ProgramImage image;
 	std::error_code ec;
 	image.path = std::filesystem::absolute(o.file, ec).string();
-	image.bytes = std::make_shared<const std::vector<uint8_t>>(file.bytes);
+	image.bytes =
+	    std::make_shared<const std::vector<uint8_t>>(file.bytes.begin(), file.bytes.end());
 	Machine machine(settings, *display, image);
 	const uint32_t offset = file.offset;
 	return machine.run([offset](GraphicsKit &kit, TextConsole &console) {

@@ -188,7 +188,8 @@ void BM_PlacardBuild(benchmark::State &state)
 {
 	timeRuns(state, placardBuild);
 	// The picture as the player shows it.
-	const std::vector<uint8_t> package = placard::readFileBytes((workDir() / "photo.pkg").string());
+	const std::vector<uint8_t> package =
+	    placard::readFileBytes((workDir() / "photo.pkg").string(), placard::IMAGE_READ_LIMIT);
 	const placard::PackageInfo info = placard::readPackage(package.data(), package.size());
 	std::vector<uint8_t> shown(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
 	if (info.pictureWidth != WIDTH || info.pictureHeight != HEIGHT) {
