@@ -204,11 +204,12 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 	const std::string a = slurp(dir / "a.pkg"), b = slurp(dir / "b.pkg");
 	const std::string tool = PLACARD_TOOL_PATH;
 	const std::string script =
-	    "for i in $(seq 20); do rm -f out; \"$0\" build pic.ppm -o out --package-only >/dev/null 2>&1 &"
-	    " p=$!; \"$0\" build other.ppm -o out --package-only >/dev/null 2>&1; s2=$?; wait $p; s1=$?;"
+	    "for i in $(seq 20); do rm -f out;"
+	    " \"$0\" build pic.ppm -o out --package-only >/dev/null 2>&1 & p=$!;"
+	    " \"$0\" build other.ppm -o out --package-only >/dev/null 2>&1; s2=$?; wait $p; s1=$?;"
 	    " if [ \"$s1$s2\" = 01 ] && cmp -s out a.pkg; then :;"
-	    " elif [ \"$s1$s2\" = 10 ] && cmp -s out b.pkg; then :; else echo \"round $i: $s1 $s2\"; "
-	    "fi; done";
+	    " elif [ \"$s1$s2\" = 10 ] && cmp -s out b.pkg; then :;"
+	    " else echo \"round $i: $s1 $s2\"; fi; done";
 	const test::ProcessResult r = test::runProcess(dir, "/bin/sh", {"-c", script, tool});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, "");
