@@ -167,6 +167,41 @@ tmx send-keys -t test a
 waitFor 'placard-exit=0'
 expectNormalShell "after the normal end"
 
+# ---- Ten presses of Down at uneven gaps: each moves the page one line ----
+newPane 100 32
+start
+if waitFor "$HELP" && waitFor 'Line 1 of the sample document.'; then
+	gaps=(0.5 1.3 0.7 1.5 0.6 1.1 0.9 1.4 0.5 1.2)
+	for ((k = 1; k <= 10; k++)); do
+		sleep "${gaps[k - 1]}"
+		tmx send-keys -t test Down
+		waitForGone "Line $k of the sample document." || break
+		pane | grep -qF "Line $((k + 1)) of the sample document." ||
+			{ fail "press $k of Down moved the page more than one line"; break; }
+	done
+	tmx send-keys -t test Escape
+	waitFor 'Press any key...'
+	tmx send-keys -t test a
+	waitFor 'placard-exit=0'
+fi
+
+# ---- A typed-ahead burst of 300 keys, then Esc: left within a second ----
+newPane 100 32
+start
+if waitFor "$HELP"; then
+	begin=$(date +%s%N)
+	tmx send-keys -t test -l "$(printf 'x%.0s' {1..300})"
+	tmx send-keys -t test Escape
+	for ((n = 0; n < 200; n++)); do
+		pane | grep -qF 'Press any key...' && break
+		sleep 0.02
+	done
+	took=$((($(date +%s%N) - begin) / 1000000))
+	((took < 1000)) || fail "after a burst of 300 keys, Esc left the window only after $took ms"
+	tmx send-keys -t test a
+	waitFor 'placard-exit=0'
+fi
+
 # ---- Ctrl+C (Ctrl-Break) and signals end it with 255, terminal restored ----
 for way in ctrl-c TERM HUP INT; do
 	newPane 100 32
