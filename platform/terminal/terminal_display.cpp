@@ -192,10 +192,10 @@ private:
 			return;
 		switch (e.action) {
 		case MouseAction::WheelUp:
-			input.pushExtendedKey(terminal::scan::UP);
+			input.pushExtendedKey(scan::UP);
 			return;
 		case MouseAction::WheelDown:
-			input.pushExtendedKey(terminal::scan::DOWN);
+			input.pushExtendedKey(scan::DOWN);
 			return;
 		default:
 			break;
