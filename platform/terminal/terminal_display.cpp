@@ -100,7 +100,7 @@ public:
 	{
 		return feature == DisplayFeature::AspectCorrection;
 	}
-	const char *name() const override { return "terminal"; }
+	const char *name() const override { return displayKindName(DisplayKind::Terminal); }
 
 private:
 	// The screen's image, its change count and the terminal's size are
