@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
 #include "platform/cp437.h"
 #include "tool/tool_error.h"
 
