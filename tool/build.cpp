@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/package_format.h"
-#include "driver/package_offset.h"
+#include "package/package_format.h"
+#include "package/package_offset.h"
+#include "package/package_records.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/files.h"
@@ -468,10 +469,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 			     std::to_string(lh) + ") and covers part of it");
 	}
 	if (wantsWindow) {
-		const int lh = lineHeightOf(mode->code);
 		const int height = window.bottom - window.top;
-		const int visible = framed ? (height - 16) / lh - 1 : height / lh;
-		if (visible < 1)
+		if (visibleLines(window, lineHeightOf(mode->code)) < 1)
 			warn("the window is too small for one line of text (" + std::to_string(height) +
 			     " rows high)");
 	}

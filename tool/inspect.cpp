@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/presentation.h"
+#include "package/package_records.h"
 #include "platform/screen.h"
 
 namespace placard {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
 #include "platform/cp437.h"
 #include "tool/tool_error.h"
 
