@@ -301,8 +301,7 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		throw ToolError(name + ": the document takes " + std::to_string(size) +
 		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
 		                " that the text window holds");
-	const int fit =
-	    w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+	const int fit = windowTextWidth(w);
 	std::vector<int> overLimit, overWidth;
 	for (std::size_t i = 0; i < doc.lines.size(); ++i) {
 		const int n = displayLength(doc.lines[i].data(), doc.lines[i].size());
@@ -321,10 +320,6 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
 		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
 		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
-	if (doc.replaced > 0)
-		warn(name + ": " + std::to_string(doc.replaced) +
-		     plural(doc.replaced, " character", " characters") +
-		     " without a code page 437 byte became \"?\"");
 }
 
 void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
@@ -342,10 +337,6 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		warn(name + ": the page reaches row " + std::to_string(rows) +
 		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
 		     (scrolls ? ", and the text scrolls the screen" : ""));
-	if (page.replaced > 0)
-		warn(name + ": " + std::to_string(page.replaced) +
-		     plural(page.replaced, " character", " characters") +
-		     " without a code page 437 byte became \"?\"");
 }
 
 // The picture of the build, with the palette it shows.
@@ -531,25 +522,56 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 
 	// The texts.
 	Texts texts;
-	const bool replace = o.replace;
+	TextEncoding encoding = TextEncoding::Auto;
+	if (o.encoding && !parseTextEncoding(*o.encoding, encoding))
+		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
 	if (wantsWindow) {
 		texts.documentName =
 		    o.document ? *o.document : fileInFolder(*o.from, "document", *recipe.document);
 		inputs.push_back(texts.documentName);
+		// A document from an unpacked folder is the Package's own: its lines
+		// and tabs stay as they were.
+		const bool fromRecipe = !o.document;
+		TextOptions t;
+		t.kind = TextKind::Document;
+		t.encoding = encoding;
+		t.replace = o.replace;
+		t.keepTabs = o.keepTabs || fromRecipe;
 		texts.document = convertText(readTextFile(texts.documentName, DOCUMENT_READ_LIMIT),
-		                             texts.documentName, TextKind::Document, replace);
+		                             texts.documentName, t);
+		for (const std::string &w : texts.document->warnings)
+			warn(w);
+		if (o.keepTabs && texts.document->tabsKept > 0)
+			warn(texts.documentName + ": " + std::to_string(texts.document->tabsKept) +
+			     plural(texts.document->tabsKept, " tab", " tabs") +
+			     " kept (--keep-tabs); the window shows each as 5 spaces");
+		const int width = std::min(windowTextWidth(window), LINE_LIMIT);
+		if (o.wrap.value_or(!fromRecipe) && width >= 1) {
+			const int wrapped = wrapLines(*texts.document, width);
+			if (wrapped > 0)
+				warn(texts.documentName + ": " + std::to_string(wrapped) +
+				     plural(wrapped, " line", " lines") + " wrapped to the window's " +
+				     std::to_string(width) + " characters (--no-wrap keeps them)");
+		}
 		checkDocument(*texts.document, texts.documentName, window, warn);
 	}
 	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
 	if (wantsPage) {
 		texts.pageName = o.page ? *o.page : fileInFolder(*o.from, "page.file", *recipe.page);
 		inputs.push_back(texts.pageName);
-		texts.page = convertText(readTextFile(texts.pageName, PAGE_READ_LIMIT), texts.pageName,
-		                         TextKind::Page, replace);
+		TextOptions t;
+		t.kind = TextKind::Page;
+		t.encoding = encoding;
+		t.replace = o.replace;
+		texts.page = convertText(readTextFile(texts.pageName, PAGE_READ_LIMIT), texts.pageName, t);
+		for (const std::string &w : texts.page->warnings)
+			warn(w);
 		checkPage(*texts.page, texts.pageName, warn);
 	} else if (o.pageColors || o.pageBlink) {
 		warn("--page-colors and --page-blink have no effect without --page");
 	}
+	if (!wantsWindow && (o.wrap || o.keepTabs))
+		warn("--wrap, --no-wrap and --keep-tabs have no effect without --document");
 	PageColors pageColors;
 	if (o.pageColors) {
 		pageColors = parsePageColors(*o.pageColors);

@@ -6,8 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/settings.h"
 #include "tool/build.h"
 #include "tool/inspect.h"
+#include "tool/kit_modes.h"
 #include "tool/present.h"
 #include "tool/tool_error.h"
 
@@ -30,7 +32,7 @@ void addPresentOptions(CLI::App *cmd, PresentOptions &o)
 	cmd->add_option("--offset", o.offset, "Read the Package from this byte of FILE")
 	    ->type_name("N");
 	cmd->add_option("--adapter", o.adapter,
-	                "The emulated adapter: cga, ega, vga or svga (PLACARD_ADAPTER)")
+	                "The emulated adapter: " + adapterNames() + " (PLACARD_ADAPTER)")
 	    ->type_name("KIND");
 	cmd->add_flag("--no-mouse", o.noMouse, "Present without a mouse (PLACARD_MOUSE=off)");
 }
@@ -44,13 +46,7 @@ constexpr const char *COLOR_HELP[] = {
     "The shadow of a framed window (default dark grey)",
 };
 
-constexpr const char *BUILD_FOOTER =
-    "Modes: 4, 5 (320 x 200, 4 colours), 6 (640 x 200, 2), 13 (320 x 200, 16), 14 (640 x 200, "
-    "16),\n"
-    "16 (640 x 350, 16), 17 (640 x 480, 2), 18 (640 x 480, 16), 19, 20 (320 x 200, 256),\n"
-    "21 (320 x 400, 256), 22 (320 x 240, 256), 23 (320 x 480, 256), 24 (640 x 400, 256),\n"
-    "25 (640 x 480, 256), 26 (800 x 600, 256), 27 (1024 x 768, 256), 28 (800 x 600, 16),\n"
-    "29 (1024 x 768, 16). From mode 18 up the picture gets a palette of its own.\n"
+constexpr const char *COLOR_FOOTER =
     "Colours: an index of the mode's colours, or #rrggbb: kept exactly in a palette that\n"
     "placard makes, else the nearest colour. Page colour names: black, blue, green, cyan,\n"
     "red, magenta, brown, light-grey, dark-grey, light-blue, light-green, light-cyan,\n"
@@ -84,11 +80,25 @@ int main(int argc, char **argv)
 	    "--fit", build.fit,
 	    "Scale a picture larger than the screen down to it, as a 4:3 monitor shows it");
 	buildCmd->add_flag("--no-dither", build.noDither, "Map colours without dithering");
-	buildCmd->add_option("--document", build.document, "The document for the text window (UTF-8)")
+	buildCmd->add_option("--document", build.document, "The document for the text window")
 	    ->type_name("FILE");
-	buildCmd->add_option("--page", build.page, "The closing text page (UTF-8)")->type_name("FILE");
+	buildCmd->add_option("--page", build.page, "The closing text page")->type_name("FILE");
+	buildCmd
+	    ->add_option("--encoding", build.encoding,
+	                 "The texts' encoding: utf-8, cp437 or auto (default: UTF-8 when valid, "
+	                 "else code page 437)")
+	    ->type_name("ENC");
 	buildCmd->add_flag("--replace", build.replace,
 	                   "Put \"?\" for characters that the player cannot show");
+	bool wrap = false, noWrap = false;
+	buildCmd->add_flag("--wrap", wrap,
+	                   "Wrap the document's lines at spaces to the window's width (the default "
+	                   "but with --from)");
+	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are")
+	    ->excludes("--wrap");
+	buildCmd->add_flag("--keep-tabs", build.keepTabs,
+	                   "Keep the document's tabs, which the window shows as 5 spaces, instead of "
+	                   "spaces to stops of 8");
 	buildCmd
 	    ->add_option("--window", build.window,
 	                 "The window rectangle in pixels (default: the lower half of the screen)")
@@ -111,7 +121,7 @@ int main(int argc, char **argv)
 	buildCmd->add_flag("--force", build.force, "Replace an existing output file");
 	buildCmd->add_option("--from", build.from, "Build from a folder that placard unpack wrote")
 	    ->type_name("DIR");
-	buildCmd->footer(BUILD_FOOTER);
+	buildCmd->footer(kitModeSummary() + "\n" + COLOR_FOOTER);
 	buildCmd
 	    ->add_option("--player", build.player,
 	                 "The player to use instead of the one installed with placard")
@@ -146,8 +156,7 @@ int main(int argc, char **argv)
 	PresentOptions play;
 	CLI::App *playCmd = app.add_subcommand("play", "Present an announcement or a bare Package");
 	addPresentOptions(playCmd, play);
-	playCmd
-	    ->add_option("--display", play.display, "auto, sdl, terminal or headless (PLACARD_DISPLAY)")
+	playCmd->add_option("--display", play.display, displayKindNames() + " (PLACARD_DISPLAY)")
 	    ->type_name("KIND");
 
 	PresentOptions render;
@@ -170,6 +179,8 @@ int main(int argc, char **argv)
 
 	try {
 		if (*buildCmd) {
+			if (wrap || noWrap)
+				build.wrap = wrap;
 			runBuild(build, warn);
 		} else if (*infoCmd) {
 			const LoadedPackage file = loadPackageFile(infoFile, infoOffset);

@@ -323,11 +323,21 @@ bool Reader::document()
 
 	// Lines as the line cursor assembles them: CR, LF or CR LF end a line.
 	int lines = 1, current = 0, number = 1;
+	const int width = info_.hasWindow ? windowTextWidth(info_.window) : 0;
+	info_.windowTextWidth = width;
+	auto lineEnds = [&] {
+		if (info_.hasWindow && current > width && current <= LINE_LIMIT) {
+			++info_.linesWiderThanWindow;
+			if (info_.widerLines.size() < 12)
+				info_.widerLines.push_back(number);
+		}
+	};
 	for (std::size_t i = 0; i < length; ++i) {
 		const uint8_t c = start[i];
 		if (c == 13 || c == 10) {
 			if (c == 13 && i + 1 < length && start[i + 1] == 10)
 				++i;
+			lineEnds();
 			++lines;
 			current = 0;
 			++number;
@@ -341,6 +351,7 @@ bool Reader::document()
 		if (current == LINE_LIMIT + 1)
 			++info_.linesOverLimit;
 	}
+	lineEnds();
 	info_.documentLines = lines;
 	section("DocumentText", at(), static_cast<uint32_t>(length), info_.documentEnded);
 	if (info_.linesOverLimit > 0)
@@ -426,6 +437,11 @@ void Reader::run(const ReadOptions &options)
 }
 
 } // namespace
+
+int windowTextWidth(const TextWindowSpec &w)
+{
+	return w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+}
 
 int displayLength(const uint8_t *line, std::size_t n)
 {

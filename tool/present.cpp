@@ -18,30 +18,18 @@ namespace placard {
 
 namespace {
 
-Adapter parseAdapter(const std::string &text)
+Adapter adapterOption(const std::string &text)
 {
-	if (text == "cga")
-		return Adapter::Cga;
-	if (text == "ega")
-		return Adapter::Ega;
-	if (text == "vga")
-		return Adapter::Vga;
-	if (text == "svga")
-		return Adapter::Svga;
-	throw UsageError("--adapter " + text + ": give cga, ega, vga or svga");
+	if (const auto adapter = parseAdapter(text))
+		return *adapter;
+	throw UsageError("--adapter " + text + ": give " + adapterNames());
 }
 
-DisplayKind parseDisplay(const std::string &text)
+DisplayKind displayOption(const std::string &text)
 {
-	if (text == "auto")
-		return DisplayKind::Auto;
-	if (text == "sdl")
-		return DisplayKind::Sdl;
-	if (text == "terminal")
-		return DisplayKind::Terminal;
-	if (text == "headless")
-		return DisplayKind::Headless;
-	throw UsageError("--display " + text + ": give auto, sdl, terminal or headless");
+	if (const auto kind = parseDisplayKind(text))
+		return *kind;
+	throw UsageError("--display " + text + ": give " + displayKindNames());
 }
 
 } // namespace
@@ -54,7 +42,7 @@ int runPresent(const PresentOptions &o)
 	if (auto error = readSettingsFromEnvironment(settings))
 		throw UsageError(*error);
 	if (o.adapter)
-		settings.adapter = parseAdapter(*o.adapter);
+		settings.adapter = adapterOption(*o.adapter);
 	if (o.noMouse)
 		settings.mouse = false;
 	if (o.headless) {
@@ -62,7 +50,7 @@ int runPresent(const PresentOptions &o)
 		settings.inputScript = o.input;
 		settings.snapshotDir = o.snapshots;
 	} else if (o.display) {
-		settings.display = parseDisplay(*o.display);
+		settings.display = displayOption(*o.display);
 	}
 
 	std::string error;
