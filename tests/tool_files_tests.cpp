@@ -56,7 +56,7 @@ std::vector<std::string> hidden(const fs::path &dir)
 	std::vector<std::string> names;
 	for (const auto &e : fs::directory_iterator(dir))
 		if (e.path().filename().string()[0] == '.' &&
-		    e.path().filename().string().rfind(".std", 0) != 0)
+		    e.path().filename().string().rfind(".std", 0) != 0 && e.path().filename() != ".peak")
 			names.push_back(e.path().filename().string());
 	return names;
 }
@@ -75,6 +75,15 @@ protected:
 	                            const std::map<std::string, std::string> &env = {})
 	{
 		return test::runProcess(dir, PLACARD_TOOL_PATH, args, env);
+	}
+	// The same, with the tool's peak memory in KiB.
+	test::ProcessResult placard(const std::vector<std::string> &args, long &peakKb)
+	{
+		std::vector<std::string> all = {(dir / ".peak").string(), PLACARD_TOOL_PATH};
+		all.insert(all.end(), args.begin(), args.end());
+		const test::ProcessResult r = test::runProcess(dir, PLACARD_PEAK_MEMORY_PATH, all);
+		peakKb = std::stol("0" + slurp(dir / ".peak"));
+		return r;
 	}
 	// An unpacked announcement with a document and a page, in `folder`.
 	void unpacked(const std::string &folder)
@@ -352,11 +361,13 @@ TEST_F(ToolFiles, InputsAreReadWithALimit)
 		args.insert(args.end(), c.args.begin(), c.args.end());
 		args.insert(args.end(), {"-o", "out", "--package-only"});
 		const auto started = std::chrono::steady_clock::now();
-		const test::ProcessResult r = placard(args);
+		long peakKb = 0;
+		const test::ProcessResult r = placard(args, peakKb);
 		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 		EXPECT_EQ(r.status, 1);
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-		EXPECT_LT(r.maxRssKb, 64 * 1024);
+		EXPECT_GT(peakKb, 0);
+		EXPECT_LT(peakKb, 64 * 1024);
 	}
 	EXPECT_FALSE(fs::exists(dir / "out"));
 }
@@ -370,13 +381,15 @@ TEST_F(ToolFiles, ALargeFileIsInspectedInLittleMemory)
 		for (int i = 0; i < 1024; ++i)
 			big << mebibyte;
 	}
-	test::ProcessResult r = placard({"info", "big"});
+	long peakKb = 0;
+	test::ProcessResult r = placard({"info", "big"}, peakKb);
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_NE(r.out.find("Package of 1073741824 bytes"), std::string::npos) << r.out;
-	EXPECT_LT(r.maxRssKb, 64 * 1024);
-	r = placard({"unpack", "big", "parts"});
+	EXPECT_GT(peakKb, 0);
+	EXPECT_LT(peakKb, 64 * 1024);
+	r = placard({"unpack", "big", "parts"}, peakKb);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_LT(r.maxRssKb, 64 * 1024);
+	EXPECT_LT(peakKb, 64 * 1024);
 	fs::remove(dir / "big");
 }
 

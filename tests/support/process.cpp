@@ -1,7 +1,6 @@
 // Running test programs as processes.
 #include "support/process.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,10 +50,8 @@ ProcessResult runProcess(const std::filesystem::path &dir, const std::string &pr
 		_exit(127);
 	}
 	int status = 0;
-	struct rusage usage {};
-	wait4(pid, &status, 0, &usage);
+	waitpid(pid, &status, 0);
 	ProcessResult r;
-	r.maxRssKb = usage.ru_maxrss;
 	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 	r.out = slurp(out);
 	r.err = slurp(err);

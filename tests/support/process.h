@@ -13,7 +13,6 @@ struct ProcessResult {
 	int status = -1; // exit status, or 128 + the signal that ended it
 	std::string out;
 	std::string err;
-	long maxRssKb = 0; // the most memory it held, in KiB
 };
 
 enum class Environment { Inherited, OnlyGiven };
