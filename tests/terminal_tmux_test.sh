@@ -216,14 +216,22 @@ for way in ctrl-c TERM HUP INT; do
 	expectNormalShell "after $way"
 done
 
-# ---- A crash signal: restored, and the process dies of it ----
-newPane 100 32
-start
-if waitFor "$HELP"; then
-	signal SEGV
-	waitFor 'placard-exit=139'
-	expectNormalShell "after SIGSEGV"
-fi
+# ---- Every signal that ends a process: restored, and it dies of it ----
+# SIGKILL cannot be caught: the guardian that the player starts restores
+# the terminal when the player is gone.
+for sig in SEGV QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF SYS TRAP KILL; do
+	newPane 100 32
+	start
+	waitFor "$HELP" || continue
+	signal "$sig"
+	waitFor "placard-exit=$((128 + $(kill -l "$sig")))" || continue
+	# The guardian acts as the shell goes on: give it a moment.
+	for ((n = 0; n < 20; n++)); do
+		[ "$(state)" = "1 0 0" ] && [ "$(ttySettings)" = "$SHELL_SETTINGS" ] && break
+		sleep 0.1
+	done
+	expectNormalShell "after SIG$sig"
+done
 
 # ---- Too small a terminal: a message, then the presentation on resize ----
 newPane 70 20
