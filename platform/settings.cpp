@@ -86,8 +86,6 @@ std::optional<std::string> readSettingsFromEnvironment(Settings &settings)
 
 bool adapterHasMode(Adapter adapter, int mode)
 {
-	if (mode == 3)
-		return true;
 	int level = 0; // how far up the adapter goes: cga 0, ega 1, vga 2, svga 3
 	switch (adapter) {
 	case Adapter::Cga:
