@@ -1,6 +1,8 @@
 // The kit's modes as the authoring tool needs them.
 #include "tool/kit_modes.h"
 
+#include <cstdio>
+
 #include "package/package_format.h"
 #include "package/package_records.h"
 #include "platform/palettes.h"
@@ -74,6 +76,39 @@ const char *adapterNeeded(int mode)
 		break;
 	}
 	return "svga";
+}
+
+std::string paletteKind(const KitMode &mode)
+{
+	if (modeTakesPalette(mode.code))
+		return "own palette, " + std::to_string(mode.colors) + " entries";
+	if (mode.colors == 2)
+		return "fixed: black and white";
+	if (mode.colors == 4)
+		return "fixed: black, light cyan, light magenta, white";
+	return "fixed: the 16 EGA colours";
+}
+
+std::string describeModes()
+{
+	static constexpr const char *ADAPTERS[] = {"cga", "ega", "vga", "svga"};
+	std::string out = "mode  screen       colours  palette                                         "
+	                  "adapters\n";
+	for (const KitMode &m : kitModes()) {
+		const std::string needed = adapterNeeded(m.code);
+		std::string adapters;
+		bool on = false;
+		for (const char *a : ADAPTERS) {
+			on = on || needed == a;
+			if (on)
+				adapters += (adapters.empty() ? "" : " ") + std::string(a);
+		}
+		char line[200];
+		std::snprintf(line, sizeof line, "%4d  %4d x %-4d %8d  %-46s  %s\n", m.code, m.width,
+		              m.height, m.colors, paletteKind(m).c_str(), adapters.c_str());
+		out += line;
+	}
+	return out;
 }
 
 } // namespace placard
