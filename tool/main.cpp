@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/settings.h"
 #include "tool/build.h"
 #include "tool/inspect.h"
 #include "tool/kit_modes.h"
@@ -62,7 +63,7 @@ void addPresentOptions(CLI::App *cmd, PresentOptions &o)
 	cmd->add_option("--offset", o.offset, "Read the Package from this byte of FILE")
 	    ->type_name("N");
 	cmd->add_option("--adapter", o.adapter,
-	                "The emulated adapter: cga, ega, vga or svga (PLACARD_ADAPTER)")
+	                "The emulated adapter: " + adapterNames() + " (PLACARD_ADAPTER)")
 	    ->type_name("KIND");
 	cmd->add_flag("--no-mouse", o.noMouse, "Present without a mouse (PLACARD_MOUSE=off)");
 }
@@ -76,13 +77,7 @@ constexpr const char *COLOR_HELP[] = {
     "The shadow of a framed window (default dark grey)",
 };
 
-constexpr const char *BUILD_FOOTER =
-    "Modes: 4, 5 (320 x 200, 4 colours), 6 (640 x 200, 2), 13 (320 x 200, 16), 14 (640 x 200, "
-    "16),\n"
-    "16 (640 x 350, 16), 17 (640 x 480, 2), 18 (640 x 480, 16), 19, 20 (320 x 200, 256),\n"
-    "21 (320 x 400, 256), 22 (320 x 240, 256), 23 (320 x 480, 256), 24 (640 x 400, 256),\n"
-    "25 (640 x 480, 256), 26 (800 x 600, 256), 27 (1024 x 768, 256), 28 (800 x 600, 16),\n"
-    "29 (1024 x 768, 16). From mode 18 up the picture gets a palette of its own.\n"
+constexpr const char *COLOR_FOOTER =
     "Colours: an index of the mode's colours, a colour name, or #rrggbb: kept exactly in a\n"
     "palette that placard makes, else the nearest colour. Colour names: black, blue, green, cyan,\n"
     "red, magenta, brown, light-grey, dark-grey, light-blue, light-green, light-cyan,\n"
@@ -157,7 +152,7 @@ int main(int argc, char **argv)
 	buildCmd->add_flag("--force", build.force, "Replace an existing output file");
 	buildCmd->add_option("--from", build.from, "Build from a folder that placard unpack wrote")
 	    ->type_name("DIR");
-	buildCmd->footer(BUILD_FOOTER);
+	buildCmd->footer(kitModeSummary() + "\n" + COLOR_FOOTER);
 	buildCmd
 	    ->add_option("--player", build.player,
 	                 "The player to use instead of the one installed with placard")
@@ -217,8 +212,7 @@ int main(int argc, char **argv)
 	PresentOptions play;
 	CLI::App *playCmd = app.add_subcommand("play", "Present an announcement or a bare Package");
 	addPresentOptions(playCmd, play);
-	playCmd
-	    ->add_option("--display", play.display, "auto, sdl, terminal or headless (PLACARD_DISPLAY)")
+	playCmd->add_option("--display", play.display, displayKindNames() + " (PLACARD_DISPLAY)")
 	    ->type_name("KIND");
 
 	PresentOptions render;

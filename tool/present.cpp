@@ -24,30 +24,18 @@ namespace placard {
 
 namespace {
 
-Adapter parseAdapter(const std::string &text)
+Adapter adapterOption(const std::string &text)
 {
-	if (text == "cga")
-		return Adapter::Cga;
-	if (text == "ega")
-		return Adapter::Ega;
-	if (text == "vga")
-		return Adapter::Vga;
-	if (text == "svga")
-		return Adapter::Svga;
-	throw UsageError("--adapter " + text + ": give cga, ega, vga or svga");
+	if (const auto adapter = parseAdapter(text))
+		return *adapter;
+	throw UsageError("--adapter " + text + ": give " + adapterNames());
 }
 
-DisplayKind parseDisplay(const std::string &text)
+DisplayKind displayOption(const std::string &text)
 {
-	if (text == "auto")
-		return DisplayKind::Auto;
-	if (text == "sdl")
-		return DisplayKind::Sdl;
-	if (text == "terminal")
-		return DisplayKind::Terminal;
-	if (text == "headless")
-		return DisplayKind::Headless;
-	throw UsageError("--display " + text + ": give auto, sdl, terminal or headless");
+	if (const auto kind = parseDisplayKind(text))
+		return *kind;
+	throw UsageError("--display " + text + ": give " + displayKindNames());
 }
 
 // Polls between the keys of a preview, and before its picture is taken: by
@@ -86,7 +74,7 @@ Settings presentSettings(std::optional<std::string> adapter, bool noMouse)
 	if (auto error = readSettingsFromEnvironment(settings))
 		throw UsageError(*error);
 	if (adapter)
-		settings.adapter = parseAdapter(*adapter);
+		settings.adapter = adapterOption(*adapter);
 	if (noMouse)
 		settings.mouse = false;
 	return settings;
@@ -131,21 +119,6 @@ std::string screenText(const Screen &screen)
 	return out;
 }
 
-const char *adapterName(Adapter a)
-{
-	switch (a) {
-	case Adapter::Cga:
-		return "cga";
-	case Adapter::Ega:
-		return "ega";
-	case Adapter::Vga:
-		return "vga";
-	case Adapter::Svga:
-		break;
-	}
-	return "svga";
-}
-
 // What a headless run that ended in the unsupported-mode report showed,
 // and why, for a person who sees no screen.
 void printUnsupported(const LoadedPackage &file, const Settings &settings, const Screen &screen)
@@ -177,7 +150,7 @@ int runPresent(const PresentOptions &o)
 		settings.inputScript = o.input;
 		settings.snapshotDir = o.snapshots;
 	} else if (o.display) {
-		settings.display = parseDisplay(*o.display);
+		settings.display = displayOption(*o.display);
 	}
 
 	std::string error;

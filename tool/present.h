@@ -11,9 +11,9 @@ namespace placard {
 struct PresentOptions {
 	std::string file;
 	std::optional<uint32_t> offset;
-	std::optional<std::string> adapter; // cga, ega, vga, svga
+	std::optional<std::string> adapter; // an adapter by its setting's name
 	bool noMouse = false;
-	std::optional<std::string> display;   // play: auto, sdl, terminal, headless
+	std::optional<std::string> display;   // play: a display by its setting's name
 	bool headless = false;                // render
 	std::optional<std::string> input;     // render: the input script
 	std::optional<std::string> snapshots; // render: the snapshot folder
