@@ -13,6 +13,7 @@
 
 #include "platform/display_factory.h"
 #include "platform/settings.h"
+#include "platform/video_modes.h"
 
 namespace placard {
 namespace {
@@ -109,9 +110,24 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 	}
 }
 
-TEST(Settings, AdaptersOfferTheirGraphicsModes)
+// The tool's options take the same names through the exported parsers.
+TEST(Settings, EveryNameParsesBackToItsValue)
 {
-	const std::set<int> cga = {4, 5, 6};
+	for (const Adapter a : {Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga})
+		EXPECT_EQ(parseAdapter(adapterName(a)), a) << adapterName(a);
+	for (const DisplayKind d :
+	     {DisplayKind::Auto, DisplayKind::Sdl, DisplayKind::Terminal, DisplayKind::Headless})
+		EXPECT_EQ(parseDisplayKind(displayKindName(d)), d) << displayKindName(d);
+	EXPECT_EQ(parseMouse("off"), false);
+	EXPECT_EQ(parseAspect("square"), Aspect::Square);
+	for (const char *bad : {"", "VGA", "vga ", "xga"})
+		EXPECT_EQ(parseAdapter(bad), std::nullopt) << bad;
+	EXPECT_EQ(adapterNames(), "svga, vga, ega or cga");
+}
+
+TEST(Settings, AdaptersOfferTheirModesAndTextMode)
+{
+	const std::set<int> cga = {3, 4, 5, 6};
 	std::set<int> ega = cga;
 	ega.insert({13, 14, 16});
 	std::set<int> vga = ega;

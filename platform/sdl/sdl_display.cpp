@@ -96,7 +96,7 @@ public:
 	void modeChanged(const Screen &screen) override;
 	void finish(const Screen &screen, int exitCode) override;
 	bool hasFeature(DisplayFeature feature) const override;
-	const char *name() const override { return "sdl"; }
+	const char *name() const override { return displayKindName(DisplayKind::Sdl); }
 
 private:
 	// Handles every waiting event; true when input went to the program.
