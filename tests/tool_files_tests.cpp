@@ -372,25 +372,34 @@ TEST_F(ToolFiles, InputsAreReadWithALimit)
 	EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
-// info and unpack look at a large file without holding it in memory.
+// info and unpack look at a large file without holding it in memory: 1 GiB
+// of zeros, and a Package with 1 GiB of bytes behind it.
 TEST_F(ToolFiles, ALargeFileIsInspectedInLittleMemory)
 {
-	{
-		std::ofstream big(dir / "big", std::ios::binary);
-		const std::string mebibyte(1 << 20, '\0');
-		for (int i = 0; i < 1024; ++i)
-			big << mebibyte;
-	}
+	constexpr uintmax_t GIB = uintmax_t(1) << 30;
+	spit(dir / "zeros", "");
+	fs::resize_file(dir / "zeros", GIB);
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	const uintmax_t package = fs::file_size(dir / "ann.pkg");
+	fs::copy_file(dir / "ann.pkg", dir / "long");
+	fs::resize_file(dir / "long", package + GIB);
+
 	long peakKb = 0;
-	test::ProcessResult r = placard({"info", "big"}, peakKb);
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("Package of 1073741824 bytes"), std::string::npos) << r.out;
+	test::ProcessResult r = placard({"info", "zeros"}, peakKb);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("neither an announcement nor a Package"), std::string::npos) << r.err;
 	EXPECT_GT(peakKb, 0);
 	EXPECT_LT(peakKb, 64 * 1024);
-	r = placard({"unpack", "big", "parts"}, peakKb);
-	EXPECT_EQ(r.status, 1);
+	r = placard({"info", "long", "--json"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("\"trailingBytes\": " + std::to_string(GIB)), std::string::npos) << r.out;
 	EXPECT_LT(peakKb, 64 * 1024);
-	fs::remove(dir / "big");
+	r = placard({"unpack", "long", "parts"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_TRUE(fs::exists(dir / "parts" / "picture.png"));
+	EXPECT_LT(peakKb, 64 * 1024);
+	fs::remove(dir / "zeros");
+	fs::remove(dir / "long");
 }
 
 } // namespace
