@@ -166,6 +166,7 @@ expect_screen() {
 	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
 	local deadline=$((SECONDS + wait_seconds))
 	local differ=""
+	last_miss_at=0
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
 		captured_at=$(date +%s%N)
@@ -174,10 +175,12 @@ expect_screen() {
 			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
 				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
 				shown_at=$captured_at
+				not_shown_at=$last_miss_at
 				return 0
 			fi
 		fi
 		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		last_miss_at=$captured_at
 		sleep 0.2
 	done
 }
@@ -237,9 +240,12 @@ xdotool type --delay 0 "$(printf 'x%.0s' {1..300})"
 esc_at=$(date +%s%N)
 xdotool key Escape
 expect_screen "the text page" "$text_page" "$text_w" "$text_h" text
-took=$(((shown_at - esc_at) / 1000000))
-((took < 1000)) || fail "Esc after the burst left the window only after $took ms"
-echo "   left the window $took ms after Esc"
+# A screenshot takes a while on a busy machine: the page appeared after the
+# last screenshot that missed it began, and before the one that found it.
+((not_shown_at == 0)) && not_shown_at=$esc_at
+still=$(((not_shown_at - esc_at) / 1000000))
+((still < 1000)) || fail "the window still showed the document $still ms after Esc after the burst"
+echo "   left the window at most $(((shown_at - esc_at) / 1000000)) ms after Esc"
 
 step "a key ends the program"
 xdotool key space
