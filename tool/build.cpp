@@ -13,6 +13,7 @@
 #include "driver/package_offset.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
+#include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/image.h"
 #include "tool/kit_modes.h"
@@ -21,6 +22,7 @@
 #include "tool/png_io.h"
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
+#include "tool/web_page.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -350,10 +352,20 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
 	}
 
+	if (o.html && o.packageOnly)
+		throw UsageError("--html and --package-only each choose what is written; give one");
+	if (o.html && o.player)
+		throw UsageError("--player does not apply to --html: the page carries the web player");
+	if (o.title && !o.html)
+		throw UsageError("--title applies to --html only");
+
 	// The player first: without it there is nothing to build.
 	std::vector<uint8_t> player;
 	uint32_t packageOffset = 0;
-	if (!o.packageOnly) {
+	if (o.html) {
+		if (embeddedPlayer(PlayerTarget::Web).empty())
+			makeWebPage("", {}); // says that this build has no web player
+	} else if (!o.packageOnly) {
 		const std::string path = findPlayer(o.player);
 		player = readFileBytes(path);
 		if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
@@ -552,8 +564,14 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	BuildResult result;
 	result.package = writePackage(content);
 	result.packageOffset = packageOffset;
-	result.file = std::move(player);
-	result.file.insert(result.file.end(), result.package.begin(), result.package.end());
+	if (o.html) {
+		const std::string page =
+		    makeWebPage(o.title ? *o.title : pageTitleFor(o.output), result.package);
+		result.file.assign(page.begin(), page.end());
+	} else {
+		result.file = std::move(player);
+		result.file.insert(result.file.end(), result.package.begin(), result.package.end());
+	}
 	result.mode = mode->code;
 	result.width = content.width;
 	result.height = content.height;
@@ -564,10 +582,11 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 void runBuild(const BuildOptions &options, const WarningSink &warn)
 {
 	const BuildResult r = buildAnnouncement(options, warn);
-	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force);
-	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
-	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width,
-	            r.height,
+	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
+	                    options.force);
+	const char *what = options.html ? "web page" : options.packageOnly ? "Package" : "announcement";
+	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(), what,
+	            r.file.size(), r.mode, r.width, r.height,
 	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
 	                             : "the mode's own colours");
 }

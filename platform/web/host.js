@@ -30,7 +30,9 @@ var Module = (function () {
 	let beepsEnd = 0;
 	let playing = false;
 	// What the page has done, for the tests and the benchmarks to read.
-	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, ended: false, exitCode: null};
+	// idle: the player sleeps, waiting for input.
+	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null};
+	let lastEscapeAt = -1e9;
 
 	function push(event) {
 		if (!playing)
@@ -126,6 +128,8 @@ var Module = (function () {
 			return;
 		e.preventDefault();
 		startAudio();
+		if (e.key === 'Escape')
+			lastEscapeAt = performance.now();
 		const characters = Array.from(e.key);
 		push({type: EVENT_KEY, a: characters.length === 1 ? characters[0].codePointAt(0) : 0,
 			b: modifiers(e), code: e.code, key: e.key});
@@ -170,7 +174,9 @@ var Module = (function () {
 	stage.addEventListener('mousedown', (e) => {
 		e.preventDefault();
 		startAudio();
-		lockPointer();
+		// Once the presentation has ended the pointer stays free for the page.
+		if (playing)
+			lockPointer();
 		if (e.button in BUTTON_INDEX)
 			push({type: EVENT_BUTTON, a: BUTTON_INDEX[e.button], b: 1, code: '', key: ''});
 	});
@@ -188,6 +194,16 @@ var Module = (function () {
 	document.addEventListener('visibilitychange', () => {
 		if (document.hidden)
 			push({type: EVENT_FOCUS_LOST, a: 0, b: 0, code: '', key: ''});
+	});
+	// Browsers take Esc for themselves while the pointer is locked: it
+	// releases the pointer and the page sees no key. The program gets its Esc
+	// all the same (not when the pointer went because the page lost the focus).
+	document.addEventListener('pointerlockchange', () => {
+		if (locked() || !playing || document.hidden || !document.hasFocus())
+			return;
+		if (performance.now() - lastEscapeAt < 200)
+			return;
+		push({type: EVENT_KEY, a: 0, b: 0, code: 'Escape', key: 'Escape'});
 	});
 	fullButton.addEventListener('click', () => toggleFullscreen());
 	document.addEventListener('fullscreenchange', layout);
@@ -229,10 +245,12 @@ var Module = (function () {
 				stats.settledAt = stats.lastDrawAt;
 			if (events.length > 0)
 				return Promise.resolve();
+			stats.idle = true;
 			return new Promise((resolve) => {
 				const done = () => {
 					clearTimeout(timer);
 					wake = null;
+					stats.idle = false;
 					resolve();
 				};
 				const timer = setTimeout(done, milliseconds);
