@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace placard {
 
@@ -18,28 +19,34 @@ struct ExtendedKey {
 };
 
 constexpr std::array<ExtendedKey, 10> NAVIGATION_KEYS = {{
-    {"ArrowUp", 72, 141},
-    {"ArrowDown", 80, 145},
-    {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116},
-    {"Home", 71, 119},
-    {"End", 79, 117},
-    {"PageUp", 73, 132},
-    {"PageDown", 81, 118},
-    {"Insert", 82, 146},
-    {"Delete", 83, 147},
+    {"ArrowUp", scan::UP, scan::CTRL_UP},
+    {"ArrowDown", scan::DOWN, scan::CTRL_DOWN},
+    {"ArrowLeft", scan::LEFT, scan::CTRL_LEFT},
+    {"ArrowRight", scan::RIGHT, scan::CTRL_RIGHT},
+    {"Home", scan::HOME, scan::CTRL_HOME},
+    {"End", scan::END, scan::CTRL_END},
+    {"PageUp", scan::PAGE_UP, scan::CTRL_PAGE_UP},
+    {"PageDown", scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
+    {"Insert", scan::INSERT, scan::CTRL_INSERT},
+    {"Delete", scan::DELETE, scan::CTRL_DELETE},
 }};
 
-// F1 to F10 are 59 to 68, with Shift 84 to 93, Ctrl 94 to 103, Alt 104 to
-// 113; F11 and F12 are 133 and 134, then 135, 136; 137, 138; 139, 140.
+// F1 to F10 and F11, F12 each follow their first code, alone and with
+// Shift, Ctrl or Alt.
 WebKeyAction functionKey(int number, bool shift, bool ctrl, bool alt)
 {
 	int code = 0;
 	if (number <= 10) {
-		const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+		const int base = alt     ? scan::ALT_F1
+		                 : ctrl  ? scan::CTRL_F1
+		                 : shift ? scan::SHIFT_F1
+		                         : scan::F1;
 		code = base + number - 1;
 	} else {
-		const int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
+		const int base = alt     ? scan::ALT_F11
+		                 : ctrl  ? scan::CTRL_F11
+		                 : shift ? scan::SHIFT_F11
+		                         : scan::F11;
 		code = base + number - 11;
 	}
 	return {WebKeyActionKind::Extended, static_cast<uint8_t>(code)};
@@ -90,14 +97,14 @@ WebKeyAction mapWebKey(std::string_view code, std::string_view key, char32_t cha
 		return {WebKeyActionKind::CtrlBreak, 0};
 
 	if (key == "Escape")
-		return {WebKeyActionKind::Character, 27};
+		return {WebKeyActionKind::Character, charcode::ESC};
 	if (key == "Enter")
-		return {WebKeyActionKind::Character, 13};
+		return {WebKeyActionKind::Character, charcode::ENTER};
 	if (key == "Backspace")
-		return {WebKeyActionKind::Character, 8};
+		return {WebKeyActionKind::Character, charcode::BACKSPACE};
 	if (key == "Tab")
-		return shift ? WebKeyAction{WebKeyActionKind::Extended, 15}
-		             : WebKeyAction{WebKeyActionKind::Character, 9};
+		return shift ? WebKeyAction{WebKeyActionKind::Extended, scan::SHIFT_TAB}
+		             : WebKeyAction{WebKeyActionKind::Character, charcode::TAB};
 
 	if (const int number = functionKeyNumber(key); number != 0)
 		return functionKey(number, shift, ctrl, alt);

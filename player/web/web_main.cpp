@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/machine.h"
 #include "platform/web/web_display.h"
 
