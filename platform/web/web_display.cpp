@@ -75,7 +75,7 @@ constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::
 
 class WebDisplay final : public Display {
 public:
-	void start(const Screen &screen, InputSink &input) override;
+	void start(const Screen &, InputSink &input) override;
 	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
 	void beep() override;
 	void modeChanged(const Screen &) override { imageValid_ = false; }
@@ -125,11 +125,12 @@ private:
 	std::vector<int16_t> beepSamples_;
 };
 
-void WebDisplay::start(const Screen &screen, InputSink &input)
+void WebDisplay::start(const Screen &, InputSink &input)
 {
+	// The first poll shows the screen: the page is black until then, as the
+	// blank screen of the switched-on PC would show.
 	placard_host_start();
 	takeEvents(input);
-	present(screen);
 }
 
 void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
