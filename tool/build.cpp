@@ -160,6 +160,12 @@ std::array<int, 4> parseRect(const std::string &text)
 	return v;
 }
 
+std::string rectText(const std::array<int, 4> &r)
+{
+	return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+	       std::to_string(r[3]);
+}
+
 constexpr std::array<const char *, 3> HELP_BANDS = {"none", "top", "bottom"};
 
 int parseHelpBand(const std::string &text)
@@ -492,6 +498,30 @@ WindowPlan planWindow(const Sources &s, const KitMode &mode, const WarningSink &
 	w.top = static_cast<int16_t>(plan.rect[1]);
 	w.right = static_cast<int16_t>(plan.rect[2]);
 	w.bottom = static_cast<int16_t>(plan.rect[3]);
+
+	// A window that shows nothing: the player draws no line of an inverted
+	// rectangle, nor of one wholly off the screen. From an unpacked folder
+	// the Package's own window is kept, with a warning.
+	if (plan.wanted) {
+		const std::array<int, 4> &rect = plan.rect;
+		std::string why;
+		if (w.left > w.right)
+			why = "is inverted: its left edge " + std::to_string(rect[0]) +
+			      " lies right of its right edge " + std::to_string(rect[2]);
+		else if (w.top > w.bottom)
+			why = "is inverted: its top edge " + std::to_string(rect[1]) +
+			      " lies below its bottom edge " + std::to_string(rect[3]);
+		else if (w.right < 0 || w.bottom < 0 || w.left > mode.width - 1 || w.top > mode.height - 1)
+			why = "lies wholly outside mode " + std::to_string(mode.code) + "'s screen of " +
+			      std::to_string(mode.width) + " x " + std::to_string(mode.height);
+		if (!why.empty()) {
+			const std::string message = "the window (" + rectText(rect) + ") " + why;
+			if (o.window || !o.from)
+				throw UsageError("--window " + rectText(rect) + ": the window " + why +
+				                 "; give LEFT,TOP,RIGHT,BOTTOM within the screen");
+			warn(s.inFrom("announcement.json") + ": " + message + "; it shows no text");
+		}
+	}
 	return plan;
 }
 
@@ -595,12 +625,10 @@ void checkWindowOnScreen(const WindowPlan &plan, const KitMode &mode, const Warn
 	const int lh = lineHeightOf(mode.code);
 	if (plan.explicitRect) {
 		if (window.left < 0 || window.top < 0 || window.right > mode.width - 1 ||
-		    window.bottom > mode.height - 1 || window.left > window.right ||
-		    window.top > window.bottom)
-			warn("the window (" + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
-			     std::to_string(rect[2]) + "," + std::to_string(rect[3]) +
-			     ") does not lie within mode " + std::to_string(mode.code) + "'s screen of " +
-			     std::to_string(mode.width) + " x " + std::to_string(mode.height));
+		    window.bottom > mode.height - 1)
+			warn("the window (" + rectText(rect) + ") does not lie within mode " +
+			     std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) + " x " +
+			     std::to_string(mode.height) + "; the part outside is not shown");
 		if (window.helpPlacement == 2 && window.bottom >= mode.height - 1 - lh &&
 		    window.top <= mode.height - 1)
 			warn("the window reaches into the help band at the bottom (rows " +

@@ -1,6 +1,7 @@
 // The kit's modes as the authoring tool needs them.
 #include "tool/kit_modes.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "package/package_format.h"
@@ -101,6 +102,34 @@ const char *adapterNeeded(int mode)
 {
 	const KitMode *m = findKitMode(mode);
 	return adapterName(m ? m->adapter : Adapter::Svga);
+}
+
+std::string paletteKind(const KitMode &mode)
+{
+	if (modeTakesPalette(mode.code))
+		return "own palette, " + std::to_string(mode.colors) + " entries";
+	if (mode.colors == 2)
+		return "fixed: black and white";
+	if (mode.colors == 4)
+		return "fixed: black, light cyan, light magenta, white";
+	return "fixed: the 16 EGA colours";
+}
+
+std::string describeModes()
+{
+	std::string out = "mode  screen       colours  palette                                         "
+	                  "adapters\n";
+	for (const KitMode &m : GRAPHICS_MODES) {
+		std::string adapters;
+		for (Adapter a : {Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga})
+			if (adapterHasMode(a, m.code))
+				adapters += (adapters.empty() ? "" : " ") + std::string(adapterName(a));
+		char line[200];
+		std::snprintf(line, sizeof line, "%4d  %4d x %-4d %8d  %-46s  %s\n", m.code, m.width,
+		              m.height, m.colors, paletteKind(m).c_str(), adapters.c_str());
+		out += line;
+	}
+	return out;
 }
 
 } // namespace placard

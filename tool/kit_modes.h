@@ -33,4 +33,12 @@ double pixelAspect(const KitMode &mode);
 // The adapter that a mode needs at least: "cga", "ega", "vga" or "svga".
 const char *adapterNeeded(int mode);
 
+// The colours a mode shows: "fixed: the 16 EGA colours", "own palette, 256
+// entries", ...
+std::string paletteKind(const KitMode &mode);
+
+// The table of `placard modes`: every mode with its number, size, colours,
+// palette and the adapters that show it.
+std::string describeModes();
+
 } // namespace placard
