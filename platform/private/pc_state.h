@@ -89,7 +89,9 @@ struct PcState {
 			keyInPass = false;
 		const bool waiting = keys.empty() && !ctrlBreakPending && !keyInPass;
 		display.poll(screen, input, PollInfo{pollNumber, idlePolls, waiting});
-		const bool idle = !inputArrived && screen.changes == changesAtLastPoll;
+		// A key still queued is the program's next step, not a wait: the
+		// polls that take an extended key's two halves are not idle.
+		const bool idle = !inputArrived && keys.empty() && screen.changes == changesAtLastPoll;
 		idlePolls = idle ? idlePolls + 1 : 0;
 		changesAtLastPoll = screen.changes;
 	}
