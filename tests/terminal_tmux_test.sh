@@ -128,10 +128,12 @@ newPane() {
 	waitFor 'shell$'
 }
 # Runs the announcement in the pane's shell; its process id goes to $PIDFILE.
+# Its exit status goes to the pane and to $STATUSFILE.
 PIDFILE="$WORK/pid"
+STATUSFILE="$WORK/status"
 start() {
-	rm -f "$PIDFILE"
-	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec $ANNOUNCEMENT'; echo placard-exit=\$?" Enter
+	rm -f "$PIDFILE" "$STATUSFILE"
+	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec $ANNOUNCEMENT'; s=\$?; echo \$s >$STATUSFILE; echo placard-exit=\$s" Enter
 }
 signal() { kill -"$1" "$(cat "$PIDFILE")"; }
 
@@ -224,8 +226,15 @@ for sig in SEGV QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF SYS TRAP KILL; do
 	start
 	waitFor "$HELP" || continue
 	signal "$sig"
-	waitFor "placard-exit=$((128 + $(kill -l "$sig")))" || continue
-	# The guardian acts as the shell goes on: give it a moment.
+	# After SIGKILL the guardian acts as the shell goes on, so what the
+	# shell writes at once may still go to the presentation's screen: the
+	# status is read from its file, and the terminal given a moment.
+	for ((n = 0; n < 100; n++)); do
+		[ -s "$STATUSFILE" ] && break
+		sleep 0.1
+	done
+	status=$(cat "$STATUSFILE" 2>/dev/null)
+	[ "$status" = $((128 + $(kill -l "$sig"))) ] || { fail "SIG$sig: exit status '$status'"; continue; }
 	for ((n = 0; n < 20; n++)); do
 		[ "$(state)" = "1 0 0" ] && [ "$(ttySettings)" = "$SHELL_SETTINGS" ] && break
 		sleep 0.1
