@@ -45,7 +45,9 @@ public:
 	virtual void beep() {}
 	// The mode changed (textures, sizes).
 	virtual void modeChanged(const Screen &) {}
-	// The program ends with this exit status, after its last output.
+	// The program ends with this exit status, after its last output. May
+	// throw ProgramEnded to end with another status (the last snapshot
+	// could not be saved).
 	virtual void finish(const Screen &, int /*exitCode*/) {}
 
 	virtual bool hasFeature(DisplayFeature) const { return false; }

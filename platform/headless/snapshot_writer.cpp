@@ -119,6 +119,10 @@ std::optional<std::string> SnapshotWriter::prepare()
 {
 	const std::string where = "snapshot folder " + folder_.string();
 	std::error_code error;
+	if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder_, error)) &&
+	    !std::filesystem::exists(folder_, error))
+		return where + ": cannot create it: it is a symbolic link to " +
+		       std::filesystem::read_symlink(folder_, error).string() + ", which does not exist";
 	if (std::filesystem::exists(folder_, error) && !std::filesystem::is_directory(folder_, error))
 		return where + ": cannot create it: a file of that name is in the way";
 	std::filesystem::create_directories(folder_, error);
