@@ -2,9 +2,11 @@
 // the first of window, terminal and headless that can start here.
 #include "platform/display_factory.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace placard {
 
@@ -24,6 +26,14 @@ std::unique_ptr<Display> makeAuto(const Settings &settings,
                                   [[maybe_unused]] const std::string &title, std::string &error)
 {
 	[[maybe_unused]] std::string ignored;
+#if PLACARD_HAVE_WIN32
+	// Windows always has a desktop to show a window on; an input script or a
+	// snapshot folder asks for a headless run.
+	if (!settings.inputScript && !settings.snapshotDir) {
+		if (auto display = makeWin32Display(settings, title, ignored))
+			return display;
+	}
+#endif
 #if PLACARD_HAVE_SDL
 	if (graphicalDisplayAvailable()) {
 		if (auto display = makeSdlDisplay(settings, title, ignored))

@@ -1,7 +1,6 @@
 // placard-player: presents the Package appended behind its own executable.
 // It takes no arguments (any given are ignored) and reads no configuration
 // but the display settings of the platform layer.
-#include <cstdio>
 #include <string>
 
 #include "driver/driver.h"
@@ -9,6 +8,7 @@
 #include "driver/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ int main()
 {
 	placard::Settings settings;
 	if (auto error = placard::readSettingsFromEnvironment(settings)) {
-		std::fprintf(stderr, "placard: %s\n", error->c_str());
+		placard::reportProblem(*error);
 		return 2;
 	}
 	std::string error;
 	auto display = placard::makeDisplay(settings, "", error);
 	if (!display) {
-		std::fprintf(stderr, "placard: %s\n", error.c_str());
+		placard::reportProblem(error);
 		return 2;
 	}
 	placard::Machine machine(settings, *display);
