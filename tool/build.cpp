@@ -3,6 +3,7 @@
 #include "tool/build.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "driver/package_offset.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
+#include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/image.h"
 #include "tool/kit_modes.h"
@@ -311,7 +313,45 @@ uint8_t resolveColor(const ColorChoice &choice, const char *option, const Pictur
 	return static_cast<uint8_t>(i);
 }
 
+// A player's bytes cut to its stamped length; `name` says where they came
+// from.
+std::vector<uint8_t> stampedPlayer(std::vector<uint8_t> player, const std::string &name)
+{
+	uint32_t packageOffset = 0;
+	if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
+		throw ToolError(name + ": not a placard player (it carries no Package offset)");
+	if (packageOffset > player.size())
+		throw ToolError(name + ": a player of " + std::to_string(player.size()) +
+		                " bytes that says its Package begins at " + std::to_string(packageOffset) +
+		                "; the build did not stamp it");
+	player.resize(packageOffset);
+	return player;
+}
+
 } // namespace
+
+std::vector<uint8_t> loadPlayer(const std::optional<std::string> &path, bool windows)
+{
+	if (windows && !path) {
+		const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Windows);
+		if (carried.empty())
+			throw ToolError("this placard has no Windows player: it was built where mingw-w64 "
+			                "was missing (Debian's g++-mingw-w64-x86-64-posix and "
+			                "libz-mingw-w64-dev); --player PATH names a placard-player.exe");
+		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
+	}
+	const std::string file = findPlayer(path);
+	return stampedPlayer(readFileBytes(file), file);
+}
+
+void checkWindowsName(const std::string &output, const WarningSink &warn)
+{
+	std::string extension = fs::path(output).extension().string();
+	std::transform(extension.begin(), extension.end(), extension.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (extension != ".exe")
+		warn(output + ": Windows runs a program only from a name that ends in .exe");
+}
 
 const char *windowColorOption(std::size_t which)
 {
@@ -350,20 +390,13 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
 	}
 
+	if (o.packageOnly && o.windows)
+		throw UsageError("--package-only writes no player; --windows does not apply");
 	// The player first: without it there is nothing to build.
 	std::vector<uint8_t> player;
-	uint32_t packageOffset = 0;
-	if (!o.packageOnly) {
-		const std::string path = findPlayer(o.player);
-		player = readFileBytes(path);
-		if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
-			throw ToolError(path + ": not a placard player (it carries no Package offset)");
-		if (packageOffset > player.size())
-			throw ToolError(path + ": a player of " + std::to_string(player.size()) +
-			                " bytes that says its Package begins at " +
-			                std::to_string(packageOffset) + "; the build did not stamp it");
-		player.resize(packageOffset); // an announcement given as the player: its own Package goes
-	}
+	if (!o.packageOnly)
+		player = loadPlayer(o.player, o.windows);
+	const auto packageOffset = static_cast<uint32_t>(player.size());
 	checkOutputFree(o.output, o.force);
 
 	// The window and its colours.
@@ -564,9 +597,14 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 void runBuild(const BuildOptions &options, const WarningSink &warn)
 {
 	const BuildResult r = buildAnnouncement(options, warn);
+	if (options.windows)
+		checkWindowsName(options.output, warn);
 	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force);
 	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
-	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width,
+	            options.packageOnly ? "Package"
+	            : options.windows   ? "Windows announcement"
+	                                : "announcement",
+	            r.file.size(), r.mode, r.width,
 	            r.height,
 	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
 	                             : "the mode's own colours");
