@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "picture/picture_decoder.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
@@ -135,7 +135,7 @@ void readPictureHeader(placard::Presentation &p)
 {
 	uint8_t b[5] = {};
 	for (auto &byte : b)
-		p.stream.readDirectByte(p.console, byte);
+		p.stream.readDirectByte(byte);
 	p.pictureWidth = static_cast<int16_t>(b[0] << 8 | b[1]);
 	p.pictureHeight = static_cast<int16_t>(b[2] << 8 | b[3]);
 	p.paletteCount = b[4];
@@ -157,8 +157,8 @@ void BM_drawPicture(benchmark::State &state)
 		    auto p = std::make_unique<placard::Presentation>(kit, console, 0);
 		    for (auto _ : state) {
 			    state.PauseTiming();
-			    p->stream.open(console, p->packageOffset);
-			    p->stream.readDirectByte(console, p->modeCode);
+			    p->stream.open(p->packageOffset);
+			    p->stream.readDirectByte(p->modeCode);
 			    kit.setMode(p->modeCode);
 			    readPictureHeader(*p);
 			    state.ResumeTiming();
@@ -166,7 +166,7 @@ void BM_drawPicture(benchmark::State &state)
 			    placard::drawPicture(*p);
 
 			    state.PauseTiming();
-			    p->stream.close(console);
+			    p->stream.close();
 			    state.ResumeTiming();
 		    }
 	    });

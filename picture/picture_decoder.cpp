@@ -12,7 +12,7 @@
 // locals and makes one end test per pair.
 #include "picture/picture_decoder.h"
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
 #include "platform/text_console.h"
 
@@ -25,12 +25,12 @@ void drawPicture(Presentation &p)
 
 	if (packageHasPalette(p.paletteCount, kit.getMode())) {
 		const int entries = p.paletteCount + 1;
-		stream.readDirectBlock(p.console, static_cast<uint32_t>(entries * 3));
+		stream.readDirectBlock(static_cast<uint32_t>(entries * 3));
 		kit.setPalette(0, entries, stream.blockBuffer.data());
 	}
 
 	stream.readPosition = 0;
-	stream.fillCount = stream.fillBlock(p.console);
+	stream.fillCount = stream.fillBlock();
 
 	// The stream's readPosition and fillCount, held as pointers into the
 	// block buffer while the rows are drawn: locals that no pixel store can
@@ -42,7 +42,7 @@ void drawPicture(Presentation &p)
 	const uint8_t *end = buffer + stream.fillCount;
 	const auto refill = [&] {
 		next = buffer;
-		end = buffer + stream.fillBlock(p.console);
+		end = buffer + stream.fillBlock();
 		return next != end;
 	};
 	const int16_t height = p.pictureHeight;

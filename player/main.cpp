@@ -4,8 +4,8 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/package_offset.h"
-#include "driver/presentation.h"
+#include "package/package_offset.h"
+#include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "platform/messages.h"

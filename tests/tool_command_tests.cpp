@@ -159,7 +159,7 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	    {{"--document", "arrow.txt"},
 	     1,
 	     "arrow.txt line 1, column 7: U+2193 is code page 437 byte 25"},
-	    {{"--document", "huge.txt"},
+	    {{"--document", "huge.txt", "--no-wrap"},
 	     1,
 	     "the document takes 41001 bytes with its END_OF_TEXT, more than the 41000"},
 	    {{"--image", "missing.png"}, 1, "missing.png: cannot read the image"},
@@ -233,7 +233,7 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	spit(dir / "tall.txt", page);
 	const Outcome r =
 	    placard(dir, {"build", "sky.ppm", "-o", "out", "--mode", "13", "--fit", "--document",
-	                  "long.txt", "--page", "tall.txt", "--text-color", "#123456"});
+	                  "long.txt", "--no-wrap", "--page", "tall.txt", "--text-color", "#123456"});
 	EXPECT_EQ(r.status, 0) << r.err;
 	for (const char *warning :
 	     {"long.txt: line 2 is longer than 128 characters",
@@ -241,6 +241,47 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	      "tall.txt: the page reaches row 26 of the screen",
 	      "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
 		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+}
+
+// The texts people bring: a code page 437 NFO with Ctrl-Z and SAUCE, an
+// ANSI file, typographic quotes, a long paragraph; each warning names its file.
+TEST_F(ToolCommand, FieldTextsBuildWithOneCommandAndSayWhatWasDone)
+{
+	std::string sauce = "SAUCE00" + std::string(121, '\0');
+	spit(dir / "group.nfo", "\xC9\xCD\xBB greets\r\n\xC8\xCD\xBC\r\n\x1A" + sauce);
+	spit(dir / "art.ans", "\x1B[1;33;44mhello\x1B[0m\r\n\x1A");
+	spit(dir / "notes.txt",
+	     "\u201CQuoted\u201D \u2014 " + std::string(60, 'x') + " " + std::string(60, 'y') + "\n");
+	Outcome r = placard(
+	    dir, {"build", "sky.ppm", "-o", "nfo", "--document", "notes.txt", "--page", "group.nfo"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	for (const char *warning :
+	     {"group.nfo: read as code page 437", "notes.txt: 3 typographic characters",
+	      "notes.txt: 1 line wrapped to the window's 78 characters"})
+		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+	EXPECT_EQ(r.err.find("wider than the window"), std::string::npos) << r.err;
+	r = placard(dir, {"unpack", "nfo", "parts"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "╔═╗ greets\n╚═╝\n");
+	EXPECT_EQ(slurp(dir / "parts" / "document.txt"),
+	          "\"Quoted\" - " + std::string(60, 'x') + "\n" + std::string(60, 'y') + "\n");
+
+	r = placard(dir, {"build", "sky.ppm", "-o", "ans", "--page", "art.ans"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.err.find("art.ans: 2 ANSI escape sequences removed"), std::string::npos) << r.err;
+
+	// Thirty characters that the window cannot show: all in one run.
+	std::string bad;
+	for (int i = 0; i < 10; ++i)
+		bad += "\u20AC \u2665 \u65E5\n";
+	spit(dir / "bad.txt", bad);
+	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--document", "bad.txt"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("bad.txt: 30 characters that the text window cannot show"),
+	          std::string::npos)
+	    << r.err;
+	EXPECT_NE(r.err.find("and 10 more, 30 in all"), std::string::npos) << r.err;
+	EXPECT_FALSE(exists("bad"));
 }
 
 TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
@@ -267,9 +308,9 @@ TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
 
 TEST_F(ToolCommand, InfoDescribesEverySection)
 {
-	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--framed",
-	                        "--help-band", "bottom", "--page", "page.txt", "--page-colors",
-	                        "blue,yellow", "--page-blink"})
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--no-wrap",
+	                        "--framed", "--help-band", "bottom", "--page", "page.txt",
+	                        "--page-colors", "blue,yellow", "--page-blink"})
 	              .status,
 	          0);
 	const Outcome r = placard(dir, {"info", "ann", "--json"});
@@ -342,7 +383,7 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 		ASSERT_TRUE(png.has_value());
 		EXPECT_EQ(png->palette.size(), std::string(mode) == "25" ? 256u : 16u);
 		EXPECT_NE(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt")
-		              .find("\t┌──┐ tab and box"),
+		              .find("\n        ┌──┐ tab and box"),
 		          std::string::npos);
 		r = placard(dir, {"build", "--from", "unpacked" + std::string(mode), "-o", ann + "-again"});
 		ASSERT_EQ(r.status, 0) << r.err;

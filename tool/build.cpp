@@ -10,8 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/package_format.h"
-#include "driver/package_offset.h"
+#include "package/package_format.h"
+#include "package/package_offset.h"
+#include "package/package_records.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/embedded_players.h"
@@ -200,8 +201,7 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		throw ToolError(name + ": the document takes " + std::to_string(size) +
 		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
 		                " that the text window holds");
-	const int fit =
-	    w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+	const int fit = windowTextWidth(w);
 	std::vector<int> overLimit, overWidth;
 	for (std::size_t i = 0; i < doc.lines.size(); ++i) {
 		const int n = displayLength(doc.lines[i].data(), doc.lines[i].size());
@@ -220,10 +220,6 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
 		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
 		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
-	if (doc.replaced > 0)
-		warn(name + ": " + std::to_string(doc.replaced) +
-		     plural(doc.replaced, " character", " characters") +
-		     " without a code page 437 byte became \"?\"");
 }
 
 void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
@@ -241,10 +237,6 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		warn(name + ": the page reaches row " + std::to_string(rows) +
 		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
 		     (scrolls ? ", and the text scrolls the screen" : ""));
-	if (page.replaced > 0)
-		warn(name + ": " + std::to_string(page.replaced) +
-		     plural(page.replaced, " character", " characters") +
-		     " without a code page 437 byte became \"?\"");
 }
 
 // The picture of the build, with the palette it shows.
@@ -452,22 +444,52 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 
 	// The texts.
 	Texts texts;
-	const bool replace = o.replace;
+	TextEncoding encoding = TextEncoding::Auto;
+	if (o.encoding && !parseTextEncoding(*o.encoding, encoding))
+		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
 	if (wantsWindow) {
 		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
-		texts.document = convertText(readTextFile(texts.documentName), texts.documentName,
-		                             TextKind::Document, replace);
+		// A document from an unpacked folder is the Package's own: its lines
+		// and tabs stay as they were.
+		const bool fromRecipe = !o.document;
+		TextOptions t;
+		t.kind = TextKind::Document;
+		t.encoding = encoding;
+		t.replace = o.replace;
+		t.keepTabs = o.keepTabs || fromRecipe;
+		texts.document = convertText(readTextFile(texts.documentName), texts.documentName, t);
+		for (const std::string &w : texts.document->warnings)
+			warn(w);
+		if (o.keepTabs && texts.document->tabsKept > 0)
+			warn(texts.documentName + ": " + std::to_string(texts.document->tabsKept) +
+			     plural(texts.document->tabsKept, " tab", " tabs") +
+			     " kept (--keep-tabs); the window shows each as 5 spaces");
+		const int width = std::min(windowTextWidth(window), LINE_LIMIT);
+		if (o.wrap.value_or(!fromRecipe) && width >= 1) {
+			const int wrapped = wrapLines(*texts.document, width);
+			if (wrapped > 0)
+				warn(texts.documentName + ": " + std::to_string(wrapped) +
+				     plural(wrapped, " line", " lines") + " wrapped to the window's " +
+				     std::to_string(width) + " characters (--no-wrap keeps them)");
+		}
 		checkDocument(*texts.document, texts.documentName, window, warn);
 	}
 	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
 	if (wantsPage) {
 		texts.pageName = o.page ? *o.page : inFrom(*recipe.page);
-		texts.page =
-		    convertText(readTextFile(texts.pageName), texts.pageName, TextKind::Page, replace);
+		TextOptions t;
+		t.kind = TextKind::Page;
+		t.encoding = encoding;
+		t.replace = o.replace;
+		texts.page = convertText(readTextFile(texts.pageName), texts.pageName, t);
+		for (const std::string &w : texts.page->warnings)
+			warn(w);
 		checkPage(*texts.page, texts.pageName, warn);
 	} else if (o.pageColors || o.pageBlink) {
 		warn("--page-colors and --page-blink have no effect without --page");
 	}
+	if (!wantsWindow && (o.wrap || o.keepTabs))
+		warn("--wrap, --no-wrap and --keep-tabs have no effect without --document");
 	PageColors pageColors;
 	if (o.pageColors) {
 		pageColors = parsePageColors(*o.pageColors);
@@ -501,10 +523,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 			     std::to_string(lh) + ") and covers part of it");
 	}
 	if (wantsWindow) {
-		const int lh = lineHeightOf(mode->code);
 		const int height = window.bottom - window.top;
-		const int visible = framed ? (height - 16) / lh - 1 : height / lh;
-		if (visible < 1)
+		if (visibleLines(window, lineHeightOf(mode->code)) < 1)
 			warn("the window is too small for one line of text (" + std::to_string(height) +
 			     " rows high)");
 	}

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/files.h"
@@ -157,6 +157,22 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 		    << (info.longestLine > 0 ? " (line " + std::to_string(info.longestLineNumber) + ")"
 		                             : "")
 		    << "\n";
+	if (info.hasDocument && (info.linesWiderThanWindow > 0 || info.linesOverLimit > 0)) {
+		out << "long lines:";
+		if (info.linesWiderThanWindow > 0) {
+			out << " " << info.linesWiderThanWindow << " wider than the window's "
+			    << std::max(info.windowTextWidth, 0) << " characters (line";
+			for (std::size_t i = 0; i < info.widerLines.size(); ++i)
+				out << (i ? ", " : info.widerLines.size() > 1 ? "s " : " ") << info.widerLines[i];
+			if (static_cast<std::size_t>(info.linesWiderThanWindow) > info.widerLines.size())
+				out << ", ...";
+			out << ") run on beyond it";
+		}
+		if (info.linesOverLimit > 0)
+			out << (info.linesWiderThanWindow > 0 ? ";" : "") << " " << info.linesOverLimit
+			    << " longer than " << LINE_LIMIT << " are cut";
+		out << "\n";
+	}
 	if (info.hasPage) {
 		out << "page: ";
 		if (info.pageColorsComplete)
@@ -258,11 +274,15 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 		j["window"] = nullptr;
 	}
 	if (info.hasDocument)
-		j["document"] = {
-		    {"offset", info.documentOffset},        {"bytes", info.document.size()},
-		    {"ended", info.documentEnded},          {"lines", info.documentLines},
-		    {"longestLine", info.longestLine},      {"longestLineNumber", info.longestLineNumber},
-		    {"linesOverLimit", info.linesOverLimit}};
+		j["document"] = {{"offset", info.documentOffset},
+		                 {"bytes", info.document.size()},
+		                 {"ended", info.documentEnded},
+		                 {"lines", info.documentLines},
+		                 {"longestLine", info.longestLine},
+		                 {"longestLineNumber", info.longestLineNumber},
+		                 {"linesOverLimit", info.linesOverLimit},
+		                 {"windowTextWidth", info.windowTextWidth},
+		                 {"linesWiderThanWindow", info.linesWiderThanWindow}};
 	else
 		j["document"] = nullptr;
 	if (info.hasPage) {

@@ -1,10 +1,10 @@
 // The kit's modes as the authoring tool needs them.
 #include "tool/kit_modes.h"
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
+#include "package/package_records.h"
 #include "platform/palettes.h"
 #include "platform/video_modes.h"
-#include "viewer/text_window.h"
 
 namespace placard {
 

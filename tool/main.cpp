@@ -85,11 +85,25 @@ int main(int argc, char **argv)
 	    "--fit", build.fit,
 	    "Scale a picture larger than the screen down to it, as a 4:3 monitor shows it");
 	buildCmd->add_flag("--no-dither", build.noDither, "Map colours without dithering");
-	buildCmd->add_option("--document", build.document, "The document for the text window (UTF-8)")
+	buildCmd->add_option("--document", build.document, "The document for the text window")
 	    ->type_name("FILE");
-	buildCmd->add_option("--page", build.page, "The closing text page (UTF-8)")->type_name("FILE");
+	buildCmd->add_option("--page", build.page, "The closing text page")->type_name("FILE");
+	buildCmd
+	    ->add_option("--encoding", build.encoding,
+	                 "The texts' encoding: utf-8, cp437 or auto (default: UTF-8 when valid, "
+	                 "else code page 437)")
+	    ->type_name("ENC");
 	buildCmd->add_flag("--replace", build.replace,
 	                   "Put \"?\" for characters that the player cannot show");
+	bool wrap = false, noWrap = false;
+	buildCmd->add_flag("--wrap", wrap,
+	                   "Wrap the document's lines at spaces to the window's width (the default "
+	                   "but with --from)");
+	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are")
+	    ->excludes("--wrap");
+	buildCmd->add_flag("--keep-tabs", build.keepTabs,
+	                   "Keep the document's tabs, which the window shows as 5 spaces, instead of "
+	                   "spaces to stops of 8");
 	buildCmd
 	    ->add_option("--window", build.window,
 	                 "The window rectangle in pixels (default: the lower half of the screen)")
@@ -191,6 +205,8 @@ int main(int argc, char **argv)
 
 	try {
 		if (*buildCmd) {
+			if (wrap || noWrap)
+				build.wrap = wrap;
 			runBuild(build, warn);
 		} else if (*exeCmd) {
 			runExe(exe, warn);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "driver/driver.h"
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "platform/settings.h"

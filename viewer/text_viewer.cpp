@@ -4,7 +4,7 @@
 // key code read in the pass and at the last button state polled.
 #include "viewer/text_viewer.h"
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
 #include "platform/text_console.h"
 #include "viewer/line_cursor.h"
