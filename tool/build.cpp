@@ -624,8 +624,7 @@ void runBuild(const BuildOptions &options, const WarningSink &warn)
 	            options.packageOnly ? "Package"
 	            : options.windows   ? "Windows announcement"
 	                                : "announcement",
-	            r.file.size(), r.mode, r.width,
-	            r.height,
+	            r.file.size(), r.mode, r.width, r.height,
 	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
 	                             : "the mode's own colours");
 }

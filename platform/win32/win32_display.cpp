@@ -469,8 +469,7 @@ void Win32Display::toggleFullscreen()
 		SetWindowLongPtrW(window_, GWL_STYLE, windowedStyle_);
 		SetWindowPlacement(window_, &windowedPlacement_);
 		SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-		             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER |
-		                 SWP_FRAMECHANGED);
+		             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 		fullscreen_ = false;
 	}
 	repaint_ = true;
@@ -725,8 +724,8 @@ void Win32Display::paint(HDC dc)
 	GetClientRect(window_, &client);
 	const int clientW = client.right - client.left;
 	const int clientH = client.bottom - client.top;
-	const ViewRect view = frameValid_ ? fitScreen(clientW, clientH, frameW_, frameH_, aspect_)
-	                                  : ViewRect{};
+	const ViewRect view =
+	    frameValid_ ? fitScreen(clientW, clientH, frameW_, frameH_, aspect_) : ViewRect{};
 	// The border around the screen is black, as the monitor's was.
 	const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
 	const std::array<RECT, 4> borders = {{
