@@ -12,6 +12,7 @@
 
 #include "platform/display_factory.h"
 #include "platform/settings.h"
+#include "platform/video_modes.h"
 
 namespace placard {
 namespace {
@@ -106,6 +107,21 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 		EXPECT_EQ(*error,
 		          std::string(c.variable) + "='" + c.value + "' is not allowed: use " + c.allowed);
 	}
+}
+
+// The tool's options take the same names through the exported parsers.
+TEST(Settings, EveryNameParsesBackToItsValue)
+{
+	for (const Adapter a : {Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga})
+		EXPECT_EQ(parseAdapter(adapterName(a)), a) << adapterName(a);
+	for (const DisplayKind d :
+	     {DisplayKind::Auto, DisplayKind::Sdl, DisplayKind::Terminal, DisplayKind::Headless})
+		EXPECT_EQ(parseDisplayKind(displayKindName(d)), d) << displayKindName(d);
+	EXPECT_EQ(parseMouse("off"), false);
+	EXPECT_EQ(parseAspect("square"), Aspect::Square);
+	for (const char *bad : {"", "VGA", "vga ", "xga"})
+		EXPECT_EQ(parseAdapter(bad), std::nullopt) << bad;
+	EXPECT_EQ(adapterNames(), "svga, vga, ega or cga");
 }
 
 TEST(Settings, AdaptersOfferTheirModesAndTextMode)

@@ -405,12 +405,90 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 	}
 }
 
+TEST_F(ToolCommand, CommandsAPersonLooksFor)
+{
+	Outcome r = placard(dir, {"bild", "x"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("bild is not a command; the nearest is build"), std::string::npos)
+	    << r.err;
+
+	spit(dir / "program", "\x7F"
+	                      "ELF and more bytes");
+	r = placard(dir, {"info", "program"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "placard: program: neither an announcement nor a Package: its first byte, "
+	                 "127, is not a video mode\n");
+
+	r = placard(dir, {"modes"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_NE(r.out.find("  16   640 x 350        16  fixed: the 16 EGA colours"),
+	          std::string::npos)
+	    << r.out;
+	EXPECT_NE(r.out.find("  25   640 x 480       256  own palette, 256 entries"),
+	          std::string::npos);
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20); // a heading and 19 modes
+
+	// Colour names in the window's options; an inverted window is refused.
+	r = placard(dir, {"build", "sky.ppm", "-o", "ann", "--mode", "13", "--fit", "--document",
+	                  "doc.txt", "--window-color", "blue", "--text-color", "Yellow"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const auto j = nlohmann::json::parse(placard(dir, {"info", "ann", "--json"}).out);
+	EXPECT_EQ(j["window"]["colors"]["window"], 1);
+	EXPECT_EQ(j["window"]["colors"]["text"], 14);
+	r = placard(dir, {"build", "sky.ppm", "-o", "inverted", "--document", "doc.txt", "--window",
+	                  "10,10,5,5"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--window 10,10,5,5: the window is inverted: its left edge 10 lies right "
+	                     "of its right edge 5"),
+	          std::string::npos)
+	    << r.err;
+	EXPECT_FALSE(exists("inverted"));
+
+	// info --check: a Package that breaks a limit.
+	const std::string bytes = slurp(dir / "ann");
+	spit(dir / "cut", bytes.substr(0, bytes.size() - 3));
+	EXPECT_EQ(placard(dir, {"info", "cut"}).status, 0);
+	EXPECT_EQ(placard(dir, {"info", "cut", "--check"}).status, 1);
+	EXPECT_EQ(placard(dir, {"info", "ann", "--check"}).status, 0);
+
+	// The first screen as a PNG; the render preview without a script.
+	r = placard(dir, {"preview", "ann", "-o", "shot.png"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	auto png = readIndexedPng((dir / "shot.png").string());
+	ASSERT_TRUE(png.has_value());
+	EXPECT_EQ(png->width, 320);
+	EXPECT_EQ(png->height, 200);
+	const std::vector<uint8_t> first = png->pixels;
+	r = placard(dir, {"preview", "ann", "-o", "page.png", "--keys", "Esc"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	png = readIndexedPng((dir / "page.png").string());
+	ASSERT_TRUE(png.has_value());
+	EXPECT_EQ(png->height, 400); // the text page, 25 rows of 16 pixels
+	r = placard(dir, {"render", "ann", "--snapshots", "first"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err, "");
+	const auto shots = test::readSnapshots(dir / "first");
+	ASSERT_EQ(shots.size(), 1u);
+	EXPECT_FALSE(shots[0].text);
+	EXPECT_EQ(shots[0].data, first); // the same screen as the preview's
+
+	// A mode the adapter lacks: the report that the player showed.
+	r = placard(dir, {"render", "ann", "--adapter", "cga", "--snapshots", "cga"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "Required video mode not supported by this computer.\nProgram halted.\n");
+	EXPECT_NE(r.err.find("mode 13 needs the ega adapter or better; this one is cga"),
+	          std::string::npos)
+	    << r.err;
+}
+
 TEST_F(ToolCommand, HelpAndVersion)
 {
 	Outcome r = placard(dir, {"--version"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out.rfind("placard ", 0), 0u);
-	for (const char *command : {"build", "exe", "info", "unpack", "play", "render"}) {
+	for (const char *command :
+	     {"build", "exe", "info", "unpack", "play", "render", "preview", "modes"}) {
 		r = placard(dir, {command, "--help"});
 		EXPECT_EQ(r.status, 0) << command;
 		EXPECT_NE(r.out.find("Usage: placard " + std::string(command)), std::string::npos) << r.out;

@@ -162,6 +162,12 @@ std::array<int, 4> parseRect(const std::string &text)
 	return v;
 }
 
+std::string rectText(const std::array<int, 4> &r)
+{
+	return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+	       std::to_string(r[3]);
+}
+
 int parseHelpBand(const std::string &text)
 {
 	if (text == "none")
@@ -442,6 +448,30 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	window.right = static_cast<int16_t>(rect[2]);
 	window.bottom = static_cast<int16_t>(rect[3]);
 
+	// A window that shows nothing: the player draws no line of an inverted
+	// rectangle, nor of one wholly off the screen. From an unpacked folder
+	// the Package's own window is kept, with a warning.
+	if (wantsWindow) {
+		std::string why;
+		if (window.left > window.right)
+			why = "is inverted: its left edge " + std::to_string(rect[0]) +
+			      " lies right of its right edge " + std::to_string(rect[2]);
+		else if (window.top > window.bottom)
+			why = "is inverted: its top edge " + std::to_string(rect[1]) +
+			      " lies below its bottom edge " + std::to_string(rect[3]);
+		else if (window.right < 0 || window.bottom < 0 || window.left > mode->width - 1 ||
+		         window.top > mode->height - 1)
+			why = "lies wholly outside mode " + std::to_string(mode->code) + "'s screen of " +
+			      std::to_string(mode->width) + " x " + std::to_string(mode->height);
+		if (!why.empty()) {
+			const std::string message = "the window (" + rectText(rect) + ") " + why;
+			if (o.window || !o.from)
+				throw UsageError("--window " + rectText(rect) + ": the window " + why +
+				                 "; give LEFT,TOP,RIGHT,BOTTOM within the screen");
+			warn(inFrom("announcement.json") + ": " + message + "; it shows no text");
+		}
+	}
+
 	// The texts.
 	Texts texts;
 	TextEncoding encoding = TextEncoding::Auto;
@@ -506,12 +536,10 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	// Window geometry against the screen.
 	if (wantsWindow && explicitRect) {
 		if (window.left < 0 || window.top < 0 || window.right > mode->width - 1 ||
-		    window.bottom > mode->height - 1 || window.left > window.right ||
-		    window.top > window.bottom)
-			warn("the window (" + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
-			     std::to_string(rect[2]) + "," + std::to_string(rect[3]) +
-			     ") does not lie within mode " + std::to_string(mode->code) + "'s screen of " +
-			     std::to_string(mode->width) + " x " + std::to_string(mode->height));
+		    window.bottom > mode->height - 1)
+			warn("the window (" + rectText(rect) + ") does not lie within mode " +
+			     std::to_string(mode->code) + "'s screen of " + std::to_string(mode->width) +
+			     " x " + std::to_string(mode->height) + "; the part outside is not shown");
 		const int lh = lineHeightOf(mode->code);
 		if (helpPlacement == 2 && window.bottom >= mode->height - 1 - lh &&
 		    window.top <= mode->height - 1)

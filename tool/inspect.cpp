@@ -81,6 +81,25 @@ PackageInfo inspectPackage(const LoadedPackage &file)
 	return readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
 }
 
+std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info)
+{
+	if (file.announcement && info.size == 0)
+		return file.path + ": a player without a Package behind it (" +
+		       std::to_string(file.offset) + " bytes)";
+	if (file.announcement)
+		return std::nullopt;
+	const std::string at = file.offset > 0 ? " at offset " + std::to_string(file.offset) : "";
+	if (info.size == 0)
+		return file.path + ": neither an announcement nor a Package: it is empty" + at;
+	if (!info.kitMode)
+		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
+		       std::to_string(info.modeCode) + ", is not a video mode";
+	if (!info.headerComplete)
+		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
+		       " bytes" + at + " are too few for a picture header";
+	return std::nullopt;
+}
+
 std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 {
 	std::ostringstream out;
