@@ -65,13 +65,19 @@ fi
 # wine runs programs from a copy with a Windows name, as a person would.
 cp "$exe" "$work/sample.exe"
 
+# wine's desktop process takes the display that the first program started
+# with: every run here has the X server, headless or not.
+step "starting Xvfb"
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+exec 4<"$work/display"
+read -r -t 10 -u 4 display_number || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log")"
+export DISPLAY=":$display_number"
+
 step "a wine prefix in $WINEPREFIX"
-# No display while the prefix is made: wine then asks nothing.
-DISPLAY= timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
+timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
 	skip "wine cannot make a prefix here: $(tail -n 3 "$work/wineboot.log")"
-# Its desktop process, started without a display, must be gone before the
-# window is to be shown.
-timeout 60 wineserver -w
 
 # --- Headless: the same scripts, the same snapshots.
 # run_both NAME SCRIPT [VARIABLE=VALUE...]: runs both players headless with
@@ -93,7 +99,9 @@ run_both() {
 	done
 	cmp -s "$work/$name-linux.status" "$work/$name-windows.status" ||
 		fail "$name: exit status $(cat "$work/$name-windows.status") under wine, $(cat "$work/$name-linux.status") on Linux"
-	cmp -s "$work/$name-linux.err" "$work/$name-windows.err" ||
+	# Windows ends its lines with CR LF.
+	tr -d '\r' <"$work/$name-windows.err" >"$work/$name-windows.lf.err"
+	cmp -s "$work/$name-linux.err" "$work/$name-windows.lf.err" ||
 		fail "$name: the messages differ: '$(cat "$work/$name-windows.err")' against '$(cat "$work/$name-linux.err")'"
 	local linux_files windows_files
 	linux_files=$(cd "$work/$name-linux" && ls)
@@ -140,14 +148,6 @@ size_of() {
 }
 read -r mode_w mode_h < <(size_of "$(ref 0001)")
 read -r text_w text_h < <(size_of "$(ref 0006)")
-
-step "starting Xvfb"
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-exec 4<"$work/display"
-read -r -t 10 -u 4 display_number || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$display_number"
 
 step "starting the Windows player in a window on $DISPLAY"
 (cd "$work" && exec "$wine" sample.exe >"$work/window.log" 2>&1) &

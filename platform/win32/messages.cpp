@@ -11,7 +11,7 @@ namespace placard {
 
 void reportProblem(const std::string &message)
 {
-	const std::string line = "placard: " + message + "\n";
+	const std::string line = "placard: " + message + "\r\n";
 	HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
 	if (error != nullptr && error != INVALID_HANDLE_VALUE &&
 	    GetFileType(error) != FILE_TYPE_UNKNOWN) {
