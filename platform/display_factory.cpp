@@ -1,5 +1,6 @@
 // Choosing the display back end: the one the settings name, or for `auto`
-// the first of window, terminal and headless that can start here.
+// the window or the terminal where one can start here, else headless when
+// a script or snapshots are set.
 #include "platform/display_factory.h"
 
 #include <cstdlib>
@@ -28,11 +29,10 @@ std::unique_ptr<Display> makeAuto(const Settings &settings,
 	[[maybe_unused]] std::string ignored;
 #if PLACARD_HAVE_WIN32
 	// Windows always has a desktop to show a window on; an input script or a
-	// snapshot folder asks for a headless run.
-	if (!settings.inputScript && !settings.snapshotDir) {
-		if (auto display = makeWin32Display(settings, title, ignored))
-			return display;
-	}
+	// snapshot folder asks for a headless run. A window that cannot open
+	// says why.
+	if (!settings.inputScript && !settings.snapshotDir)
+		return makeWin32Display(settings, title, error);
 #endif
 #if PLACARD_HAVE_SDL
 	if (graphicalDisplayAvailable()) {
@@ -46,9 +46,15 @@ std::unique_ptr<Display> makeAuto(const Settings &settings,
 			return display;
 	}
 #endif
+	// Headless only where a script or snapshots were asked for: a person
+	// who started it from a file manager, cron or ssh without a terminal
+	// learns why nothing shows instead of seeing a run end unwatched.
 	// Headless can only fail on its own settings (a bad input script, a
 	// snapshot folder that cannot be made), and those are errors.
-	return makeHeadlessDisplay(settings, error);
+	if (settings.inputScript || settings.snapshotDir)
+		return makeHeadlessDisplay(settings, error);
+	error = NO_DISPLAY_MESSAGE;
+	return nullptr;
 }
 
 std::unique_ptr<Display> makeChosen(const Settings &settings,

@@ -62,8 +62,8 @@ int SoftKit::detectSvga(int /*kind*/)
 
 int SoftKit::testMode(int mode, int /*pages*/)
 {
-	if (mode == TEXT_MODE)
-		return 1;
+	// Only graphics modes pass: a Package's mode is the picture's, and
+	// text mode (3) has no picture to show. setMode(3) needs no test.
 	const KitMode *info = findKitMode(mode);
 	if (!info || !adapterHasMode(pc_.settings.adapter, mode))
 		return 0;

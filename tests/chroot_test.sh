@@ -4,11 +4,16 @@
 # the loader. It is presented there with chroot, headless with a script and
 # snapshots, and its snapshots must be those of a run outside.
 #
-# Usage: chroot_test.sh ANNOUNCEMENT
+# There, too, with neither a window system nor a terminal, `auto` exits
+# with status 2 and says how to run it, and the window display (without
+# libSDL2) exits with status 2 and names the library.
+#
+# Usage: chroot_test.sh ANNOUNCEMENT [HAS_SDL (1 or 0)]
 # Exits 77 (skipped) unless run as root where chroot is allowed.
 set -euo pipefail
 
-ANNOUNCEMENT=${1:?usage: chroot_test.sh ANNOUNCEMENT}
+ANNOUNCEMENT=${1:?usage: chroot_test.sh ANNOUNCEMENT [HAS_SDL]}
+HAS_SDL=${2:-1}
 SKIP=77
 if ((EUID != 0)); then
 	echo "SKIP: chroot needs root"
@@ -61,6 +66,28 @@ fi
 
 (cd "$WORK" && env -i PLACARD_DISPLAY=headless PLACARD_INPUT=script.txt PLACARD_SNAPSHOTS=outside \
 	"$ROOT/announcement") || { echo "FAIL: outside the announcement ended with status $?"; exit 1; }
+
+# expectRefusal WHAT MESSAGE [VARIABLE=VALUE...]: in the root, standard
+# output on a file, the player must exit 2 with MESSAGE as its one line.
+expectRefusal()
+{
+	local what="$1" message="$2" status=0
+	shift 2
+	env -i "$@" "$CHROOT" "$ROOT" /announcement >"$WORK/stdout" 2>"$WORK/stderr" </dev/null ||
+		status=$?
+	if ((status != 2)) || [[ "$(cat "$WORK/stderr")" != "$message" ]]; then
+		printf 'FAIL: %s: status %d (expected 2), standard error:\n%s\nexpected:\n%s\n' \
+			"$what" "$status" "$(cat "$WORK/stderr")" "$message"
+		exit 1
+	fi
+}
+expectRefusal "auto with nothing to present on" \
+	"placard: no window system and no terminal to present on: run it in a terminal or on a desktop, or with PLACARD_DISPLAY=headless"
+if ((HAS_SDL)); then
+	expectRefusal "the window display without libSDL2" \
+		"placard: the window display needs the library libSDL2-2.0.so.0 (SDL 2, Debian's package libsdl2-2.0-0), which cannot be loaded here" \
+		PLACARD_DISPLAY=sdl DISPLAY=:0
+fi
 
 inside=$(cd "$ROOT/shots" && ls)
 outside=$(cd "$WORK/outside" && ls)

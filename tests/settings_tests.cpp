@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -166,18 +167,42 @@ void unattended(Body body)
 		setenv(name.c_str(), value.c_str(), 1);
 }
 
-TEST(DisplayFactory, HeadlessAndUnattendedAutoGiveTheHeadlessDisplay)
+TEST(DisplayFactory, UnattendedAutoIsHeadlessOnlyWithAScriptOrSnapshots)
 {
-	for (DisplayKind kind : {DisplayKind::Headless, DisplayKind::Auto}) {
+	const std::string folder = ::testing::TempDir() + "placard-auto-snapshots";
+	struct Case {
+		DisplayKind kind;
+		bool script, snapshots;
+		const char *expected; // the display's name, or null for the message
+	};
+	const Case cases[] = {
+	    {DisplayKind::Headless, false, false, "headless"},
+	    {DisplayKind::Auto, true, false, "headless"},
+	    {DisplayKind::Auto, false, true, "headless"},
+	    {DisplayKind::Auto, false, false, nullptr},
+	};
+	for (const Case &c : cases) {
 		Settings settings;
-		settings.display = kind;
+		settings.display = c.kind;
+		if (c.script)
+			settings.inputScript = "/dev/null";
+		if (c.snapshots)
+			settings.snapshotDir = folder;
 		std::string error = "stale";
 		std::unique_ptr<Display> display;
 		unattended([&] { display = makeDisplay(settings, "title", error); });
+		SCOPED_TRACE(std::string("script ") + (c.script ? "set" : "unset") + ", snapshots " +
+		             (c.snapshots ? "set" : "unset"));
+		if (c.expected == nullptr) {
+			EXPECT_EQ(display, nullptr);
+			EXPECT_EQ(error, NO_DISPLAY_MESSAGE);
+			continue;
+		}
 		ASSERT_NE(display, nullptr) << error;
-		EXPECT_STREQ(display->name(), "headless");
+		EXPECT_STREQ(display->name(), c.expected);
 		EXPECT_EQ(error, "");
 	}
+	std::filesystem::remove_all(folder);
 }
 
 TEST(DisplayFactory, AHeadlessDisplayThatCannotStartSaysWhy)

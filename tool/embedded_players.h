@@ -1,5 +1,5 @@
-// The players that the tool carries inside it, for announcements that run
-// elsewhere than the tool does: the build puts them into the tool.
+// The players that the tool carries inside it for other platforms, made by
+// their own builds and put into this one when it is built.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,10 @@ namespace placard {
 
 enum class PlayerTarget { Web, Windows };
 
-// The stamped player of that kind, as the build made it; empty when this
-// build has none.
+// The player's bytes; empty when this build of the tool has none. Windows:
+// the stamped placard-player.exe. Web: the
+// page template that `placard html` fills (platform/web/page.html with the
+// player's script in it).
 std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target);
-
-// How a person names the kind: "web", "Windows".
-const char *playerTargetName(PlayerTarget target);
 
 } // namespace placard

@@ -21,7 +21,7 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 	if (file.offset >= file.bytes.size())
 		throw ToolError(options.input + ": no Package in it (it ends at byte " +
 		                std::to_string(file.offset) + ")");
-	std::vector<uint8_t> bytes = loadPlayer(options.player, true);
+	std::vector<uint8_t> bytes = readPlayer(options.player, true);
 	const size_t playerSize = bytes.size();
 	checkOutputFree(options.output, options.force);
 	checkWindowsName(options.output, warn);

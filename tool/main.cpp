@@ -16,6 +16,7 @@
 #include "tool/kit_modes.h"
 #include "tool/present.h"
 #include "tool/tool_error.h"
+#include "tool/web_page.h"
 
 #ifndef PLACARD_VERSION
 #define PLACARD_VERSION "0"
@@ -108,10 +109,29 @@ int main(int argc, char **argv)
 	    ->add_option("--mode", build.mode,
 	                 "The kit video mode (default 25, 640 x 480 with 256 colours)")
 	    ->type_name("N");
-	buildCmd->add_flag(
-	    "--fit", build.fit,
-	    "Scale a picture larger than the screen down to it, as a 4:3 monitor shows it");
-	buildCmd->add_flag("--no-dither", build.noDither, "Map colours without dithering");
+	buildCmd->add_flag("--fit", build.fit,
+	                   "Scale the picture to fill the screen, with the proportions it has as a "
+	                   "4:3 monitor shows the mode");
+	buildCmd->add_flag("--crop", build.crop,
+	                   "Scale the picture to cover the screen at its proportions and cut the rest");
+	buildCmd->add_flag("--no-upscale", build.noUpscale,
+	                   "With --fit or --crop: keep a smaller picture at its size");
+	buildCmd
+	    ->add_option("--position", build.position,
+	                 "Where the picture goes on the screen: center, top-left, top, top-right, "
+	                 "left, right, bottom-left, bottom or bottom-right")
+	    ->type_name("WHERE");
+	buildCmd
+	    ->add_option("--background", build.background,
+	                 "The colour around the picture and under its transparent parts: an index, "
+	                 "a colour name or #rrggbb (default black)")
+	    ->type_name("COLOUR");
+	buildCmd
+	    ->add_option("--dither", build.dither,
+	                 "How colours are mixed: floyd (default), ordered (a Bayer pattern) or none")
+	    ->type_name("HOW");
+	buildCmd->add_flag("--no-dither", build.noDither,
+	                   "Map colours without dithering (--dither none)");
 	buildCmd->add_option("--document", build.document, "The document for the text window")
 	    ->type_name("FILE");
 	buildCmd->add_option("--page", build.page, "The closing text page")->type_name("FILE");
@@ -150,6 +170,10 @@ int main(int argc, char **argv)
 	buildCmd->add_flag("--page-blink", build.pageBlink, "Blinking page text");
 	buildCmd->add_flag("--package-only", build.packageOnly,
 	                   "Write the bare Package, without the player");
+	buildCmd->add_flag("--html", build.html,
+	                   "Write one web page that presents the announcement in a browser");
+	buildCmd->add_option("--title", build.title, "The web page's title (default: OUT's name)")
+	    ->type_name("TEXT");
 	buildCmd->add_flag("--force", build.force, "Replace an existing output file");
 	buildCmd->add_option("--from", build.from, "Build from a folder that placard unpack wrote")
 	    ->type_name("DIR");
@@ -230,6 +254,21 @@ int main(int argc, char **argv)
 	    ->type_name("N");
 	unpackCmd->add_flag("--force", unpackForce, "Replace files that exist in DIR");
 
+	HtmlOptions html;
+	CLI::App *htmlCmd = app.add_subcommand(
+	    "html", "Write one web page that presents an announcement or a bare Package");
+	htmlCmd->add_option("FILE", html.file, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	htmlCmd->add_option("-o,--output", html.output, "The page to write")
+	    ->required()
+	    ->type_name("OUT");
+	htmlCmd->add_option("--offset", html.offset, "Read the Package from this byte of FILE")
+	    ->type_name("N");
+	htmlCmd->add_option("--title", html.title, "The page's title (default: FILE's name)")
+	    ->type_name("TEXT");
+	htmlCmd->add_flag("--force", html.force, "Replace an existing output file");
+
 	PresentOptions play;
 	CLI::App *playCmd = app.add_subcommand("play", "Present an announcement or a bare Package");
 	addPresentOptions(playCmd, play);
@@ -291,6 +330,8 @@ int main(int argc, char **argv)
 			const LoadedPackage file = loadPackageFile(unpackFile, unpackOffset);
 			unpackPackage(file, inspectPackage(file), unpackDir, unpackForce, warn);
 			std::printf("%s: unpacked into %s\n", unpackFile.c_str(), unpackDir.c_str());
+		} else if (*htmlCmd) {
+			runHtml(html);
 		} else if (*playCmd) {
 			return runPresent(play);
 		} else if (*renderCmd) {
