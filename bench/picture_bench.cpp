@@ -23,13 +23,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "picture/picture_decoder.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
+#include "ratio_reporter.h"
 
 #ifdef PLACARD_BENCH_WITH_TOOL
 #include "tool/image.h"
@@ -367,7 +366,7 @@ void readPictureHeader(placard::Presentation &p)
 {
 	uint8_t b[5] = {};
 	for (auto &byte : b)
-		p.stream.readDirectByte(p.console, byte);
+		p.stream.readDirectByte(byte);
 	p.pictureWidth = static_cast<int16_t>(b[0] << 8 | b[1]);
 	p.pictureHeight = static_cast<int16_t>(b[2] << 8 | b[3]);
 	p.paletteCount = b[4];
@@ -398,8 +397,8 @@ void drawPictureBench(benchmark::State &state, const PictureCase *c)
 		auto p = std::make_unique<placard::Presentation>(kit, console, 0);
 		for (auto _ : state) {
 			state.PauseTiming();
-			p->stream.open(console, p->packageOffset);
-			p->stream.readDirectByte(console, p->modeCode);
+			p->stream.open(p->packageOffset);
+			p->stream.readDirectByte(p->modeCode);
 			kit.setMode(p->modeCode);
 			readPictureHeader(*p);
 			state.ResumeTiming();
@@ -407,7 +406,7 @@ void drawPictureBench(benchmark::State &state, const PictureCase *c)
 			placard::drawPicture(*p);
 
 			state.PauseTiming();
-			p->stream.close(console);
+			p->stream.close();
 			same = same && machine.screen().pixels == expected;
 			state.ResumeTiming();
 		}
@@ -451,31 +450,6 @@ void frameCopyBench(benchmark::State &state, const PictureCase *c)
 	}
 	setCounters(state, *c);
 }
-
-// Keeps the time per iteration of every benchmark for the ratios at the end:
-// the median over the repetitions when there are several.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-	explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const Run &run : runs) {
-			if (run.iterations <= 0 || run.error_occurred)
-				continue;
-			const double perIteration =
-			    run.real_accumulated_time / static_cast<double>(run.iterations);
-			const std::string &name = run.run_name.function_name;
-			if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-				seconds[name] = perIteration;
-			else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
-				seconds[name] = perIteration;
-		}
-		ConsoleReporter::ReportRuns(runs);
-	}
-
-	std::map<std::string, double> seconds;
-};
 
 } // namespace
 
@@ -521,16 +495,11 @@ int main(int argc, char **argv)
 		                             p)
 		    ->Unit(benchmark::kMicrosecond);
 	}
-	// Colours only for a person at a terminal, not in logs.
-	RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-	                                             : benchmark::ConsoleReporter::OO_Tabular);
+	placard::bench::RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 
-	const auto time = [&](const std::string &name) {
-		const auto found = reporter.seconds.find(name);
-		return found == reporter.seconds.end() ? 0.0 : found->second;
-	};
+	const auto time = [&](const std::string &name) { return reporter.seconds(name); };
 	const auto ratio = [](double a, double b) { return b > 0 && a > 0 ? a / b : 0.0; };
 	std::printf("\ntightLoop: the rows decoded straight from memory into a byte array (the "
 	            "format's limit)\ncopyWideStores: one frame copied by a plain loop of 32-byte "

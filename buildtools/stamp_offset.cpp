@@ -4,7 +4,7 @@
 //
 //   placard-stamp PLAYER
 //
-// The player holds one marked slot (see driver/package_offset.h): the
+// The player holds one marked slot (see package/package_offset.h): the
 // marker, then a 32-bit little-endian value that this program overwrites.
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 
 int main(int argc, char **argv)
 {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "picture/picture_decoder.h"
 #include "platform/graphics_kit.h"
 #include "platform/text_console.h"
@@ -19,29 +19,14 @@ namespace {
 
 constexpr int LAST_NON_SVGA_MODE = 23;
 
-uint16_t readWord(Presentation &p)
-{
-	const uint8_t hi = p.stream.nextByte(p.console);
-	const uint8_t lo = p.stream.nextByte(p.console);
-	return static_cast<uint16_t>(hi * 256 + lo);
-}
-
+// The record comes through the buffer byte by byte, refilling where it
+// crosses a fill.
 void readTextWindowSpec(Presentation &p)
 {
-	TextWindowSpec &w = p.window;
-	auto next = [&p] { return p.stream.nextByte(p.console); };
-	w.framed = next() == 1;
-	w.helpPlacement = next();
-	w.left = static_cast<int16_t>(readWord(p));
-	w.top = static_cast<int16_t>(readWord(p));
-	w.right = static_cast<int16_t>(readWord(p));
-	w.bottom = static_cast<int16_t>(readWord(p));
-	w.windowColor = next();
-	w.textColor = next();
-	w.helpBandColor = next();
-	w.helpTextColor = next();
-	w.frameColor = next();
-	w.shadowColor = next();
+	TextWindowSpecBytes bytes{};
+	for (uint8_t &b : bytes)
+		b = p.stream.nextByte();
+	p.window = decodeTextWindowSpec(bytes);
 }
 
 // Steps past the document to the code that follows its END_OF_TEXT.
@@ -51,8 +36,8 @@ void skipToEndOfText(Presentation &p)
 	while (s.readPosition < s.fillCount && s.blockBuffer[s.readPosition] != END_OF_TEXT)
 		++s.readPosition;
 	if (s.readPosition < s.fillCount) {
-		s.nextByte(p.console);
-		p.sectionCode = s.nextByte(p.console);
+		s.nextByte();
+		p.sectionCode = s.nextByte();
 	} else {
 		// The document has no END_OF_TEXT within the fill: nothing more
 		// follows, and no code is taken from beyond the filled bytes.
@@ -62,7 +47,7 @@ void skipToEndOfText(Presentation &p)
 
 [[noreturn]] void shutdown(Presentation &p)
 {
-	p.stream.close(p.console);
+	p.stream.close();
 	p.kit.mouseFinish();
 	p.kit.setMode(3);
 	p.console.setTextBackground(0);
@@ -112,19 +97,23 @@ void reportUnsupportedMode(Presentation &p)
 void runPresentation(Presentation &p)
 {
 	GraphicsKit &kit = p.kit;
-	TextConsole &console = p.console;
 	PackageStream &stream = p.stream;
 
 	p.endOfText = false;
-	stream.open(console, p.packageOffset);
+	stream.open(p.packageOffset);
 
-	p.checkValue = static_cast<int16_t>(stream.readDirectByte(console, p.modeCode));
+	// The header comes straight from the file; a byte the file does not
+	// deliver stays 0. checkValue holds in turn the byte count of the
+	// modeCode read, the result of detectSvga and the result of testMode.
+	PictureHeaderBytes header{};
+	int16_t checkValue = static_cast<int16_t>(stream.readDirectByte(header[0]));
+	p.modeCode = header[0];
 	if (p.modeCode > LAST_NON_SVGA_MODE)
-		p.checkValue = static_cast<int16_t>(kit.detectSvga(0));
-	if (p.checkValue < 1)
+		checkValue = static_cast<int16_t>(kit.detectSvga(0));
+	if (checkValue < 1)
 		reportUnsupportedMode(p);
-	p.checkValue = static_cast<int16_t>(kit.testMode(p.modeCode, 1));
-	if (p.checkValue < 1)
+	checkValue = static_cast<int16_t>(kit.testMode(p.modeCode, 1));
+	if (checkValue < 1)
 		reportUnsupportedMode(p);
 	kit.setMode(p.modeCode);
 
@@ -133,18 +122,16 @@ void runPresentation(Presentation &p)
 	while (p.mouseButtons > 0)
 		kit.mouseState(p.mouseX, p.mouseY, p.mouseButtons);
 
-	uint8_t widthHi = 0, widthLo = 0, heightHi = 0, heightLo = 0;
-	stream.readDirectByte(console, widthHi);
-	stream.readDirectByte(console, widthLo);
-	stream.readDirectByte(console, heightHi);
-	stream.readDirectByte(console, heightLo);
-	p.pictureWidth = static_cast<int16_t>(widthHi * 256 + widthLo);
-	p.pictureHeight = static_cast<int16_t>(heightHi * 256 + heightLo);
-	stream.readDirectByte(console, p.paletteCount);
+	for (size_t i = 1; i < header.size(); ++i)
+		stream.readDirectByte(header[i]);
+	const PictureHeader h = decodePictureHeader(header);
+	p.pictureWidth = h.pictureWidth;
+	p.pictureHeight = h.pictureHeight;
+	p.paletteCount = h.paletteCount;
 
 	drawPicture(p);
 
-	p.sectionCode = stream.nextByte(console);
+	p.sectionCode = stream.nextByte();
 	if (p.sectionCode == SECTION_TEXT_WINDOW) {
 		readTextWindowSpec(p);
 		if (stream.pastEnd) {
@@ -153,7 +140,7 @@ void runPresentation(Presentation &p)
 			p.sectionCode = END_OF_TEXT;
 			waitForKeyOrClick(p);
 		} else {
-			stream.realignForText(console);
+			stream.realignForText();
 			runTextViewer(p);
 			skipToEndOfText(p);
 		}

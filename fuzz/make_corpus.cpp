@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/package_offset.h"
 #include "fuzz/fuzz_input.h"
+#include "package/package_offset.h"
 #include "support/package_builder.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 #include "tool/inspect.h"
 #include "tool/tool_error.h"
 

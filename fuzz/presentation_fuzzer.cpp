@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/presentation.h"
 #include "fuzz/fuzz_input.h"
+#include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 

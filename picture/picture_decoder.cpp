@@ -20,7 +20,7 @@
 // kit gets the same loop through the GraphicsKit interface.
 #include "picture/picture_decoder.h"
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
 #include "platform/soft_kit.h"
 #include "platform/text_console.h"
@@ -45,7 +45,7 @@ void drawRows(Kit &kit, Presentation &p)
 	const uint8_t *end = buffer + stream.fillCount;
 	const auto refill = [&] {
 		next = buffer;
-		end = buffer + stream.fillBlock(p.console);
+		end = buffer + stream.fillBlock();
 		return next != end;
 	};
 	const int16_t height = p.pictureHeight;
@@ -109,12 +109,12 @@ void drawPicture(Presentation &p)
 	PackageStream &stream = p.stream;
 	if (packageHasPalette(p.paletteCount, p.kit.getMode())) {
 		const int entries = p.paletteCount + 1;
-		stream.readDirectBlock(p.console, static_cast<uint32_t>(entries * 3));
+		stream.readDirectBlock(static_cast<uint32_t>(entries * 3));
 		p.kit.setPalette(0, entries, stream.blockBuffer.data());
 	}
 
 	stream.readPosition = 0;
-	stream.fillCount = stream.fillBlock(p.console);
+	stream.fillCount = stream.fillBlock();
 
 	if (auto *soft = dynamic_cast<SoftKit *>(&p.kit)) {
 		// Nothing but this loop draws or looks at the screen until the

@@ -1,5 +1,6 @@
 // Choosing the display back end: the one the settings name, or for `auto`
-// the first of window, terminal and headless that can start here.
+// the window or the terminal where one can start here, else headless when
+// a script or snapshots are set.
 #include "platform/display_factory.h"
 
 #include <unistd.h>
@@ -36,9 +37,15 @@ std::unique_ptr<Display> makeAuto(const Settings &settings,
 			return display;
 	}
 #endif
+	// Headless only where a script or snapshots were asked for: a person
+	// who started it from a file manager, cron or ssh without a terminal
+	// learns why nothing shows instead of seeing a run end unwatched.
 	// Headless can only fail on its own settings (a bad input script, a
 	// snapshot folder that cannot be made), and those are errors.
-	return makeHeadlessDisplay(settings, error);
+	if (settings.inputScript || settings.snapshotDir)
+		return makeHeadlessDisplay(settings, error);
+	error = NO_DISPLAY_MESSAGE;
+	return nullptr;
 }
 
 std::unique_ptr<Display> makeChosen(const Settings &settings,

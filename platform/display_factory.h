@@ -10,8 +10,15 @@
 
 namespace placard {
 
-// The back end that the settings ask for; `auto` takes the first of sdl,
-// terminal and headless that this build has and that can start. On failure
+// What `auto` says where it finds nothing to present on.
+inline constexpr const char *NO_DISPLAY_MESSAGE =
+    "no window system and no terminal to present on: run it in a terminal or on a desktop, "
+    "or with PLACARD_DISPLAY=headless";
+
+// The back end that the settings ask for; `auto` takes the first of sdl and
+// terminal that this build has and that can start, then headless where
+// PLACARD_INPUT or PLACARD_SNAPSHOTS is set, and fails with
+// NO_DISPLAY_MESSAGE otherwise. On failure
 // returns null and says why in `error`. `title` names what is presented (a
 // window's title).
 std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string &title,

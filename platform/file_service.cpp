@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 namespace placard {
@@ -29,8 +30,12 @@ std::string FileService::programPath() const
 		return image_.path;
 	std::array<char, 4096> buf{};
 	const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-	if (n <= 0)
-		return {};
+	if (n <= 0) {
+		// No /proc (a bare chroot, some sandboxes): the path the program
+		// was started by, which names the same file from the same folder.
+		const auto *started = reinterpret_cast<const char *>(::getauxval(AT_EXECFN));
+		return started != nullptr ? std::string(started) : std::string();
+	}
 	return std::string(buf.data(), static_cast<size_t>(n));
 }
 

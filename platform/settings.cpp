@@ -1,5 +1,5 @@
-// The platform settings from the PLACARD_* environment variables, and which
-// video modes each adapter offers.
+// The platform settings from the PLACARD_* environment variables, and the
+// names of their values.
 #include "platform/settings.h"
 
 #include <cstdlib>
@@ -15,6 +15,47 @@ struct Choice {
 	T value{};
 };
 
+// Each setting's values by name, the default first.
+constexpr Choice<DisplayKind> DISPLAY_CHOICES[] = {{"auto", DisplayKind::Auto},
+                                                   {"sdl", DisplayKind::Sdl},
+                                                   {"terminal", DisplayKind::Terminal},
+                                                   {"headless", DisplayKind::Headless}};
+constexpr Choice<Adapter> ADAPTER_CHOICES[] = {
+    {"svga", Adapter::Svga}, {"vga", Adapter::Vga}, {"ega", Adapter::Ega}, {"cga", Adapter::Cga}};
+constexpr Choice<bool> MOUSE_CHOICES[] = {{"on", true}, {"off", false}};
+constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
+                                             {"square", Aspect::Square}};
+
+template <typename T, size_t N>
+std::optional<T> parseChoice(const Choice<T> (&choices)[N], std::string_view name)
+{
+	for (const auto &choice : choices)
+		if (choice.name == name)
+			return choice.value;
+	return std::nullopt;
+}
+
+template <typename T, size_t N>
+std::string choiceNames(const Choice<T> (&choices)[N])
+{
+	std::string names;
+	for (size_t i = 0; i < N; ++i) {
+		if (i > 0)
+			names += i + 1 == N ? " or " : ", ";
+		names += choices[i].name;
+	}
+	return names;
+}
+
+template <typename T, size_t N>
+const char *choiceName(const Choice<T> (&choices)[N], T value)
+{
+	for (const auto &choice : choices)
+		if (choice.value == value)
+			return choice.name.data();
+	return "";
+}
+
 // Sets `out` from the variable when it holds one of `choices`; unset or
 // empty keeps the default. Returns the message for any other value.
 template <typename T, size_t N>
@@ -25,20 +66,12 @@ std::optional<std::string> readChoice(const EnvLookup &lookup, const char *varia
 	if (raw == nullptr || *raw == '\0')
 		return std::nullopt;
 	const std::string_view value(raw);
-	for (const auto &choice : choices) {
-		if (choice.name == value) {
-			out = choice.value;
-			return std::nullopt;
-		}
+	if (const auto parsed = parseChoice(choices, value)) {
+		out = *parsed;
+		return std::nullopt;
 	}
-	std::string message =
-	    std::string(variable) + "='" + std::string(value) + "' is not allowed: use ";
-	for (size_t i = 0; i < N; ++i) {
-		if (i > 0)
-			message += i + 1 == N ? " or " : ", ";
-		message += choices[i].name;
-	}
-	return message;
+	return std::string(variable) + "='" + std::string(value) + "' is not allowed: use " +
+	       choiceNames(choices);
 }
 
 std::optional<std::string> readPath(const EnvLookup &lookup, const char *variable)
@@ -48,16 +81,6 @@ std::optional<std::string> readPath(const EnvLookup &lookup, const char *variabl
 		return std::nullopt;
 	return std::string(raw);
 }
-
-constexpr Choice<DisplayKind> DISPLAY_CHOICES[] = {{"auto", DisplayKind::Auto},
-                                                   {"sdl", DisplayKind::Sdl},
-                                                   {"terminal", DisplayKind::Terminal},
-                                                   {"headless", DisplayKind::Headless}};
-constexpr Choice<Adapter> ADAPTER_CHOICES[] = {
-    {"svga", Adapter::Svga}, {"vga", Adapter::Vga}, {"ega", Adapter::Ega}, {"cga", Adapter::Cga}};
-constexpr Choice<bool> MOUSE_CHOICES[] = {{"on", true}, {"off", false}};
-constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
-                                             {"square", Aspect::Square}};
 
 } // namespace
 
@@ -84,34 +107,54 @@ std::optional<std::string> readSettingsFromEnvironment(Settings &settings)
 	                    [](const char *name) -> const char * { return std::getenv(name); });
 }
 
-bool adapterHasMode(Adapter adapter, int mode)
+std::optional<DisplayKind> parseDisplayKind(std::string_view name)
 {
-	if (mode == 3)
-		return true;
-	int level = 0; // how far up the adapter goes: cga 0, ega 1, vga 2, svga 3
-	switch (adapter) {
-	case Adapter::Cga:
-		level = 0;
-		break;
-	case Adapter::Ega:
-		level = 1;
-		break;
-	case Adapter::Vga:
-		level = 2;
-		break;
-	case Adapter::Svga:
-		level = 3;
-		break;
-	}
-	if (mode >= 4 && mode <= 6)
-		return true;
-	if (mode == 13 || mode == 14 || mode == 16)
-		return level >= 1;
-	if (mode >= 17 && mode <= 23)
-		return level >= 2;
-	if (mode >= 24 && mode <= 29)
-		return level >= 3;
-	return false;
+	return parseChoice(DISPLAY_CHOICES, name);
+}
+
+std::optional<Adapter> parseAdapter(std::string_view name)
+{
+	return parseChoice(ADAPTER_CHOICES, name);
+}
+
+std::optional<bool> parseMouse(std::string_view name)
+{
+	return parseChoice(MOUSE_CHOICES, name);
+}
+
+std::optional<Aspect> parseAspect(std::string_view name)
+{
+	return parseChoice(ASPECT_CHOICES, name);
+}
+
+std::string displayKindNames()
+{
+	return choiceNames(DISPLAY_CHOICES);
+}
+
+std::string adapterNames()
+{
+	return choiceNames(ADAPTER_CHOICES);
+}
+
+std::string mouseNames()
+{
+	return choiceNames(MOUSE_CHOICES);
+}
+
+std::string aspectNames()
+{
+	return choiceNames(ASPECT_CHOICES);
+}
+
+const char *displayKindName(DisplayKind kind)
+{
+	return choiceName(DISPLAY_CHOICES, kind);
+}
+
+const char *adapterName(Adapter adapter)
+{
+	return choiceName(ADAPTER_CHOICES, adapter);
 }
 
 } // namespace placard

@@ -6,13 +6,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace placard {
 
 enum class DisplayKind { Auto, Sdl, Terminal, Headless };
 
-// Which modes testMode accepts: cga 4, 5, 6; ega adds 13, 14, 16; vga adds
-// 17 to 23; svga adds 24 to 29.
+// In the order of what they show: each adapter shows the modes of those
+// before it (platform/video_modes.h).
 enum class Adapter { Cga, Ega, Vga, Svga };
 
 enum class Aspect { Monitor, Square }; // PLACARD_ASPECT: 4:3 monitor, or square pixels
@@ -34,6 +35,20 @@ using EnvLookup = std::function<const char *(const char *)>;
 std::optional<std::string> readSettings(Settings &settings, const EnvLookup &lookup);
 std::optional<std::string> readSettingsFromEnvironment(Settings &settings);
 
-bool adapterHasMode(Adapter adapter, int mode);
+// The values by the names that the variables and the authoring tool's
+// options take; nothing for any other name.
+std::optional<DisplayKind> parseDisplayKind(std::string_view name);
+std::optional<Adapter> parseAdapter(std::string_view name);
+std::optional<bool> parseMouse(std::string_view name); // on, off
+std::optional<Aspect> parseAspect(std::string_view name);
+
+// The allowed names for a message, the default first: "svga, vga, ega or cga".
+std::string displayKindNames();
+std::string adapterNames();
+std::string mouseNames();
+std::string aspectNames();
+
+const char *displayKindName(DisplayKind kind);
+const char *adapterName(Adapter adapter);
 
 } // namespace placard

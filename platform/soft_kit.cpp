@@ -41,10 +41,10 @@ int SoftKit::detectSvga(int /*kind*/)
 
 int SoftKit::testMode(int mode, int /*pages*/)
 {
-	if (mode == TEXT_MODE)
-		return 1;
-	const ModeInfo *info = findGraphicsMode(mode);
-	if (!info || pc_.settings.adapter < info->adapter)
+	// Only graphics modes pass: a Package's mode is the picture's, and
+	// text mode (3) has no picture to show. setMode(3) needs no test.
+	const KitMode *info = findKitMode(mode);
+	if (!info || !adapterHasMode(pc_.settings.adapter, mode))
 		return 0;
 	if (info->adapter == Adapter::Svga && !svgaDetected_)
 		return 0;
@@ -54,7 +54,7 @@ int SoftKit::testMode(int mode, int /*pages*/)
 void SoftKit::setMode(int mode)
 {
 	Screen &s = pc_.screen;
-	const ModeInfo *info = findGraphicsMode(mode);
+	const KitMode *info = findKitMode(mode);
 	if (mode == TEXT_MODE) {
 		s.kind = ScreenKind::Text;
 		s.width = TEXT_COLUMNS;
@@ -76,7 +76,7 @@ void SoftKit::setMode(int mode)
 		s.kind = ScreenKind::Graphics;
 		s.width = info->width;
 		s.height = info->height;
-		s.colorCount = info->colorCount;
+		s.colorCount = info->colors;
 		s.cellHeight = info->cellHeight;
 		s.pixels.assign(static_cast<size_t>(info->width) * static_cast<size_t>(info->height), 0);
 		canvas_.pixels = s.pixels.data();

@@ -1,5 +1,6 @@
-// The emulated adapter's video modes: size, colour count, text cell height
-// and the least adapter that has each.
+// The kit's video modes: size, colour count, text cell height and the least
+// adapter that shows each. The kit, the settings and the authoring tool all
+// read this one table.
 #pragma once
 
 #include <array>
@@ -10,16 +11,16 @@ namespace placard {
 
 constexpr int TEXT_MODE = 3;
 
-struct ModeInfo {
-	int mode = 0;
+struct KitMode {
+	int code = 0;
 	int width = 0;
 	int height = 0;
-	int colorCount = 0;
-	int cellHeight = 0;
+	int colors = 0;
+	int cellHeight = 0;             // the hardware font's cell height in this mode
 	Adapter adapter = Adapter::Cga; // the least adapter with this mode
 };
 
-constexpr std::array<ModeInfo, 19> GRAPHICS_MODES = {{
+constexpr std::array<KitMode, 19> GRAPHICS_MODES = {{
     {4, 320, 200, 4, 8, Adapter::Cga},       {5, 320, 200, 4, 8, Adapter::Cga},
     {6, 640, 200, 2, 8, Adapter::Cga},       {13, 320, 200, 16, 8, Adapter::Ega},
     {14, 640, 200, 16, 8, Adapter::Ega},     {16, 640, 350, 16, 14, Adapter::Ega},
@@ -33,12 +34,22 @@ constexpr std::array<ModeInfo, 19> GRAPHICS_MODES = {{
 }};
 
 // The graphics mode with this number, or null.
-constexpr const ModeInfo *findGraphicsMode(int mode)
+constexpr const KitMode *findKitMode(int code)
 {
 	for (const auto &m : GRAPHICS_MODES)
-		if (m.mode == mode)
+		if (m.code == code)
 			return &m;
 	return nullptr;
+}
+
+// Every adapter shows text mode 3, and the graphics modes from its own
+// level down.
+constexpr bool adapterHasMode(Adapter adapter, int mode)
+{
+	if (mode == TEXT_MODE)
+		return true;
+	const KitMode *m = findKitMode(mode);
+	return m != nullptr && m->adapter <= adapter;
 }
 
 } // namespace placard

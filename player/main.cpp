@@ -2,11 +2,13 @@
 // It takes no arguments (any given are ignored) and reads no configuration
 // but the display settings of the platform layer.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/package_offset.h"
-#include "driver/presentation.h"
+#include "package/package_offset.h"
+#include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 
@@ -21,7 +23,32 @@ struct OffsetSlot {
 [[gnu::used]] volatile OffsetSlot packageOffsetSlot = {
     {'P', 'L', 'A', 'C', 'A', 'R', 'D', '-', 'O', 'F', 'F', 'S', 'E', 'T', '-', '1'}, 0};
 
+// An exception that nothing catches ends the player with one line on
+// standard error. The C++ library's own handler would do the same with the
+// exception's type spelled out, but it brings a whole name demangler into
+// every announcement (some 45 KB); this definition takes the place of the
+// library's default handler, so its code is never linked.
+[[noreturn]] void terminateWithMessage() noexcept
+{
+	const char *what = "an unexpected exception";
+	if (const std::exception_ptr current = std::current_exception()) {
+		try {
+			std::rethrow_exception(current);
+		} catch (const std::exception &e) {
+			what = e.what();
+		} catch (...) {
+		}
+	}
+	std::fprintf(stderr, "placard: internal error: %s\n", what);
+	std::abort();
+}
+
 } // namespace
+
+namespace __cxxabiv1 {
+extern std::terminate_handler __terminate_handler;
+std::terminate_handler __terminate_handler = terminateWithMessage;
+} // namespace __cxxabiv1
 
 int main()
 {

@@ -27,6 +27,34 @@ packageInstalled()
 	[[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
 }
 
+# Whether apt knows a version of the package that it can install. The whole
+# output is read before it is looked at: a reader that stops at its first
+# match (grep -q) kills apt-cache with SIGPIPE, and under pipefail that
+# fails the check for every package that exists.
+packageInstallable()
+{
+	local policy
+	policy="$(apt-cache policy "$1" 2>/dev/null)" || return 1
+	[[ "$policy" =~ Candidate:\ [^\(] ]]
+}
+
+# placardClassifyPackages PACKAGE...: one line for each, "installed NAME",
+# "missing NAME" (not installed, installable) or "unknown NAME" (no
+# installable package of that name).
+placardClassifyPackages()
+{
+	local p
+	for p in "$@"; do
+		if packageInstalled "$p"; then
+			echo "installed $p"
+		elif packageInstallable "$p"; then
+			echo "missing $p"
+		else
+			echo "unknown $p"
+		fi
+	done
+}
+
 # Installs what is missing of scripts/packages.txt: with apt-get when root,
 # else prints the command to run and exits 1.
 placardEnsurePackages()
@@ -50,10 +78,10 @@ placardEnsurePackages()
 	say "installing ${missing[*]}"
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -q || fail "apt-get update failed"
-	local unknown=()
-	for p in "${missing[@]}"; do
-		apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]' || unknown+=("$p")
-	done
+	local unknown=() state
+	while read -r state p; do
+		[[ "$state" == unknown ]] && unknown+=("$p")
+	done < <(placardClassifyPackages "${missing[@]}")
 	((${#unknown[@]} == 0)) || fail "no installable Debian package named: ${unknown[*]}"
 	apt-get install -y -q "${missing[@]}" </dev/null || fail "apt-get install failed"
 }

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsupportedCase{"VgaModeOnEga", picture(19).bytes, "ega"},
                       UnsupportedCase{"EgaModeOnCga", picture(13).bytes, "cga"},
                       UnsupportedCase{"PastTheLastMode", picture(30).bytes, "svga"},
-                      UnsupportedCase{"NotAKitMode", picture(7).bytes, "svga"}),
+                      UnsupportedCase{"NotAKitMode", picture(7).bytes, "svga"},
+                      UnsupportedCase{"TextModeCode", picture(3).bytes, "svga"},
+                      UnsupportedCase{"TextModeCodeOnCga", picture(3).bytes, "cga"}),
     [](const ::testing::TestParamInfo<UnsupportedCase> &param) {
 	    return std::string(param.param.name);
     });

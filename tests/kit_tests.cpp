@@ -422,7 +422,7 @@ TEST_P(AdapterTest, TestModeOffersTheAdaptersModes)
 	Machine machine(settings, display);
 	GraphicsKit &kit = machine.kit();
 	const auto has = [adapter](int mode) {
-		if (mode == 3 || mode == 4 || mode == 5 || mode == 6)
+		if (mode == 4 || mode == 5 || mode == 6)
 			return true;
 		if (mode == 13 || mode == 14 || mode == 16)
 			return adapter != Adapter::Cga;

@@ -1,5 +1,5 @@
 // The Package stream's refill and re-alignment at the block boundaries.
-#include "driver/package_stream.h"
+#include "package/package_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ TEST(PackageStream, TheReadThatConsumesTheLastByteRefills)
 	MachineFixture f(numberedBytes(size));
 	Presentation &p = f.presentation();
 	PackageStream &s = p.stream;
-	s.open(f.console(), 0);
-	s.fillCount = s.fillBlock(f.console());
+	s.open(0);
+	s.fillCount = s.fillBlock();
 	ASSERT_EQ(s.fillCount, BLOCK_SIZE);
 	for (size_t i = 0; i < size; ++i) {
-		ASSERT_EQ(s.nextByte(f.console()), static_cast<uint8_t>(i % 251)) << i;
+		ASSERT_EQ(s.nextByte(), static_cast<uint8_t>(i % 251)) << i;
 		if (i + 1 == BLOCK_SIZE) {
 			EXPECT_EQ(s.readPosition, 0);
 			EXPECT_EQ(s.fillCount, BLOCK_SIZE);
@@ -38,7 +38,7 @@ TEST(PackageStream, TheReadThatConsumesTheLastByteRefills)
 	EXPECT_EQ(s.fillCount, 0);
 	EXPECT_EQ(s.readPosition, 0);
 	EXPECT_FALSE(s.pastEnd);
-	EXPECT_EQ(s.nextByte(f.console()), END_OF_TEXT);
+	EXPECT_EQ(s.nextByte(), END_OF_TEXT);
 	EXPECT_TRUE(s.pastEnd);
 	EXPECT_EQ(s.readPosition, 0);
 }
@@ -47,11 +47,11 @@ TEST(PackageStream, DirectReadsKeepTheByteWhenNoneIsDelivered)
 {
 	MachineFixture f(std::vector<uint8_t>{7});
 	PackageStream &s = f.presentation().stream;
-	s.open(f.console(), 0);
+	s.open(0);
 	uint8_t b = 99;
-	EXPECT_EQ(s.readDirectByte(f.console(), b), 1u);
+	EXPECT_EQ(s.readDirectByte(b), 1u);
 	EXPECT_EQ(b, 7);
-	EXPECT_EQ(s.readDirectByte(f.console(), b), 0u);
+	EXPECT_EQ(s.readDirectByte(b), 0u);
 	EXPECT_EQ(b, 7);
 }
 
@@ -65,11 +65,11 @@ TEST_P(Realignment, PutsTheNextByteAtPositionZero)
 	const size_t size = 100000;
 	MachineFixture f(numberedBytes(size));
 	PackageStream &s = f.presentation().stream;
-	s.open(f.console(), 0);
-	s.fillCount = s.fillBlock(f.console());
+	s.open(0);
+	s.fillCount = s.fillBlock();
 	for (size_t i = 0; i < consumed; ++i)
-		s.nextByte(f.console());
-	s.realignForText(f.console());
+		s.nextByte();
+	s.realignForText();
 	EXPECT_EQ(s.readPosition, 0);
 	const size_t left = size - consumed;
 	EXPECT_EQ(s.fillCount, std::min<size_t>(left, BLOCK_SIZE));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
 #include "support/machine_fixture.h"
 #include "support/package_builder.h"
@@ -179,12 +179,12 @@ Drawn drawWith(const std::vector<uint8_t> &package, bool throughInterface)
 	test::MachineFixture f(package);
 	CountingKit counting(f.kit());
 	Presentation p(throughInterface ? counting : f.kit(), f.console(), 0);
-	p.stream.open(f.console(), 0);
-	p.stream.readDirectByte(f.console(), p.modeCode);
+	p.stream.open(0);
+	p.stream.readDirectByte(p.modeCode);
 	p.kit.setMode(p.modeCode);
 	uint8_t h[5] = {};
 	for (uint8_t &byte : h)
-		p.stream.readDirectByte(f.console(), byte);
+		p.stream.readDirectByte(byte);
 	p.pictureWidth = static_cast<int16_t>(h[0] << 8 | h[1]);
 	p.pictureHeight = static_cast<int16_t>(h[2] << 8 | h[3]);
 	p.paletteCount = h[4];
@@ -193,7 +193,7 @@ Drawn drawWith(const std::vector<uint8_t> &package, bool throughInterface)
 	d.pixels = f.machine().screen().pixels;
 	d.readPosition = p.stream.readPosition;
 	d.fillCount = p.stream.fillCount;
-	d.sectionCode = p.stream.nextByte(f.console());
+	d.sectionCode = p.stream.nextByte();
 	d.calls = {counting.setColors, counting.points, counting.moves, counting.lines};
 	p.kit.setColor(1);
 	p.kit.drawTo(0, 0);

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
 

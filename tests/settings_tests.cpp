@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 #include "platform/display_factory.h"
 #include "platform/settings.h"
+#include "platform/video_modes.h"
 
 namespace placard {
 namespace {
@@ -108,6 +110,21 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 	}
 }
 
+// The tool's options take the same names through the exported parsers.
+TEST(Settings, EveryNameParsesBackToItsValue)
+{
+	for (const Adapter a : {Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga})
+		EXPECT_EQ(parseAdapter(adapterName(a)), a) << adapterName(a);
+	for (const DisplayKind d :
+	     {DisplayKind::Auto, DisplayKind::Sdl, DisplayKind::Terminal, DisplayKind::Headless})
+		EXPECT_EQ(parseDisplayKind(displayKindName(d)), d) << displayKindName(d);
+	EXPECT_EQ(parseMouse("off"), false);
+	EXPECT_EQ(parseAspect("square"), Aspect::Square);
+	for (const char *bad : {"", "VGA", "vga ", "xga"})
+		EXPECT_EQ(parseAdapter(bad), std::nullopt) << bad;
+	EXPECT_EQ(adapterNames(), "svga, vga, ega or cga");
+}
+
 TEST(Settings, AdaptersOfferTheirModesAndTextMode)
 {
 	const std::set<int> cga = {3, 4, 5, 6};
@@ -150,18 +167,42 @@ void unattended(Body body)
 		setenv(name.c_str(), value.c_str(), 1);
 }
 
-TEST(DisplayFactory, HeadlessAndUnattendedAutoGiveTheHeadlessDisplay)
+TEST(DisplayFactory, UnattendedAutoIsHeadlessOnlyWithAScriptOrSnapshots)
 {
-	for (DisplayKind kind : {DisplayKind::Headless, DisplayKind::Auto}) {
+	const std::string folder = ::testing::TempDir() + "placard-auto-snapshots";
+	struct Case {
+		DisplayKind kind;
+		bool script, snapshots;
+		const char *expected; // the display's name, or null for the message
+	};
+	const Case cases[] = {
+	    {DisplayKind::Headless, false, false, "headless"},
+	    {DisplayKind::Auto, true, false, "headless"},
+	    {DisplayKind::Auto, false, true, "headless"},
+	    {DisplayKind::Auto, false, false, nullptr},
+	};
+	for (const Case &c : cases) {
 		Settings settings;
-		settings.display = kind;
+		settings.display = c.kind;
+		if (c.script)
+			settings.inputScript = "/dev/null";
+		if (c.snapshots)
+			settings.snapshotDir = folder;
 		std::string error = "stale";
 		std::unique_ptr<Display> display;
 		unattended([&] { display = makeDisplay(settings, "title", error); });
+		SCOPED_TRACE(std::string("script ") + (c.script ? "set" : "unset") + ", snapshots " +
+		             (c.snapshots ? "set" : "unset"));
+		if (c.expected == nullptr) {
+			EXPECT_EQ(display, nullptr);
+			EXPECT_EQ(error, NO_DISPLAY_MESSAGE);
+			continue;
+		}
 		ASSERT_NE(display, nullptr) << error;
-		EXPECT_STREQ(display->name(), "headless");
+		EXPECT_STREQ(display->name(), c.expected);
 		EXPECT_EQ(error, "");
 	}
+	std::filesystem::remove_all(folder);
 }
 
 TEST(DisplayFactory, AHeadlessDisplayThatCannotStartSaysWhy)

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "package/package_records.h"
 #include "platform/graphics_kit.h"
 #include "support/machine_fixture.h"
 #include "support/package_builder.h"

@@ -159,7 +159,7 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	    {{"--document", "arrow.txt"},
 	     1,
 	     "arrow.txt line 1, column 7: U+2193 is code page 437 byte 25"},
-	    {{"--document", "huge.txt"},
+	    {{"--document", "huge.txt", "--no-wrap"},
 	     1,
 	     "the document takes 41001 bytes with its END_OF_TEXT, more than the 41000"},
 	    {{"--image", "missing.png"}, 1, "missing.png: cannot read the image"},
@@ -233,7 +233,7 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	spit(dir / "tall.txt", page);
 	const Outcome r =
 	    placard(dir, {"build", "sky.ppm", "-o", "out", "--mode", "13", "--fit", "--document",
-	                  "long.txt", "--page", "tall.txt", "--text-color", "#123456"});
+	                  "long.txt", "--no-wrap", "--page", "tall.txt", "--text-color", "#123456"});
 	EXPECT_EQ(r.status, 0) << r.err;
 	for (const char *warning :
 	     {"long.txt: line 2 is longer than 128 characters",
@@ -241,6 +241,47 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	      "tall.txt: the page reaches row 26 of the screen",
 	      "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
 		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+}
+
+// The texts people bring: a code page 437 NFO with Ctrl-Z and SAUCE, an
+// ANSI file, typographic quotes, a long paragraph; each warning names its file.
+TEST_F(ToolCommand, FieldTextsBuildWithOneCommandAndSayWhatWasDone)
+{
+	std::string sauce = "SAUCE00" + std::string(121, '\0');
+	spit(dir / "group.nfo", "\xC9\xCD\xBB greets\r\n\xC8\xCD\xBC\r\n\x1A" + sauce);
+	spit(dir / "art.ans", "\x1B[1;33;44mhello\x1B[0m\r\n\x1A");
+	spit(dir / "notes.txt",
+	     "\u201CQuoted\u201D \u2014 " + std::string(60, 'x') + " " + std::string(60, 'y') + "\n");
+	Outcome r = placard(
+	    dir, {"build", "sky.ppm", "-o", "nfo", "--document", "notes.txt", "--page", "group.nfo"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	for (const char *warning :
+	     {"group.nfo: read as code page 437", "notes.txt: 3 typographic characters",
+	      "notes.txt: 1 line wrapped to the window's 78 characters"})
+		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+	EXPECT_EQ(r.err.find("wider than the window"), std::string::npos) << r.err;
+	r = placard(dir, {"unpack", "nfo", "parts"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "╔═╗ greets\n╚═╝\n");
+	EXPECT_EQ(slurp(dir / "parts" / "document.txt"),
+	          "\"Quoted\" - " + std::string(60, 'x') + "\n" + std::string(60, 'y') + "\n");
+
+	r = placard(dir, {"build", "sky.ppm", "-o", "ans", "--page", "art.ans"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.err.find("art.ans: 2 ANSI escape sequences removed"), std::string::npos) << r.err;
+
+	// Thirty characters that the window cannot show: all in one run.
+	std::string bad;
+	for (int i = 0; i < 10; ++i)
+		bad += "\u20AC \u2665 \u65E5\n";
+	spit(dir / "bad.txt", bad);
+	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--document", "bad.txt"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("bad.txt: 30 characters that the text window cannot show"),
+	          std::string::npos)
+	    << r.err;
+	EXPECT_NE(r.err.find("and 10 more, 30 in all"), std::string::npos) << r.err;
+	EXPECT_FALSE(exists("bad"));
 }
 
 TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
@@ -265,11 +306,65 @@ TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
 	}
 }
 
+// A portrait photo in mode 16 fills the screen's height at its proportions,
+// centred on the chosen colour; a transparent picture shows that colour
+// through.
+TEST_F(ToolCommand, PicturesOfEveryShapeArePlacedOnTheBackground)
+{
+	writePpm(dir / "portrait.ppm", 600, 900, landscape(600, 900));
+	Outcome r = placard(dir, {"build", "portrait.ppm", "-o", "p16", "--mode", "16", "--fit",
+	                          "--position", "center", "--background", "blue"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	ASSERT_EQ(placard(dir, {"unpack", "p16", "p16parts"}).status, 0);
+	auto png = readIndexedPng((dir / "p16parts" / "picture.png").string());
+	ASSERT_TRUE(png.has_value());
+	ASSERT_EQ(png->width, 640);
+	ASSERT_EQ(png->height, 350);
+	const auto colourAt = [&](int x, int y) {
+		return png->palette[png->pixels[static_cast<std::size_t>(y) * png->width + x]];
+	};
+	const std::array<uint8_t, 3> blue = {0, 0, 170};
+	for (int y : {0, 175, 349}) {
+		EXPECT_EQ(colourAt(0, y), blue);
+		EXPECT_EQ(colourAt(159, y), blue);
+		EXPECT_NE(colourAt(160, y), blue) << y; // 320 columns of picture from x = 160
+		EXPECT_NE(colourAt(479, y), blue) << y;
+		EXPECT_EQ(colourAt(480, y), blue);
+	}
+
+	// 32-bit TGA, left half transparent, right half opaque red.
+	std::string tga(18, '\0');
+	tga[2] = 2, tga[12] = 40, tga[14] = 20, tga[16] = 32, tga[17] = 0x28;
+	for (int y = 0; y < 20; ++y)
+		for (int x = 0; x < 40; ++x)
+			tga += x < 20 ? std::string(4, '\0') : std::string("\0\0\xFF\xFF", 4);
+	spit(dir / "half.tga", tga);
+	r = placard(dir, {"build", "half.tga", "-o", "half", "--background", "#00aa00", "--position",
+	                  "bottom-right", "--dither", "ordered"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	ASSERT_EQ(placard(dir, {"unpack", "half", "halfparts"}).status, 0);
+	png = readIndexedPng((dir / "halfparts" / "picture.png").string());
+	ASSERT_TRUE(png.has_value());
+	ASSERT_EQ(png->width, 640);
+	const std::array<uint8_t, 3> green = {0, 170, 0}, red = {255, 0, 0};
+	EXPECT_EQ(colourAt(0, 0), green);
+	EXPECT_EQ(colourAt(605, 470), green); // the transparent half
+	EXPECT_EQ(colourAt(630, 470), red);
+	EXPECT_EQ(colourAt(630, 459), green); // above the picture
+
+	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--position", "middle"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--position middle: give one of center, top-left"), std::string::npos);
+	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--dither", "lots"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--dither lots: give floyd, ordered or none"), std::string::npos);
+}
+
 TEST_F(ToolCommand, InfoDescribesEverySection)
 {
-	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--framed",
-	                        "--help-band", "bottom", "--page", "page.txt", "--page-colors",
-	                        "blue,yellow", "--page-blink"})
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--no-wrap",
+	                        "--framed", "--help-band", "bottom", "--page", "page.txt",
+	                        "--page-colors", "blue,yellow", "--page-blink"})
 	              .status,
 	          0);
 	const Outcome r = placard(dir, {"info", "ann", "--json"});
@@ -342,7 +437,7 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 		ASSERT_TRUE(png.has_value());
 		EXPECT_EQ(png->palette.size(), std::string(mode) == "25" ? 256u : 16u);
 		EXPECT_NE(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt")
-		              .find("\t┌──┐ tab and box"),
+		              .find("\n        ┌──┐ tab and box"),
 		          std::string::npos);
 		r = placard(dir, {"build", "--from", "unpacked" + std::string(mode), "-o", ann + "-again"});
 		ASSERT_EQ(r.status, 0) << r.err;
@@ -364,12 +459,89 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 	}
 }
 
+TEST_F(ToolCommand, CommandsAPersonLooksFor)
+{
+	Outcome r = placard(dir, {"bild", "x"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("bild is not a command; the nearest is build"), std::string::npos)
+	    << r.err;
+
+	spit(dir / "program", "\x7F"
+	                      "ELF and more bytes");
+	r = placard(dir, {"info", "program"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, "placard: program: neither an announcement nor a Package: its first byte, "
+	                 "127, is not a video mode\n");
+
+	r = placard(dir, {"modes"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_NE(r.out.find("  16   640 x 350        16  fixed: the 16 EGA colours"),
+	          std::string::npos)
+	    << r.out;
+	EXPECT_NE(r.out.find("  25   640 x 480       256  own palette, 256 entries"),
+	          std::string::npos);
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20); // a heading and 19 modes
+
+	// Colour names in the window's options; an inverted window is refused.
+	r = placard(dir, {"build", "sky.ppm", "-o", "ann", "--mode", "13", "--fit", "--document",
+	                  "doc.txt", "--window-color", "blue", "--text-color", "Yellow"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const auto j = nlohmann::json::parse(placard(dir, {"info", "ann", "--json"}).out);
+	EXPECT_EQ(j["window"]["colors"]["window"], 1);
+	EXPECT_EQ(j["window"]["colors"]["text"], 14);
+	r = placard(dir, {"build", "sky.ppm", "-o", "inverted", "--document", "doc.txt", "--window",
+	                  "10,10,5,5"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--window 10,10,5,5: the window is inverted: its left edge 10 lies right "
+	                     "of its right edge 5"),
+	          std::string::npos)
+	    << r.err;
+	EXPECT_FALSE(exists("inverted"));
+
+	// info --check: a Package that breaks a limit.
+	const std::string bytes = slurp(dir / "ann");
+	spit(dir / "cut", bytes.substr(0, bytes.size() - 3));
+	EXPECT_EQ(placard(dir, {"info", "cut"}).status, 0);
+	EXPECT_EQ(placard(dir, {"info", "cut", "--check"}).status, 1);
+	EXPECT_EQ(placard(dir, {"info", "ann", "--check"}).status, 0);
+
+	// The first screen as a PNG; the render preview without a script.
+	r = placard(dir, {"preview", "ann", "-o", "shot.png"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	auto png = readIndexedPng((dir / "shot.png").string());
+	ASSERT_TRUE(png.has_value());
+	EXPECT_EQ(png->width, 320);
+	EXPECT_EQ(png->height, 200);
+	const std::vector<uint8_t> first = png->pixels;
+	r = placard(dir, {"preview", "ann", "-o", "page.png", "--keys", "Esc"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	png = readIndexedPng((dir / "page.png").string());
+	ASSERT_TRUE(png.has_value());
+	EXPECT_EQ(png->height, 400); // the text page, 25 rows of 16 pixels
+	r = placard(dir, {"render", "ann", "--snapshots", "first"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err, "");
+	const auto shots = test::readSnapshots(dir / "first");
+	ASSERT_EQ(shots.size(), 1u);
+	EXPECT_FALSE(shots[0].text);
+	EXPECT_EQ(shots[0].data, first); // the same screen as the preview's
+
+	// A mode the adapter lacks: the report that the player showed.
+	r = placard(dir, {"render", "ann", "--adapter", "cga", "--snapshots", "cga"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "Required video mode not supported by this computer.\nProgram halted.\n");
+	EXPECT_NE(r.err.find("mode 13 needs the ega adapter or better; this one is cga"),
+	          std::string::npos)
+	    << r.err;
+}
+
 TEST_F(ToolCommand, HelpAndVersion)
 {
 	Outcome r = placard(dir, {"--version"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out.rfind("placard ", 0), 0u);
-	for (const char *command : {"build", "info", "unpack", "play", "render"}) {
+	for (const char *command : {"build", "info", "unpack", "play", "render", "preview", "modes"}) {
 		r = placard(dir, {command, "--help"});
 		EXPECT_EQ(r.status, 0) << command;
 		EXPECT_NE(r.out.find("Usage: placard " + std::string(command)), std::string::npos) << r.out;

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
 #include "tool/package_reader.h"

@@ -2,6 +2,8 @@
 // that map, the ones the player cannot show, and where errors point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
 
@@ -16,14 +18,33 @@ std::vector<uint8_t> bytes(std::initializer_list<int> values)
 	return out;
 }
 
-std::string errorOf(std::string_view text, TextKind kind)
+ConvertedText convert(std::string_view text, TextKind kind = TextKind::Document,
+                      TextEncoding encoding = TextEncoding::Auto, bool replace = false)
+{
+	TextOptions o;
+	o.kind = kind;
+	o.encoding = encoding;
+	o.replace = replace;
+	return convertText(text, "doc.txt", o);
+}
+
+std::string errorOf(std::string_view text, TextKind kind,
+                    TextEncoding encoding = TextEncoding::Auto)
 {
 	try {
-		convertText(text, "doc.txt", kind, false);
+		convert(text, kind, encoding);
 	} catch (const ToolError &e) {
 		return e.what();
 	}
 	return "";
+}
+
+bool warned(const ConvertedText &t, const std::string &part)
+{
+	for (const std::string &w : t.warnings)
+		if (w.find(part) != std::string::npos)
+			return true;
+	return false;
 }
 
 TEST(ToolText, CharactersMapToTheirCodePage437Bytes)
@@ -40,55 +61,174 @@ TEST(ToolText, CharactersMapToTheirCodePage437Bytes)
 	};
 	for (const Case &c : cases) {
 		for (TextKind kind : {TextKind::Document, TextKind::Page}) {
-			const ConvertedText t = convertText(c.utf8, "x", kind, false);
+			const ConvertedText t = convert(c.utf8, kind);
 			EXPECT_EQ(t.bytes, bytes({c.byte})) << c.utf8;
 			EXPECT_EQ(textToUtf8(t.bytes, kind), std::string(c.utf8) + "\n") << c.utf8;
 		}
 	}
 }
 
-TEST(ToolText, LinesAreJoinedByCrLfAndTabsKeptInTheDocument)
+TEST(ToolText, LinesAreJoinedByCrLfAndTabsGoToStopsOfEight)
 {
-	const ConvertedText t =
-	    convertText("\xEF\xBB\xBFone\r\n\ttwo\n\nfour\n", "x", TextKind::Document, false);
-	EXPECT_EQ(t.bytes,
-	          bytes({'o', 'n', 'e', 13, 10, 9, 't', 'w', 'o', 13, 10, 13, 10, 'f', 'o', 'u', 'r'}));
-	EXPECT_EQ(t.lines.size(), 4u);
-	EXPECT_EQ(textToUtf8(t.bytes, TextKind::Document), "one\n\ttwo\n\nfour\n");
-	EXPECT_TRUE(convertText("", "x", TextKind::Document, false).bytes.empty());
+	const ConvertedText t = convert("\xEF\xBB\xBFone\r\n\ttwo\nab\tc\n\nfour\n");
+	EXPECT_EQ(textToUtf8(t.bytes, TextKind::Document), "one\n        two\nab      c\n\nfour\n");
+	EXPECT_EQ(t.lines.size(), 5u);
+	EXPECT_EQ(std::vector<uint8_t>(t.bytes.begin(), t.bytes.begin() + 5),
+	          bytes({'o', 'n', 'e', 13, 10}));
+	EXPECT_TRUE(convert("").bytes.empty());
+	TextOptions keep;
+	keep.keepTabs = true;
+	const ConvertedText kept = convertText("\ttwo\n", "x", keep);
+	EXPECT_EQ(kept.bytes, bytes({9, 't', 'w', 'o'}));
+	EXPECT_EQ(kept.tabsKept, 1);
 }
 
 TEST(ToolText, SymbolsBelow32ShowOnThePageButNotInTheWindow)
 {
 	// ↑ is byte 24: the page shows it, the window leaves such bytes out.
-	EXPECT_EQ(convertText("↑♥", "x", TextKind::Page, false).bytes, bytes({24, 3}));
+	EXPECT_EQ(convert("↑♥", TextKind::Page).bytes, bytes({24, 3}));
 	EXPECT_NE(errorOf("ok ↑", TextKind::Document).find("byte 24"), std::string::npos);
-	// → is byte 26, END_OF_TEXT, and • byte 7, the beep: neither can be shown.
-	EXPECT_NE(errorOf("→", TextKind::Page), "");
-	EXPECT_NE(errorOf("•", TextKind::Page), "");
+	// → is byte 26, END_OF_TEXT, and • byte 7, the beep: both get plain forms.
+	EXPECT_EQ(convert("→•", TextKind::Page).bytes, bytes({'-', '>', 249}));
 	// The page keeps the beep and spaces out a tab to the next stop of 8.
-	EXPECT_EQ(convertText("a\x07\tb", "x", TextKind::Page, false).bytes,
+	EXPECT_EQ(convert("a\x07\tb", TextKind::Page).bytes,
 	          bytes({'a', 7, ' ', ' ', ' ', ' ', ' ', ' ', ' ', 'b'}));
+}
+
+TEST(ToolText, TypographicCharactersGetPlainFormsAndAreCounted)
+{
+	struct Case {
+		const char *utf8;
+		const char *plain;
+	};
+	const std::vector<Case> cases = {
+	    {"“a” ‘b’", "\"a\" 'b'"},    {"x—y–z", "x-y-z"},      {"wait…", "wait..."},
+	    {"a\u2009b\u200Bc", "a bc"}, {"→ ⇒", "-> =>"},        {"© ™", "(c) TM"},
+	    {"„low‟", "\"low\""},        {"• item", "\xF9 item"},
+	};
+	for (const Case &c : cases) {
+		const ConvertedText t = convert(c.utf8);
+		EXPECT_EQ(std::string(t.bytes.begin(), t.bytes.end()), c.plain) << c.utf8;
+		EXPECT_GT(t.typographic, 0) << c.utf8;
+		EXPECT_TRUE(warned(t, "doc.txt: ")) << c.utf8;
+	}
+	const ConvertedText t = convert("“Quoted” — done…");
+	EXPECT_EQ(t.typographic, 4);
+	EXPECT_TRUE(warned(t, "4 typographic characters written in plain code page 437 forms: “ as \""))
+	    << t.warnings.back();
+}
+
+TEST(ToolText, EveryUnshownCharacterIsReportedInOneMessage)
+{
+	std::string text;
+	for (int i = 1; i <= 15; ++i)
+		text += "line € and ♥\n";
+	const std::string e = errorOf(text, TextKind::Document);
+	EXPECT_EQ(e.rfind("doc.txt: 30 characters that the text window cannot show", 0), 0u) << e;
+	EXPECT_NE(e.find("doc.txt line 1, column 6: U+20AC has no code page 437 character"),
+	          std::string::npos);
+	EXPECT_NE(e.find("doc.txt line 1, column 12: U+2665 is code page 437 byte 3"),
+	          std::string::npos);
+	EXPECT_NE(e.find("doc.txt line 10, column 12"), std::string::npos);
+	EXPECT_EQ(e.find("doc.txt line 11,"), std::string::npos); // 20 shown
+	EXPECT_NE(e.find("and 10 more, 30 in all"), std::string::npos);
+
+	const ConvertedText t = convert(text, TextKind::Document, TextEncoding::Auto, true);
+	EXPECT_EQ(t.replaced, 30);
+	EXPECT_EQ(std::count(t.bytes.begin(), t.bytes.end(), '?'), 30);
+	EXPECT_TRUE(warned(t, "doc.txt: 30 characters that the text window cannot show became"));
+	EXPECT_TRUE(warned(t, "doc.txt line 3, column 6"));
 }
 
 TEST(ToolText, ErrorsNameTheLineAndColumnUnlessReplaced)
 {
 	struct Case {
 		const char *text;
+		TextEncoding encoding;
 		const char *where;
 	};
 	const std::vector<Case> cases = {
-	    {"ab\ncd€", "doc.txt line 2, column 3: U+20AC has no code page 437 character"},
-	    {"x\r\n\r\n  \x01", "doc.txt line 3, column 3: the control character U+0001"},
-	    {"ok\n\xC3(", "doc.txt line 2, column 1: the byte 195 is not valid UTF-8"},
-	    {"日本", "doc.txt line 1, column 1: U+65E5"},
+	    {"ab\ncd€", TextEncoding::Auto,
+	     "doc.txt line 2, column 3: U+20AC has no code page 437 character"},
+	    {"x\r\n\r\n  \x01", TextEncoding::Auto,
+	     "doc.txt line 3, column 3: the control character U+0001"},
+	    {"ok\n\xC3(", TextEncoding::Utf8,
+	     "doc.txt line 2, column 1: the byte 195 is not valid UTF-8"},
+	    {"日本", TextEncoding::Auto, "doc.txt: 2 characters"},
+	    {"ok\n\x03!", TextEncoding::Cp437,
+	     "doc.txt line 2, column 1: the byte 3 (♥) is below 32, which the text window"},
 	};
 	for (const Case &c : cases)
-		EXPECT_EQ(errorOf(c.text, TextKind::Document).rfind(c.where, 0), 0u)
-		    << errorOf(c.text, TextKind::Document);
-	const ConvertedText t = convertText("a€b日", "x", TextKind::Document, true);
+		EXPECT_EQ(errorOf(c.text, TextKind::Document, c.encoding).rfind(c.where, 0), 0u)
+		    << errorOf(c.text, TextKind::Document, c.encoding);
+	const ConvertedText t = convert("a€b日", TextKind::Document, TextEncoding::Auto, true);
 	EXPECT_EQ(t.bytes, bytes({'a', '?', 'b', '?'}));
 	EXPECT_EQ(t.replaced, 2);
+}
+
+// A text as the scene's files hold it: code page 437, lines ended by CR LF
+// or a lone LF or CR, ANSI colour codes, a Ctrl-Z and a SAUCE record with a
+// comment block.
+TEST(ToolText, Cp437WithCtrlZSauceAndAnsiBecomesItsBytes)
+{
+	std::string sauce = "SAUCE00" + std::string(97, ' ');
+	sauce += std::string(1, '\x01') + std::string(23, '\0'); // one comment line
+	ASSERT_EQ(sauce.size(), 128u);
+	const std::string comment = "COMNT" + std::string(64, 'c');
+	const std::string file = std::string("\xC9\xCD\xBB\r\n\x1B[1;33;44m\xBA\x03\x1B[2C\xBA\n"
+	                                     "\xC8\xCD\xBC\rend\r\n\x1A") +
+	                         comment + sauce;
+	const ConvertedText t = convert(file, TextKind::Page);
+	EXPECT_EQ(t.encoding, TextEncoding::Cp437);
+	EXPECT_EQ(t.bytes, bytes({0xC9, 0xCD, 0xBB, 13,   10,   0xBA, 3,  ' ', ' ', 0xBA,
+	                          13,   10,   0xC8, 0xCD, 0xBC, 13,   10, 'e', 'n', 'd'}));
+	EXPECT_EQ(t.escapes, 2);
+	EXPECT_TRUE(warned(t, "doc.txt: read as code page 437"));
+	EXPECT_TRUE(warned(t, "2 ANSI escape sequences removed"));
+	EXPECT_TRUE(warned(t, "set with --page-colors"));
+	EXPECT_EQ(t.warnings.size(), 2u); // the Ctrl-Z and the SAUCE record go without a word
+
+	// The same bytes named as UTF-8 are an error; text after a Ctrl-Z that
+	// is not a SAUCE record is dropped with a warning.
+	EXPECT_NE(errorOf(file, TextKind::Page, TextEncoding::Utf8).find("not valid UTF-8"),
+	          std::string::npos);
+	const ConvertedText cut = convert("kept\n\x1Alost\n", TextKind::Page);
+	EXPECT_EQ(cut.bytes, bytes({'k', 'e', 'p', 't'}));
+	EXPECT_TRUE(warned(cut, "ends at the Ctrl-Z (byte 26) on line 2; 5 bytes after it"));
+	// Valid UTF-8 is read as UTF-8.
+	EXPECT_EQ(convert("é", TextKind::Page).encoding, TextEncoding::Utf8);
+}
+
+TEST(ToolText, WrappingBreaksAtSpacesWithinTheWidth)
+{
+	struct Case {
+		const char *text;
+		int width;
+		std::vector<std::string> lines;
+	};
+	const std::vector<Case> cases = {
+	    {"aaa bbb ccc ddd", 7, {"aaa bbb", "ccc ddd"}},
+	    {"aaa bbb ccc ddd", 15, {"aaa bbb ccc ddd"}},
+	    {"abcdefghijklmno", 10, {"abcdefghij", "klmno"}},
+	    {"  aa bb cc dd", 8, {"  aa bb", "  cc dd"}},
+	    {"one  two", 4, {"one", "two"}},
+	    {"short\nx y z w", 3, {"sho", "rt", "x y", "z w"}},
+	};
+	for (const Case &c : cases) {
+		ConvertedText t = convert(c.text);
+		wrapLines(t, c.width);
+		std::vector<std::string> got;
+		for (const auto &l : t.lines)
+			got.emplace_back(l.begin(), l.end());
+		EXPECT_EQ(got, c.lines) << c.text;
+	}
+	// A kept tab counts five.
+	TextOptions keep;
+	keep.keepTabs = true;
+	ConvertedText t = convertText("\tab cd", "x", keep);
+	EXPECT_EQ(wrapLines(t, 8), 1);
+	EXPECT_EQ(t.lines.size(), 2u);
+	EXPECT_EQ(t.bytes, bytes({9, 'a', 'b', 13, 10, 'c', 'd'}));
 }
 
 } // namespace

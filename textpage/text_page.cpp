@@ -4,7 +4,7 @@
 #include "textpage/text_page.h"
 
 #include "driver/driver.h"
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
 #include "platform/text_console.h"
 
@@ -36,8 +36,8 @@ void showTextPage(Presentation &p)
 	p.kit.setMode(3);
 	// The background first, so that the blink comes from the text colour
 	// alone.
-	console.setTextBackground(p.stream.nextByte(console));
-	console.setTextColor(p.stream.nextByte(console));
+	console.setTextBackground(p.stream.nextByte());
+	console.setTextColor(p.stream.nextByte());
 	// Rows 1 to 24 in the page colours; row 25 stays as the mode left it.
 	console.setTextWindow(1, 1, 80, 24);
 	console.clearWindow();
@@ -45,7 +45,7 @@ void showTextPage(Presentation &p)
 	// A Package that ends before the page's END_OF_TEXT ends the page there:
 	// the stream yields END_OF_TEXT past its last byte.
 	for (;;) {
-		const uint8_t ch = p.stream.nextByte(console);
+		const uint8_t ch = p.stream.nextByte();
 		if (ch == END_OF_TEXT)
 			break;
 		console.writeChar(ch);

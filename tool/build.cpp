@@ -9,12 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/package_format.h"
-#include "driver/package_offset.h"
+#include "package/package_format.h"
+#include "package/package_offset.h"
+#include "package/package_records.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/files.h"
 #include "tool/image.h"
+#include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
 #include "tool/package_reader.h"
 #include "tool/package_writer.h"
@@ -159,6 +161,12 @@ std::array<int, 4> parseRect(const std::string &text)
 	return v;
 }
 
+std::string rectText(const std::array<int, 4> &r)
+{
+	return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+	       std::to_string(r[3]);
+}
+
 int parseHelpBand(const std::string &text)
 {
 	if (text == "none")
@@ -198,8 +206,7 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		throw ToolError(name + ": the document takes " + std::to_string(size) +
 		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
 		                " that the text window holds");
-	const int fit =
-	    w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+	const int fit = windowTextWidth(w);
 	std::vector<int> overLimit, overWidth;
 	for (std::size_t i = 0; i < doc.lines.size(); ++i) {
 		const int n = displayLength(doc.lines[i].data(), doc.lines[i].size());
@@ -218,10 +225,6 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
 		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
 		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
-	if (doc.replaced > 0)
-		warn(name + ": " + std::to_string(doc.replaced) +
-		     plural(doc.replaced, " character", " characters") +
-		     " without a code page 437 byte became \"?\"");
 }
 
 void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
@@ -239,10 +242,6 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		warn(name + ": the page reaches row " + std::to_string(rows) +
 		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
 		     (scrolls ? ", and the text scrolls the screen" : ""));
-	if (page.replaced > 0)
-		warn(name + ": " + std::to_string(page.replaced) +
-		     plural(page.replaced, " character", " characters") +
-		     " without a code page 437 byte became \"?\"");
 }
 
 // The picture of the build, with the palette it shows.
@@ -329,9 +328,11 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		throw UsageError("give either IMAGE or --from DIR, not both");
 	if (!o.image && !o.from)
 		throw UsageError("no IMAGE given (or --from DIR)");
-	if (o.from && (o.mode || o.fit || o.noDither))
-		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit and "
-		                 "--no-dither do not apply");
+	if (o.from && (o.mode || o.fit || o.noDither || o.crop || o.noUpscale || o.position ||
+	               o.background || o.dither))
+		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit, "
+		                 "--crop, --no-upscale, --position, --background and the dithering "
+		                 "options do not apply");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
 
@@ -417,24 +418,78 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	window.right = static_cast<int16_t>(rect[2]);
 	window.bottom = static_cast<int16_t>(rect[3]);
 
+	// A window that shows nothing: the player draws no line of an inverted
+	// rectangle, nor of one wholly off the screen. From an unpacked folder
+	// the Package's own window is kept, with a warning.
+	if (wantsWindow) {
+		std::string why;
+		if (window.left > window.right)
+			why = "is inverted: its left edge " + std::to_string(rect[0]) +
+			      " lies right of its right edge " + std::to_string(rect[2]);
+		else if (window.top > window.bottom)
+			why = "is inverted: its top edge " + std::to_string(rect[1]) +
+			      " lies below its bottom edge " + std::to_string(rect[3]);
+		else if (window.right < 0 || window.bottom < 0 || window.left > mode->width - 1 ||
+		         window.top > mode->height - 1)
+			why = "lies wholly outside mode " + std::to_string(mode->code) + "'s screen of " +
+			      std::to_string(mode->width) + " x " + std::to_string(mode->height);
+		if (!why.empty()) {
+			const std::string message = "the window (" + rectText(rect) + ") " + why;
+			if (o.window || !o.from)
+				throw UsageError("--window " + rectText(rect) + ": the window " + why +
+				                 "; give LEFT,TOP,RIGHT,BOTTOM within the screen");
+			warn(inFrom("announcement.json") + ": " + message + "; it shows no text");
+		}
+	}
+
 	// The texts.
 	Texts texts;
-	const bool replace = o.replace;
+	TextEncoding encoding = TextEncoding::Auto;
+	if (o.encoding && !parseTextEncoding(*o.encoding, encoding))
+		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
 	if (wantsWindow) {
 		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
-		texts.document = convertText(readTextFile(texts.documentName), texts.documentName,
-		                             TextKind::Document, replace);
+		// A document from an unpacked folder is the Package's own: its lines
+		// and tabs stay as they were.
+		const bool fromRecipe = !o.document;
+		TextOptions t;
+		t.kind = TextKind::Document;
+		t.encoding = encoding;
+		t.replace = o.replace;
+		t.keepTabs = o.keepTabs || fromRecipe;
+		texts.document = convertText(readTextFile(texts.documentName), texts.documentName, t);
+		for (const std::string &w : texts.document->warnings)
+			warn(w);
+		if (o.keepTabs && texts.document->tabsKept > 0)
+			warn(texts.documentName + ": " + std::to_string(texts.document->tabsKept) +
+			     plural(texts.document->tabsKept, " tab", " tabs") +
+			     " kept (--keep-tabs); the window shows each as 5 spaces");
+		const int width = std::min(windowTextWidth(window), LINE_LIMIT);
+		if (o.wrap.value_or(!fromRecipe) && width >= 1) {
+			const int wrapped = wrapLines(*texts.document, width);
+			if (wrapped > 0)
+				warn(texts.documentName + ": " + std::to_string(wrapped) +
+				     plural(wrapped, " line", " lines") + " wrapped to the window's " +
+				     std::to_string(width) + " characters (--no-wrap keeps them)");
+		}
 		checkDocument(*texts.document, texts.documentName, window, warn);
 	}
 	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
 	if (wantsPage) {
 		texts.pageName = o.page ? *o.page : inFrom(*recipe.page);
-		texts.page =
-		    convertText(readTextFile(texts.pageName), texts.pageName, TextKind::Page, replace);
+		TextOptions t;
+		t.kind = TextKind::Page;
+		t.encoding = encoding;
+		t.replace = o.replace;
+		texts.page = convertText(readTextFile(texts.pageName), texts.pageName, t);
+		for (const std::string &w : texts.page->warnings)
+			warn(w);
 		checkPage(*texts.page, texts.pageName, warn);
 	} else if (o.pageColors || o.pageBlink) {
 		warn("--page-colors and --page-blink have no effect without --page");
 	}
+	if (!wantsWindow && (o.wrap || o.keepTabs))
+		warn("--wrap, --no-wrap and --keep-tabs have no effect without --document");
 	PageColors pageColors;
 	if (o.pageColors) {
 		pageColors = parsePageColors(*o.pageColors);
@@ -451,12 +506,10 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	// Window geometry against the screen.
 	if (wantsWindow && explicitRect) {
 		if (window.left < 0 || window.top < 0 || window.right > mode->width - 1 ||
-		    window.bottom > mode->height - 1 || window.left > window.right ||
-		    window.top > window.bottom)
-			warn("the window (" + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
-			     std::to_string(rect[2]) + "," + std::to_string(rect[3]) +
-			     ") does not lie within mode " + std::to_string(mode->code) + "'s screen of " +
-			     std::to_string(mode->width) + " x " + std::to_string(mode->height));
+		    window.bottom > mode->height - 1)
+			warn("the window (" + rectText(rect) + ") does not lie within mode " +
+			     std::to_string(mode->code) + "'s screen of " + std::to_string(mode->width) +
+			     " x " + std::to_string(mode->height) + "; the part outside is not shown");
 		const int lh = lineHeightOf(mode->code);
 		if (helpPlacement == 2 && window.bottom >= mode->height - 1 - lh &&
 		    window.top <= mode->height - 1)
@@ -468,10 +521,8 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 			     std::to_string(lh) + ") and covers part of it");
 	}
 	if (wantsWindow) {
-		const int lh = lineHeightOf(mode->code);
 		const int height = window.bottom - window.top;
-		const int visible = framed ? (height - 16) / lh - 1 : height / lh;
-		if (visible < 1)
+		if (visibleLines(window, lineHeightOf(mode->code)) < 1)
 			warn("the window is too small for one line of text (" + std::to_string(height) +
 			     " rows high)");
 	}
@@ -491,24 +542,98 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	if (png) {
 		picture = pictureFromIndexedPng(*png, imagePath, *mode, recipe.paletteCount);
 	} else {
-		RgbImage image = loadImage(imagePath);
-		if (image.width > mode->width || image.height > mode->height) {
-			if (!o.fit)
-				throw ToolError(imagePath + ": the image is " + std::to_string(image.width) +
-				                " x " + std::to_string(image.height) + ", larger than mode " +
-				                std::to_string(mode->code) + "'s screen of " +
-				                std::to_string(mode->width) + " x " + std::to_string(mode->height) +
-				                " (--fit scales it down)");
-			int w = 0, h = 0;
-			fitSize(image.width, image.height, *mode, w, h);
-			image = resizeImage(image, w, h);
-		}
+		// Cheap checks of the options before the picture is read.
+		PlacementOptions place;
+		place.fit = o.fit;
+		place.crop = o.crop;
+		place.upscale = !o.noUpscale;
+		place.fullScreen = o.position.has_value() || o.background.has_value();
+		place.position = place.fullScreen || o.crop ? Position::Center : Position::TopLeft;
+		if (o.position && !parsePosition(*o.position, place.position))
+			throw UsageError("--position " + *o.position + ": give one of " + positionNames());
+		if (o.noUpscale && !o.fit && !o.crop)
+			warn("--no-upscale has no effect without --fit or --crop");
 		QuantizeOptions q;
-		q.dither = !o.noDither;
+		q.dither = o.noDither ? Dither::None : Dither::Floyd;
+		if (o.dither) {
+			if (*o.dither == "floyd")
+				q.dither = Dither::Floyd;
+			else if (*o.dither == "ordered")
+				q.dither = Dither::Ordered;
+			else if (*o.dither == "none")
+				q.dither = Dither::None;
+			else
+				throw UsageError("--dither " + *o.dither + ": give floyd, ordered or none");
+			if (o.noDither && q.dither != Dither::None)
+				throw UsageError("--no-dither and --dither " + *o.dither +
+				                 " contradict each other");
+		}
+		// The background: a colour index names the colour that the mode
+		// starts with there.
+		Rgb6 background{};
+		std::optional<int> backgroundIndex;
+		if (o.background) {
+			const ColorChoice c = parseColorChoice(*o.background, "--background");
+			if (c.index) {
+				if (*c.index >= mode->colors)
+					throw UsageError("--background " + c.text + ": mode " +
+					                 std::to_string(mode->code) + " has " +
+					                 std::to_string(mode->colors) + " colours");
+				background = startPalette(*mode)[static_cast<std::size_t>(*c.index)];
+				backgroundIndex = *c.index;
+			} else {
+				background = *c.rgb;
+			}
+		}
+
+		const RgbaImage source = loadImage(imagePath);
+		RgbImage image = compositeOnto(
+		    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
+		if ((image.width > mode->width || image.height > mode->height) && !o.fit && !o.crop)
+			throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
+			                std::to_string(image.height) + ", larger than mode " +
+			                std::to_string(mode->code) + "'s screen of " +
+			                std::to_string(mode->width) + " x " + std::to_string(mode->height) +
+			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
+		const Layout layout = planLayout(image.width, image.height, *mode, place);
+		if (layout.scaled)
+			image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
+		if (layout.width != image.width || layout.height != image.height)
+			image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
+
+		const bool coversScreen = image.width == mode->width && image.height == mode->height;
+		const bool around = place.fullScreen && !coversScreen;
+		std::size_t backgroundSlot = reserved.size();
+		if (around && !backgroundIndex) {
+			backgroundSlot = static_cast<std::size_t>(
+			    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
+			if (backgroundSlot == reserved.size())
+				reserved.push_back(background);
+		}
 		q.reserved = reserved;
-		q.blackFirst = image.width < mode->width || image.height < mode->height;
+		q.blackFirst = !place.fullScreen && !coversScreen;
 		Quantized quantized = quantizePicture(image, *mode, q);
 		picture.indexed = std::move(quantized.picture);
+		if (around) {
+			int index = 0;
+			if (modeTakesPalette(mode->code) || !backgroundIndex) {
+				index = quantized.reservedIndex.at(backgroundSlot);
+				if (!modeTakesPalette(mode->code) &&
+				    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
+					warn("--background " + *o.background + ": mode " + std::to_string(mode->code) +
+					     "'s palette has no such colour; taking " + "colour " +
+					     std::to_string(index) + " " +
+					     rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
+					     ", the nearest");
+			} else {
+				index = *backgroundIndex;
+			}
+			picture.indexed.pixels = placeOnScreen(
+			    picture.indexed.pixels, picture.indexed.width, picture.indexed.height, layout.x,
+			    layout.y, mode->width, mode->height, static_cast<uint8_t>(index));
+			picture.indexed.width = mode->width;
+			picture.indexed.height = mode->height;
+		}
 		picture.paletteMadeHere = modeTakesPalette(mode->code);
 		picture.reservedIndex = quantized.reservedIndex;
 	}

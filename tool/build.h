@@ -23,11 +23,19 @@ struct BuildOptions {
 	std::string output;
 	std::optional<int> mode;
 	bool fit = false;
+	bool crop = false;
+	bool noUpscale = false;
+	std::optional<std::string> position;   // center, top-left, ...
+	std::optional<std::string> background; // a colour around the picture
 	bool noDither = false;
+	std::optional<std::string> dither; // floyd, ordered or none
 	std::optional<std::string> document;
 	std::optional<std::string> page;
 	bool replace = false;
-	std::optional<std::string> window; // "LEFT,TOP,RIGHT,BOTTOM"
+	std::optional<std::string> encoding; // utf-8, cp437 or auto (default)
+	std::optional<bool> wrap;            // documents: wrap to the window (default, but not --from)
+	bool keepTabs = false;               // documents: TAB shows as 5 spaces instead of stops of 8
+	std::optional<std::string> window;   // "LEFT,TOP,RIGHT,BOTTOM"
 	bool framed = false;
 	std::optional<std::string> helpBand; // top, bottom or none
 	std::array<std::optional<std::string>, WINDOW_COLOR_COUNT> colors;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/palettes.h"
 #include "tool/image.h"
 #include "tool/tool_error.h"
 
@@ -64,9 +65,18 @@ ColorChoice parseColorChoice(const std::string &text, const std::string &option)
 		return choice;
 	}
 	int index = 0;
-	if (!parseInt(text, index) || index < 0 || index > 255)
-		throw UsageError(option + " " + text + ": not a colour (#rrggbb or an index 0 to 255)");
-	choice.index = index;
+	if (parseInt(text, index) && index >= 0 && index <= 255) {
+		choice.index = index;
+		return choice;
+	}
+	// A name stands for its colour as the 16-colour modes and text mode show
+	// it, so that it looks the same in every mode.
+	const int named = parseInt(text, index) ? -1 : textColorByName(text);
+	if (named < 0)
+		throw UsageError(option + " " + text +
+		                 ": not a colour (#rrggbb, an index 0 to 255 or a colour name such as "
+		                 "light-blue)");
+	choice.rgb = startingPalette(16)[static_cast<std::size_t>(named)];
 	return choice;
 }
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/files.h"
@@ -79,6 +79,25 @@ LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> o
 PackageInfo inspectPackage(const LoadedPackage &file)
 {
 	return readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
+}
+
+std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info)
+{
+	if (file.announcement && info.size == 0)
+		return file.path + ": a player without a Package behind it (" +
+		       std::to_string(file.offset) + " bytes)";
+	if (file.announcement)
+		return std::nullopt;
+	const std::string at = file.offset > 0 ? " at offset " + std::to_string(file.offset) : "";
+	if (info.size == 0)
+		return file.path + ": neither an announcement nor a Package: it is empty" + at;
+	if (!info.kitMode)
+		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
+		       std::to_string(info.modeCode) + ", is not a video mode";
+	if (!info.headerComplete)
+		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
+		       " bytes" + at + " are too few for a picture header";
+	return std::nullopt;
 }
 
 std::string describeText(const LoadedPackage &file, const PackageInfo &info)
@@ -157,6 +176,22 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 		    << (info.longestLine > 0 ? " (line " + std::to_string(info.longestLineNumber) + ")"
 		                             : "")
 		    << "\n";
+	if (info.hasDocument && (info.linesWiderThanWindow > 0 || info.linesOverLimit > 0)) {
+		out << "long lines:";
+		if (info.linesWiderThanWindow > 0) {
+			out << " " << info.linesWiderThanWindow << " wider than the window's "
+			    << std::max(info.windowTextWidth, 0) << " characters (line";
+			for (std::size_t i = 0; i < info.widerLines.size(); ++i)
+				out << (i ? ", " : info.widerLines.size() > 1 ? "s " : " ") << info.widerLines[i];
+			if (static_cast<std::size_t>(info.linesWiderThanWindow) > info.widerLines.size())
+				out << ", ...";
+			out << ") run on beyond it";
+		}
+		if (info.linesOverLimit > 0)
+			out << (info.linesWiderThanWindow > 0 ? ";" : "") << " " << info.linesOverLimit
+			    << " longer than " << LINE_LIMIT << " are cut";
+		out << "\n";
+	}
 	if (info.hasPage) {
 		out << "page: ";
 		if (info.pageColorsComplete)
@@ -258,11 +293,15 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 		j["window"] = nullptr;
 	}
 	if (info.hasDocument)
-		j["document"] = {
-		    {"offset", info.documentOffset},        {"bytes", info.document.size()},
-		    {"ended", info.documentEnded},          {"lines", info.documentLines},
-		    {"longestLine", info.longestLine},      {"longestLineNumber", info.longestLineNumber},
-		    {"linesOverLimit", info.linesOverLimit}};
+		j["document"] = {{"offset", info.documentOffset},
+		                 {"bytes", info.document.size()},
+		                 {"ended", info.documentEnded},
+		                 {"lines", info.documentLines},
+		                 {"longestLine", info.longestLine},
+		                 {"longestLineNumber", info.longestLineNumber},
+		                 {"linesOverLimit", info.linesOverLimit},
+		                 {"windowTextWidth", info.windowTextWidth},
+		                 {"linesWiderThanWindow", info.linesWiderThanWindow}};
 	else
 		j["document"] = nullptr;
 	if (info.hasPage) {

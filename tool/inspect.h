@@ -25,6 +25,10 @@ LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> o
 
 PackageInfo inspectPackage(const LoadedPackage &file);
 
+// Why the file is neither an announcement nor a Package (a player without
+// one, or bytes that do not begin with a kit mode); nothing when it is one.
+std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info);
+
 std::string describeText(const LoadedPackage &file, const PackageInfo &info);
 std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
 

@@ -1,28 +1,21 @@
-// The graphics kit's video modes as the authoring tool sees them: screen
-// size, colours, text line height and the palette each mode starts with.
+// What the authoring tool needs to know of the kit's video modes, all read
+// from the kit's own table (platform/video_modes.h): the lists for messages
+// and help, the line height, the palette each mode starts with, the aspect.
 #pragma once
 
 #include <array>
-#include <span>
 #include <string>
 
 #include "platform/screen.h"
+#include "platform/video_modes.h"
 
 namespace placard {
 
-struct KitMode {
-	int code = 0;
-	int width = 0;
-	int height = 0;
-	int colors = 0;
-	int cellHeight = 0; // the hardware font's cell height in this mode
-};
-
-std::span<const KitMode> kitModes();
-// Null when `code` is not one of the kit's modes.
-const KitMode *findKitMode(int code);
 // "4, 5, 6, 13, 14 and 16 to 29"
 std::string kitModeList();
+// Every mode with its size and colours, for the help: "Modes: 4, 5 (320 x
+// 200, 4 colours), 6 (640 x 200, 2), ...", over a few lines.
+std::string kitModeSummary();
 
 // The text window's line pitch in this mode; 0 where it is not defined.
 int lineHeightOf(int mode);
@@ -39,5 +32,13 @@ double pixelAspect(const KitMode &mode);
 
 // The adapter that a mode needs at least: "cga", "ega", "vga" or "svga".
 const char *adapterNeeded(int mode);
+
+// The colours a mode shows: "fixed: the 16 EGA colours", "own palette, 256
+// entries", ...
+std::string paletteKind(const KitMode &mode);
+
+// The table of `placard modes`: every mode with its number, size, colours,
+// palette and the adapters that show it.
+std::string describeModes();
 
 } // namespace placard

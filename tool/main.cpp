@@ -1,13 +1,18 @@
 // placard: the authoring tool. Builds announcements from a picture, a
 // document and a page, and describes, unpacks and presents them.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/settings.h"
 #include "tool/build.h"
 #include "tool/inspect.h"
+#include "tool/kit_modes.h"
 #include "tool/present.h"
 #include "tool/tool_error.h"
 
@@ -24,19 +29,47 @@ void warn(const std::string &message)
 	std::fprintf(stderr, "placard: warning: %s\n", message.c_str());
 }
 
+// The edit distance of two words, for the nearest command to a mistyped one.
+std::size_t distance(const std::string &a, const std::string &b)
+{
+	std::vector<std::size_t> row(b.size() + 1);
+	for (std::size_t j = 0; j <= b.size(); ++j)
+		row[j] = j;
+	for (std::size_t i = 1; i <= a.size(); ++i) {
+		std::size_t diagonal = row[0];
+		row[0] = i;
+		for (std::size_t j = 1; j <= b.size(); ++j) {
+			const std::size_t up = row[j];
+			row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+			diagonal = up;
+		}
+	}
+	return row[b.size()];
+}
+
+std::string nearestName(const std::string &word, const std::vector<std::string> &names)
+{
+	std::string best;
+	std::size_t bestDistance = SIZE_MAX;
+	for (const std::string &n : names)
+		if (const std::size_t d = distance(word, n); d < bestDistance)
+			best = n, bestDistance = d;
+	return best;
+}
+
 void addPresentOptions(CLI::App *cmd, PresentOptions &o)
 {
 	cmd->add_option("FILE", o.file, "An announcement or a bare Package")->required()->type_name("");
 	cmd->add_option("--offset", o.offset, "Read the Package from this byte of FILE")
 	    ->type_name("N");
 	cmd->add_option("--adapter", o.adapter,
-	                "The emulated adapter: cga, ega, vga or svga (PLACARD_ADAPTER)")
+	                "The emulated adapter: " + adapterNames() + " (PLACARD_ADAPTER)")
 	    ->type_name("KIND");
 	cmd->add_flag("--no-mouse", o.noMouse, "Present without a mouse (PLACARD_MOUSE=off)");
 }
 
 constexpr const char *COLOR_HELP[] = {
-    "The window's face: an index or #rrggbb (default white)",
+    "The window's face: an index, a colour name or #rrggbb (default white)",
     "The document's text (default black)",
     "The help band (default white)",
     "The help text (default black)",
@@ -44,15 +77,9 @@ constexpr const char *COLOR_HELP[] = {
     "The shadow of a framed window (default dark grey)",
 };
 
-constexpr const char *BUILD_FOOTER =
-    "Modes: 4, 5 (320 x 200, 4 colours), 6 (640 x 200, 2), 13 (320 x 200, 16), 14 (640 x 200, "
-    "16),\n"
-    "16 (640 x 350, 16), 17 (640 x 480, 2), 18 (640 x 480, 16), 19, 20 (320 x 200, 256),\n"
-    "21 (320 x 400, 256), 22 (320 x 240, 256), 23 (320 x 480, 256), 24 (640 x 400, 256),\n"
-    "25 (640 x 480, 256), 26 (800 x 600, 256), 27 (1024 x 768, 256), 28 (800 x 600, 16),\n"
-    "29 (1024 x 768, 16). From mode 18 up the picture gets a palette of its own.\n"
-    "Colours: an index of the mode's colours, or #rrggbb: kept exactly in a palette that\n"
-    "placard makes, else the nearest colour. Page colour names: black, blue, green, cyan,\n"
+constexpr const char *COLOR_FOOTER =
+    "Colours: an index of the mode's colours, a colour name, or #rrggbb: kept exactly in a\n"
+    "palette that placard makes, else the nearest colour. Colour names: black, blue, green, cyan,\n"
     "red, magenta, brown, light-grey, dark-grey, light-blue, light-green, light-cyan,\n"
     "light-red, light-magenta, yellow, white.";
 
@@ -80,15 +107,48 @@ int main(int argc, char **argv)
 	    ->add_option("--mode", build.mode,
 	                 "The kit video mode (default 25, 640 x 480 with 256 colours)")
 	    ->type_name("N");
-	buildCmd->add_flag(
-	    "--fit", build.fit,
-	    "Scale a picture larger than the screen down to it, as a 4:3 monitor shows it");
-	buildCmd->add_flag("--no-dither", build.noDither, "Map colours without dithering");
-	buildCmd->add_option("--document", build.document, "The document for the text window (UTF-8)")
+	buildCmd->add_flag("--fit", build.fit,
+	                   "Scale the picture to fill the screen, with the proportions it has as a "
+	                   "4:3 monitor shows the mode");
+	buildCmd->add_flag("--crop", build.crop,
+	                   "Scale the picture to cover the screen at its proportions and cut the rest");
+	buildCmd->add_flag("--no-upscale", build.noUpscale,
+	                   "With --fit or --crop: keep a smaller picture at its size");
+	buildCmd
+	    ->add_option("--position", build.position,
+	                 "Where the picture goes on the screen: center, top-left, top, top-right, "
+	                 "left, right, bottom-left, bottom or bottom-right")
+	    ->type_name("WHERE");
+	buildCmd
+	    ->add_option("--background", build.background,
+	                 "The colour around the picture and under its transparent parts: an index, "
+	                 "a colour name or #rrggbb (default black)")
+	    ->type_name("COLOUR");
+	buildCmd
+	    ->add_option("--dither", build.dither,
+	                 "How colours are mixed: floyd (default), ordered (a Bayer pattern) or none")
+	    ->type_name("HOW");
+	buildCmd->add_flag("--no-dither", build.noDither,
+	                   "Map colours without dithering (--dither none)");
+	buildCmd->add_option("--document", build.document, "The document for the text window")
 	    ->type_name("FILE");
-	buildCmd->add_option("--page", build.page, "The closing text page (UTF-8)")->type_name("FILE");
+	buildCmd->add_option("--page", build.page, "The closing text page")->type_name("FILE");
+	buildCmd
+	    ->add_option("--encoding", build.encoding,
+	                 "The texts' encoding: utf-8, cp437 or auto (default: UTF-8 when valid, "
+	                 "else code page 437)")
+	    ->type_name("ENC");
 	buildCmd->add_flag("--replace", build.replace,
 	                   "Put \"?\" for characters that the player cannot show");
+	bool wrap = false, noWrap = false;
+	buildCmd->add_flag("--wrap", wrap,
+	                   "Wrap the document's lines at spaces to the window's width (the default "
+	                   "but with --from)");
+	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are")
+	    ->excludes("--wrap");
+	buildCmd->add_flag("--keep-tabs", build.keepTabs,
+	                   "Keep the document's tabs, which the window shows as 5 spaces, instead of "
+	                   "spaces to stops of 8");
 	buildCmd
 	    ->add_option("--window", build.window,
 	                 "The window rectangle in pixels (default: the lower half of the screen)")
@@ -111,13 +171,13 @@ int main(int argc, char **argv)
 	buildCmd->add_flag("--force", build.force, "Replace an existing output file");
 	buildCmd->add_option("--from", build.from, "Build from a folder that placard unpack wrote")
 	    ->type_name("DIR");
-	buildCmd->footer(BUILD_FOOTER);
+	buildCmd->footer(kitModeSummary() + "\n" + COLOR_FOOTER);
 	buildCmd
 	    ->add_option("--player", build.player,
 	                 "The player to use instead of the one installed with placard")
 	    ->type_name("PATH");
 
-	bool json = false;
+	bool json = false, check = false;
 	std::string infoFile;
 	std::optional<uint32_t> infoOffset;
 	CLI::App *infoCmd = app.add_subcommand("info", "Describe an announcement or a bare Package");
@@ -127,6 +187,31 @@ int main(int argc, char **argv)
 	infoCmd->add_option("--offset", infoOffset, "Read the Package from this byte of FILE")
 	    ->type_name("N");
 	infoCmd->add_flag("--json", json, "Describe it as JSON");
+	infoCmd->add_flag("--check", check, "Exit with 1 when the Package breaks any limit");
+
+	PreviewOptions preview;
+	CLI::App *previewCmd = app.add_subcommand(
+	    "preview", "Write the screen as the presentation first waits for input, as a PNG");
+	previewCmd->add_option("FILE", preview.file, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	previewCmd->add_option("-o,--output", preview.output, "The PNG to write")
+	    ->required()
+	    ->type_name("PNG");
+	previewCmd
+	    ->add_option("--keys", preview.keys,
+	                 "Keys to press first, by name: Down,PgDn,Esc (as the input script's key)")
+	    ->type_name("KEYS");
+	previewCmd->add_option("--offset", preview.offset, "Read the Package from this byte of FILE")
+	    ->type_name("N");
+	previewCmd
+	    ->add_option("--adapter", preview.adapter, "The emulated adapter: cga, ega, vga or svga")
+	    ->type_name("KIND");
+	previewCmd->add_flag("--no-mouse", preview.noMouse, "Present without a mouse");
+	previewCmd->add_flag("--force", preview.force, "Replace an existing PNG");
+
+	CLI::App *modesCmd =
+	    app.add_subcommand("modes", "List the video modes, their colours and adapters");
 
 	std::string unpackFile, unpackDir;
 	std::optional<uint32_t> unpackOffset;
@@ -146,8 +231,7 @@ int main(int argc, char **argv)
 	PresentOptions play;
 	CLI::App *playCmd = app.add_subcommand("play", "Present an announcement or a bare Package");
 	addPresentOptions(playCmd, play);
-	playCmd
-	    ->add_option("--display", play.display, "auto, sdl, terminal or headless (PLACARD_DISPLAY)")
+	playCmd->add_option("--display", play.display, displayKindNames() + " (PLACARD_DISPLAY)")
 	    ->type_name("KIND");
 
 	PresentOptions render;
@@ -155,11 +239,27 @@ int main(int argc, char **argv)
 	CLI::App *renderCmd =
 	    app.add_subcommand("render", "Present on the headless display with an input script");
 	addPresentOptions(renderCmd, render);
-	renderCmd->add_option("--input", render.input, "The input script (none: an empty script)")
+	renderCmd
+	    ->add_option("--input", render.input,
+	                 "The input script (none: the screen as the presentation first waits, then "
+	                 "the end)")
 	    ->type_name("SCRIPT");
 	renderCmd->add_option("--snapshots", render.snapshots, "The folder for the snapshots")
 	    ->required()
 	    ->type_name("DIR");
+
+	if (argc > 1 && argv[1][0] != '-') {
+		std::vector<std::string> names;
+		for (const CLI::App *sub : app.get_subcommands([](CLI::App *) { return true; }))
+			names.push_back(sub->get_name());
+		if (std::find(names.begin(), names.end(), argv[1]) == names.end()) {
+			std::fprintf(stderr,
+			             "placard: %s is not a command; the nearest is %s (placard --help "
+			             "lists them)\n",
+			             argv[1], nearestName(argv[1], names).c_str());
+			return EXIT_USAGE;
+		}
+	}
 
 	try {
 		app.parse(argc, argv);
@@ -170,11 +270,19 @@ int main(int argc, char **argv)
 
 	try {
 		if (*buildCmd) {
+			if (wrap || noWrap)
+				build.wrap = wrap;
 			runBuild(build, warn);
 		} else if (*infoCmd) {
 			const LoadedPackage file = loadPackageFile(infoFile, infoOffset);
 			const PackageInfo info = inspectPackage(file);
+			if (const auto why = notAPackage(file, info)) {
+				std::fprintf(stderr, "placard: %s\n", why->c_str());
+				return EXIT_FAILED;
+			}
 			std::cout << (json ? describeJson(file, info) : describeText(file, info));
+			if (check && !info.problems.empty())
+				return EXIT_FAILED;
 		} else if (*unpackCmd) {
 			const LoadedPackage file = loadPackageFile(unpackFile, unpackOffset);
 			unpackPackage(file, inspectPackage(file), unpackDir, unpackForce, warn);
@@ -183,6 +291,10 @@ int main(int argc, char **argv)
 			return runPresent(play);
 		} else if (*renderCmd) {
 			return runPresent(render);
+		} else if (*previewCmd) {
+			return runPreview(preview);
+		} else if (*modesCmd) {
+			std::fputs(describeModes().c_str(), stdout);
 		}
 	} catch (const ToolError &e) {
 		std::fprintf(stderr, "placard: %s\n", e.what());

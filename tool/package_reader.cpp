@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
+#include "package/package_records.h"
 #include "tool/kit_modes.h"
 
 namespace placard {
@@ -115,9 +116,12 @@ bool Reader::header()
 		pos_ = have;
 		return false;
 	}
-	info_.pictureWidth = static_cast<uint16_t>(bytes_[1] * 256 + bytes_[2]);
-	info_.pictureHeight = static_cast<uint16_t>(bytes_[3] * 256 + bytes_[4]);
-	info_.paletteCount = bytes_[5];
+	PictureHeaderBytes record{};
+	std::copy_n(bytes_, record.size(), record.begin());
+	const PictureHeader h = decodePictureHeader(record);
+	info_.pictureWidth = static_cast<uint16_t>(h.pictureWidth);
+	info_.pictureHeight = static_cast<uint16_t>(h.pictureHeight);
+	info_.paletteCount = h.paletteCount;
 	pos_ = PICTURE_HEADER_SIZE;
 
 	const KitMode *mode = findKitMode(info_.modeCode);
@@ -290,28 +294,15 @@ bool Reader::textWindow()
 		pos_ = size_;
 		return false;
 	}
-	const uint8_t *b = bytes_ + pos_;
-	TextWindowSpec &w = info_.window;
-	w.framed = b[0] == 1;
-	w.helpPlacement = b[1];
-	w.left = s16(b[2] * 256 + b[3]);
-	w.top = s16(b[4] * 256 + b[5]);
-	w.right = s16(b[6] * 256 + b[7]);
-	w.bottom = s16(b[8] * 256 + b[9]);
-	w.windowColor = b[10];
-	w.textColor = b[11];
-	w.helpBandColor = b[12];
-	w.helpTextColor = b[13];
-	w.frameColor = b[14];
-	w.shadowColor = b[15];
+	TextWindowSpecBytes record{};
+	std::copy_n(bytes_ + pos_, record.size(), record.begin());
+	const TextWindowSpec &w = info_.window = decodeTextWindowSpec(record);
 	info_.hasWindow = true;
 	section("TextWindowSpec", at(), TEXT_WINDOW_SPEC_SIZE);
 	if (w.helpPlacement > 2)
 		problem(at() + 1, "helpPlacement " + num(w.helpPlacement) + " is not 0, 1 or 2");
 	if (info_.lineHeight > 0) {
-		const int16_t height = s16(w.bottom - w.top);
-		info_.visibleLines = w.framed ? s16(s16(height - 16) / info_.lineHeight - 1)
-		                              : s16(height / info_.lineHeight);
+		info_.visibleLines = visibleLines(w, info_.lineHeight);
 		if (info_.visibleLines < 1)
 			note(at() + 2, "the window is too small for one line of text");
 	}
@@ -332,11 +323,21 @@ bool Reader::document()
 
 	// Lines as the line cursor assembles them: CR, LF or CR LF end a line.
 	int lines = 1, current = 0, number = 1;
+	const int width = info_.hasWindow ? windowTextWidth(info_.window) : 0;
+	info_.windowTextWidth = width;
+	auto lineEnds = [&] {
+		if (info_.hasWindow && current > width && current <= LINE_LIMIT) {
+			++info_.linesWiderThanWindow;
+			if (info_.widerLines.size() < 12)
+				info_.widerLines.push_back(number);
+		}
+	};
 	for (std::size_t i = 0; i < length; ++i) {
 		const uint8_t c = start[i];
 		if (c == 13 || c == 10) {
 			if (c == 13 && i + 1 < length && start[i + 1] == 10)
 				++i;
+			lineEnds();
 			++lines;
 			current = 0;
 			++number;
@@ -350,6 +351,7 @@ bool Reader::document()
 		if (current == LINE_LIMIT + 1)
 			++info_.linesOverLimit;
 	}
+	lineEnds();
 	info_.documentLines = lines;
 	section("DocumentText", at(), static_cast<uint32_t>(length), info_.documentEnded);
 	if (info_.linesOverLimit > 0)
@@ -435,6 +437,11 @@ void Reader::run(const ReadOptions &options)
 }
 
 } // namespace
+
+int windowTextWidth(const TextWindowSpec &w)
+{
+	return w.framed ? (w.right - 16 - (w.left + 8) + 1) / 8 : (w.right - (w.left + 4) + 1) / 8;
+}
 
 int displayLength(const uint8_t *line, std::size_t n)
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/presentation.h"
+#include "package/package_records.h"
 #include "platform/screen.h"
 
 namespace placard {
@@ -81,6 +81,9 @@ struct PackageInfo {
 	int longestLine = 0; // display characters after tab expansion, before the cut
 	int longestLineNumber = 0;
 	int linesOverLimit = 0;
+	int windowTextWidth = 0;      // characters across the window's text lines
+	int linesWiderThanWindow = 0; // lines of at most LINE_LIMIT that run on beyond it
+	std::vector<int> widerLines;  // the first few of them, numbered from 1
 
 	bool hasPage = false;
 	uint32_t pageOffset = 0;
@@ -107,6 +110,10 @@ struct ReadOptions {
 };
 
 PackageInfo readPackage(const uint8_t *bytes, std::size_t size, const ReadOptions &options = {});
+
+// The characters that fit across the window's text lines, from the text
+// origin to the strip's right edge.
+int windowTextWidth(const TextWindowSpec &w);
 
 // Display length of a document line: tabs as five spaces, other control
 // bytes left out; and the page's rows as the text console writes them.

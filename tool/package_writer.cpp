@@ -3,19 +3,14 @@
 
 #include <algorithm>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
+#include "package/package_records.h"
 
 namespace placard {
 
 namespace {
 
 constexpr int MAX_RUN = 255;
-
-void putWord(std::vector<uint8_t> &out, int value)
-{
-	out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-	out.push_back(static_cast<uint8_t>(value & 0xFF));
-}
 
 void putRun(std::vector<uint8_t> &out, uint8_t colour, int length)
 {
@@ -59,10 +54,10 @@ std::vector<uint8_t> writePackage(const PackageContent &c)
 	std::vector<uint8_t> out;
 	out.reserve(PICTURE_HEADER_SIZE + c.palette.size() * 3 + c.pixels.size() / 2 +
 	            c.document.size() + 64);
-	out.push_back(c.modeCode);
-	putWord(out, c.width);
-	putWord(out, c.height);
-	out.push_back(c.paletteCount);
+	const PictureHeaderBytes header =
+	    encodePictureHeader({c.modeCode, static_cast<int16_t>(c.width),
+	                         static_cast<int16_t>(c.height), c.paletteCount});
+	out.insert(out.end(), header.begin(), header.end());
 	if (packageHasPalette(c.paletteCount, c.modeCode)) {
 		for (int i = 0; i <= c.paletteCount; ++i) {
 			const Rgb6 e = i < static_cast<int>(c.palette.size()) ? c.palette[i] : Rgb6{};
@@ -76,17 +71,9 @@ std::vector<uint8_t> writePackage(const PackageContent &c)
 
 	const uint8_t nothingMore = 0;
 	if (c.window) {
-		const TextWindowSpec &w = *c.window;
 		out.push_back(SECTION_TEXT_WINDOW);
-		out.push_back(w.framed ? 1 : 0);
-		out.push_back(w.helpPlacement);
-		putWord(out, static_cast<uint16_t>(w.left));
-		putWord(out, static_cast<uint16_t>(w.top));
-		putWord(out, static_cast<uint16_t>(w.right));
-		putWord(out, static_cast<uint16_t>(w.bottom));
-		for (uint8_t colour : {w.windowColor, w.textColor, w.helpBandColor, w.helpTextColor,
-		                       w.frameColor, w.shadowColor})
-			out.push_back(colour);
+		const TextWindowSpecBytes record = encodeTextWindowSpec(*c.window);
+		out.insert(out.end(), record.begin(), record.end());
 		out.insert(out.end(), c.document.begin(), c.document.end());
 		out.push_back(END_OF_TEXT);
 	}

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/presentation.h"
+#include "package/package_records.h"
 #include "platform/screen.h"
 
 namespace placard {

@@ -2,46 +2,141 @@
 // the player runs, with the file's bytes as the program's own file.
 #include "tool/present.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "driver/driver.h"
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
+#include "platform/screen_image.h"
 #include "platform/settings.h"
+#include "tool/files.h"
 #include "tool/inspect.h"
+#include "tool/kit_modes.h"
+#include "tool/png_io.h"
 #include "tool/tool_error.h"
 
 namespace placard {
 
 namespace {
 
-Adapter parseAdapter(const std::string &text)
+Adapter adapterOption(const std::string &text)
 {
-	if (text == "cga")
-		return Adapter::Cga;
-	if (text == "ega")
-		return Adapter::Ega;
-	if (text == "vga")
-		return Adapter::Vga;
-	if (text == "svga")
-		return Adapter::Svga;
-	throw UsageError("--adapter " + text + ": give cga, ega, vga or svga");
+	if (const auto adapter = parseAdapter(text))
+		return *adapter;
+	throw UsageError("--adapter " + text + ": give " + adapterNames());
 }
 
-DisplayKind parseDisplay(const std::string &text)
+DisplayKind displayOption(const std::string &text)
 {
-	if (text == "auto")
-		return DisplayKind::Auto;
-	if (text == "sdl")
-		return DisplayKind::Sdl;
-	if (text == "terminal")
-		return DisplayKind::Terminal;
-	if (text == "headless")
-		return DisplayKind::Headless;
-	throw UsageError("--display " + text + ": give auto, sdl, terminal or headless");
+	if (const auto kind = parseDisplayKind(text))
+		return *kind;
+	throw UsageError("--display " + text + ": give " + displayKindNames());
+}
+
+// Polls between the keys of a preview, and before its picture is taken: by
+// then the presentation has long been waiting (each pass of a wait polls
+// the keyboard and the mouse once each).
+constexpr uint64_t SETTLE_POLLS = 50;
+
+// Ends the presentation at a given poll, with status 0, leaving the screen
+// as it stands; everything else goes to the display it wraps.
+class StopAtPoll final : public Display {
+public:
+	StopAtPoll(std::unique_ptr<Display> inner, uint64_t stopAt)
+	    : inner_(std::move(inner)), stopAt_(stopAt)
+	{
+	}
+	void start(const Screen &screen, InputSink &input) override { inner_->start(screen, input); }
+	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override
+	{
+		if (info.number >= stopAt_)
+			throw ProgramEnded{0};
+		inner_->poll(screen, input, info);
+	}
+	void beep() override { inner_->beep(); }
+	void modeChanged(const Screen &screen) override { inner_->modeChanged(screen); }
+	void finish(const Screen &screen, int exitCode) override { inner_->finish(screen, exitCode); }
+	const char *name() const override { return inner_->name(); }
+
+private:
+	std::unique_ptr<Display> inner_;
+	uint64_t stopAt_ = 0;
+};
+
+Settings presentSettings(std::optional<std::string> adapter, bool noMouse)
+{
+	Settings settings;
+	if (auto error = readSettingsFromEnvironment(settings))
+		throw UsageError(*error);
+	if (adapter)
+		settings.adapter = adapterOption(*adapter);
+	if (noMouse)
+		settings.mouse = false;
+	return settings;
+}
+
+// Runs the presentation of `file` on `display` and returns its status.
+int present(const LoadedPackage &file, const Settings &settings, Display &display,
+            const std::string &path, Screen *last = nullptr)
+{
+	ProgramImage image;
+	std::error_code ec;
+	image.path = std::filesystem::absolute(path, ec).string();
+	image.bytes = std::make_shared<const std::vector<uint8_t>>(file.bytes);
+	Machine machine(settings, display, image);
+	const uint32_t offset = file.offset;
+	const int status = machine.run([offset](GraphicsKit &kit, TextConsole &console) {
+		Presentation presentation(kit, console, offset);
+		runPresentation(presentation);
+	});
+	if (last)
+		*last = machine.screen();
+	return status;
+}
+
+// The rows of a text screen that hold something, without trailing blanks.
+std::string screenText(const Screen &screen)
+{
+	std::vector<std::string> rows;
+	for (int row = 1; row <= TEXT_ROWS; ++row) {
+		std::string line;
+		for (int col = 1; col <= TEXT_COLUMNS; ++col)
+			line.push_back(static_cast<char>(screen.cell(col, row).ch));
+		line.erase(line.find_last_not_of(' ') + 1);
+		rows.push_back(line);
+	}
+	while (!rows.empty() && rows.back().empty())
+		rows.pop_back();
+	std::string out;
+	for (const std::string &r : rows)
+		if (!r.empty())
+			out += r + "\n";
+	return out;
+}
+
+// What a headless run that ended in the unsupported-mode report showed,
+// and why, for a person who sees no screen.
+void printUnsupported(const LoadedPackage &file, const Settings &settings, const Screen &screen)
+{
+	std::string text = screenText(screen);
+	std::fputs(text.c_str(), stdout);
+	const PackageInfo info = inspectPackage(file);
+	if (info.size == 0)
+		std::fprintf(stderr, "placard: %s: the Package is empty: no video mode\n",
+		             file.path.c_str());
+	else if (!info.kitMode)
+		std::fprintf(stderr, "placard: %s: mode %d is not one of the kit's modes\n",
+		             file.path.c_str(), info.modeCode);
+	else
+		std::fprintf(stderr,
+		             "placard: %s: mode %d needs the %s adapter or better; this one is %s\n",
+		             file.path.c_str(), info.modeCode, adapterNeeded(info.modeCode),
+		             adapterName(settings.adapter));
 }
 
 } // namespace
@@ -49,20 +144,13 @@ DisplayKind parseDisplay(const std::string &text)
 int runPresent(const PresentOptions &o)
 {
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-
-	Settings settings;
-	if (auto error = readSettingsFromEnvironment(settings))
-		throw UsageError(*error);
-	if (o.adapter)
-		settings.adapter = parseAdapter(*o.adapter);
-	if (o.noMouse)
-		settings.mouse = false;
+	Settings settings = presentSettings(o.adapter, o.noMouse);
 	if (o.headless) {
 		settings.display = DisplayKind::Headless;
 		settings.inputScript = o.input;
 		settings.snapshotDir = o.snapshots;
 	} else if (o.display) {
-		settings.display = parseDisplay(*o.display);
+		settings.display = displayOption(*o.display);
 	}
 
 	std::string error;
@@ -70,17 +158,96 @@ int runPresent(const PresentOptions &o)
 	std::unique_ptr<Display> display = makeDisplay(settings, title, error);
 	if (!display)
 		throw UsageError(error);
+	// Without a script, render shows the presentation up to its first wait
+	// for input: the screen a person would see first.
+	if (o.headless && !o.input)
+		display = std::make_unique<StopAtPoll>(std::move(display), SETTLE_POLLS);
+	Screen last;
+	const int status = present(file, settings, *display, o.file, &last);
+	if (o.headless && status == 1 && last.kind == ScreenKind::Text)
+		printUnsupported(file, settings, last);
+	return status;
+}
 
-	ProgramImage image;
+int runPreview(const PreviewOptions &o)
+{
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	checkOutputFree(o.output, o.force);
+	Settings settings = presentSettings(o.adapter, o.noMouse);
+	settings.display = DisplayKind::Headless;
+	settings.inputScript.reset();
+	settings.snapshotDir.reset();
+
+	// Each key SETTLE_POLLS after the one before it, and the picture taken
+	// SETTLE_POLLS after the last.
+	std::string script;
+	uint64_t keys = 0;
+	if (o.keys) {
+		std::string list = *o.keys;
+		for (char &c : list)
+			if (c == ',')
+				c = ' ';
+		std::istringstream words(list);
+		for (std::string key; words >> key; ++keys)
+			script += "key " + key + "\n";
+	}
+	std::string error;
+	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
+	if (!headless)
+		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
+	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));
+	Screen screen;
+	const int status = present(file, settings, display, o.file, &screen);
+	if (status == 1 && screen.kind == ScreenKind::Text)
+		printUnsupported(file, settings, screen);
+
+	// Graphics modes pixel for pixel with the palette they show; text mode
+	// from its 8 x 16 glyphs, with its 16 colours.
+	IndexedImage png;
+	if (screen.kind == ScreenKind::Graphics) {
+		png.width = screen.width;
+		png.height = screen.height;
+		png.pixels = screen.pixels;
+		for (int i = 0; i < 256; ++i) {
+			const Rgb6 c = i < screen.colorCount ? screen.palette[i] : Rgb6{};
+			png.palette.push_back({widenLevel(c.r), widenLevel(c.g), widenLevel(c.b)});
+		}
+	} else {
+		ScreenImage shot;
+		renderScreen(screen, shot);
+		png.width = shot.width;
+		png.height = shot.height;
+		png.pixels.resize(shot.pixels.size());
+		std::vector<uint32_t> colours;
+		for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+			const uint32_t c = shot.pixels[i] & 0xFFFFFFu;
+			auto at = std::find(colours.begin(), colours.end(), c);
+			if (at == colours.end()) {
+				colours.push_back(c);
+				at = colours.end() - 1;
+			}
+			png.pixels[i] = static_cast<uint8_t>(at - colours.begin());
+		}
+		for (uint32_t c : colours)
+			png.palette.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+			                       static_cast<uint8_t>(c)});
+	}
+	const std::string temp = o.output + ".part";
 	std::error_code ec;
-	image.path = std::filesystem::absolute(o.file, ec).string();
-	image.bytes = std::make_shared<const std::vector<uint8_t>>(file.bytes);
-	Machine machine(settings, *display, image);
-	const uint32_t offset = file.offset;
-	return machine.run([offset](GraphicsKit &kit, TextConsole &console) {
-		Presentation presentation(kit, console, offset);
-		runPresentation(presentation);
-	});
+	try {
+		writeIndexedPng(temp, png);
+	} catch (...) {
+		std::filesystem::remove(temp, ec);
+		throw;
+	}
+	std::filesystem::rename(temp, o.output, ec);
+	if (ec) {
+		std::filesystem::remove(temp, ec);
+		throw ToolError(o.output + ": cannot write the file");
+	}
+	std::printf("%s: %d x %d, the screen %s\n", o.output.c_str(), png.width, png.height,
+	            keys ? "after the keys" : "as the presentation first waits for input");
+	return status;
 }
 
 } // namespace placard

@@ -11,17 +11,33 @@ namespace placard {
 struct PresentOptions {
 	std::string file;
 	std::optional<uint32_t> offset;
-	std::optional<std::string> adapter; // cga, ega, vga, svga
+	std::optional<std::string> adapter; // an adapter by its setting's name
 	bool noMouse = false;
-	std::optional<std::string> display;   // play: auto, sdl, terminal, headless
+	std::optional<std::string> display;   // play: a display by its setting's name
 	bool headless = false;                // render
 	std::optional<std::string> input;     // render: the input script
 	std::optional<std::string> snapshots; // render: the snapshot folder
 };
 
 // The presentation's exit status, as the player would end with it: 0 at the
-// normal end, 1 after the unsupported-mode report, 255 after Ctrl-Break, 2
-// for a bad setting or script, 3 when the input script ran out.
+// normal end, 1 after the unsupported-mode report (which `render` prints),
+// 255 after Ctrl-Break, 2 for a bad setting or script, 3 when the input
+// script ran out. `render` without a script presents up to the first wait
+// for input, saves that screen and ends with 0.
 int runPresent(const PresentOptions &options);
+
+struct PreviewOptions {
+	std::string file;
+	std::string output; // the PNG to write
+	std::optional<uint32_t> offset;
+	std::optional<std::string> adapter;
+	bool noMouse = false;
+	std::optional<std::string> keys; // key names of the input script, by spaces or commas
+	bool force = false;
+};
+
+// The screen as the presentation first waits for input, or as it waits
+// after the keys, written as a PNG. Returns the exit status.
+int runPreview(const PreviewOptions &options);
 
 } // namespace placard

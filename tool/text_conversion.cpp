@@ -1,4 +1,12 @@
-// UTF-8 to code page 437 and back, for the document and the page.
+// Text files to code page 437 and back, for the document and the page.
+//
+// What a text file holds before the text proper is handled first: a SAUCE
+// record at its end (the 128-byte trailer of the scene's art files, with
+// its comment block) and everything after the first Ctrl-Z are dropped, as
+// DOS programs did. Then the encoding: in code page 437 every byte stands
+// for itself; in UTF-8 each character is looked up, and typographic ones
+// that code page 437 lacks (curly quotes, dashes, ...) get their plain
+// forms. ANSI escape sequences are removed: a page has one colour pair.
 //
 // The text window leaves out every byte below 32 but TAB, and END_OF_TEXT
 // (26) would end the text early, so the characters that code page 437 keeps
@@ -9,8 +17,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
 #include "platform/cp437.h"
 #include "tool/tool_error.h"
 
@@ -18,7 +27,41 @@ namespace placard {
 
 namespace {
 
-constexpr int PAGE_TAB_STOP = 8;
+constexpr int TAB_STOP = 8;
+constexpr std::size_t PROBLEMS_SHOWN = 20;
+constexpr std::size_t FORMS_SHOWN = 8;
+constexpr std::size_t SAUCE_SIZE = 128;
+constexpr std::size_t SAUCE_COMMENTS_AT = 104; // in the record: the number of comment lines
+constexpr std::size_t COMMENT_LINE_SIZE = 64;
+constexpr uint8_t ESCAPE = 27;
+
+// Plain forms for typographic characters that code page 437 lacks, or has
+// only below 32 where a document cannot show them. Bytes of code page 437.
+struct PlainForm {
+	char32_t c;
+	const char *form;
+};
+constexpr PlainForm PLAIN_FORMS[] = {
+    {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},    {0x2013, "-"},   {0x2014, "-"},
+    {0x2015, "-"},   {0x2212, "-"},   {0x2043, "-"},    {0x2018, "'"},   {0x2019, "'"},
+    {0x201A, "'"},   {0x201B, "'"},   {0x2032, "'"},    {0x00B4, "'"},   {0x201C, "\""},
+    {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},   {0x2033, "\""},  {0x2039, "<"},
+    {0x203A, ">"},   {0x2026, "..."}, {0x2000, " "},    {0x2001, " "},   {0x2002, " "},
+    {0x2003, " "},   {0x2004, " "},   {0x2005, " "},    {0x2006, " "},   {0x2007, " "},
+    {0x2008, " "},   {0x2009, " "},   {0x200A, " "},    {0x202F, " "},   {0x205F, " "},
+    {0x3000, " "},   {0x200B, ""},    {0x200C, ""},     {0x200D, ""},    {0x2060, ""},
+    {0xFEFF, ""},    {0x00AD, ""},    {0x2022, "\xF9"}, {0x2023, ">"},   {0x25E6, "o"},
+    {0x2192, "->"},  {0x2190, "<-"},  {0x2194, "<->"},  {0x21D2, "=>"},  {0x21D0, "<="},
+    {0x21D4, "<=>"}, {0x2122, "TM"},  {0x00A9, "(c)"},  {0x00AE, "(R)"},
+};
+
+const char *plainForm(char32_t c)
+{
+	for (const PlainForm &p : PLAIN_FORMS)
+		if (p.c == c)
+			return p.form;
+	return nullptr;
+}
 
 std::string codePoint(char32_t c)
 {
@@ -27,10 +70,9 @@ std::string codePoint(char32_t c)
 	return buffer;
 }
 
-std::string place(std::string_view name, int line, int column)
+std::string plural(std::size_t n, const char *one, const char *many)
 {
-	return std::string(name) + " line " + std::to_string(line) + ", column " +
-	       std::to_string(column);
+	return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // Decodes one UTF-8 sequence at s[i]; false when it is not valid UTF-8.
@@ -67,10 +109,32 @@ bool decode(std::string_view s, std::size_t &i, char32_t &c)
 	return true;
 }
 
+// Where the text first fails to be UTF-8: line, column and the byte.
+struct Utf8Fault {
+	int line = 0;
+	int column = 0;
+	uint8_t byte = 0;
+};
+
+std::optional<Utf8Fault> firstUtf8Fault(std::string_view s)
+{
+	int line = 1, column = 0;
+	for (std::size_t i = 0; i < s.size();) {
+		char32_t c = 0;
+		++column;
+		const std::size_t at = i;
+		if (!decode(s, i, c))
+			return Utf8Fault{line, column, static_cast<uint8_t>(s[at])};
+		if (c == '\n')
+			++line, column = 0;
+	}
+	return std::nullopt;
+}
+
 // The byte that shows character c in this kind of text; false when none.
 bool mapChar(char32_t c, TextKind kind, uint8_t &b)
 {
-	if (c == 0x1A)
+	if (c == END_OF_TEXT)
 		return false;
 	if (c < 32) {
 		// Control characters of the file itself: the page keeps the ones
@@ -90,10 +154,16 @@ bool mapChar(char32_t c, TextKind kind, uint8_t &b)
 	return b != 7 && b != 8 && b != 10 && b != 13 && b != END_OF_TEXT;
 }
 
-std::string whyNot(char32_t c, TextKind kind)
+std::string whyNot(char32_t c, TextKind kind, bool cp437)
 {
 	uint8_t b = 0;
 	const std::string where = kind == TextKind::Document ? "the text window" : "the text page";
+	if (cp437) {
+		std::string glyph;
+		appendUtf8(glyph, cp437ToUnicode(static_cast<uint8_t>(c)));
+		return "the byte " + std::to_string(c) + " (" + glyph + ") is below 32, which " + where +
+		       " does not show";
+	}
 	if (c < 32)
 		return "the control character " + codePoint(c) + " cannot stand in " + where;
 	if (unicodeToCp437(c, b))
@@ -102,7 +172,323 @@ std::string whyNot(char32_t c, TextKind kind)
 	return codePoint(c) + " has no code page 437 character";
 }
 
+// A byte that the document window does not show, read as code page 437.
+bool documentHides(uint8_t b)
+{
+	return b < 32 && b != 9;
+}
+
+std::string_view dropSauce(std::string_view text, bool &dropped)
+{
+	dropped = false;
+	if (text.size() < SAUCE_SIZE || text.substr(text.size() - SAUCE_SIZE, 7) != "SAUCE00")
+		return text;
+	dropped = true;
+	std::size_t end = text.size() - SAUCE_SIZE;
+	const std::size_t comments =
+	    static_cast<uint8_t>(text[text.size() - SAUCE_SIZE + SAUCE_COMMENTS_AT]);
+	const std::size_t block = 5 + COMMENT_LINE_SIZE * comments;
+	if (comments > 0 && end >= block && text.substr(end - block, 5) == "COMNT")
+		end -= block;
+	return text.substr(0, end);
+}
+
+struct Problem {
+	int line = 0;
+	int column = 0;
+	std::string why;
+};
+
+class Converter {
+public:
+	Converter(std::string_view name, const TextOptions &o) : name_(name), o_(o) {}
+
+	ConvertedText run(std::string_view text);
+
+private:
+	void put(uint8_t b);
+	void putTab();
+	void endLine();
+	void problem(const std::string &why);
+	void convertChar(char32_t c, bool cp437);
+	// At an ESC: the length of the ANSI sequence that starts there (0: none)
+	// and the spaces that it stands for.
+	std::size_t ansiSequence(std::string_view s, std::size_t at, int &spaces) const;
+	void report();
+
+	std::string name_;
+	TextOptions o_;
+	ConvertedText r_;
+	std::vector<uint8_t> line_;
+	int lineNumber_ = 1;
+	int column_ = 0;      // of the character in the file's line
+	int shownColumn_ = 0; // where the next byte lands in the shown line
+	int tabsKept_ = 0;
+	std::vector<Problem> problems_;
+	std::vector<std::pair<char32_t, int>> forms_; // typographic characters met, with counts
+};
+
+void Converter::put(uint8_t b)
+{
+	line_.push_back(b);
+	if (o_.kind == TextKind::Page && b == 8)
+		shownColumn_ = std::max(0, shownColumn_ - 1);
+	else if (o_.kind == TextKind::Page && b == 13)
+		shownColumn_ = 0;
+	else if (b >= 32 || (o_.kind == TextKind::Page && b != 7))
+		++shownColumn_;
+}
+
+void Converter::putTab()
+{
+	if (o_.kind == TextKind::Document && o_.keepTabs) {
+		line_.push_back(9);
+		shownColumn_ += 5;
+		++tabsKept_;
+		return;
+	}
+	// The window would show five spaces, the page its glyph; spaces to the
+	// next tab stop show what the file means.
+	do
+		line_.push_back(' ');
+	while (++shownColumn_ % TAB_STOP != 0);
+}
+
+void Converter::endLine()
+{
+	r_.lines.push_back(std::move(line_));
+	line_.clear();
+	++lineNumber_;
+	column_ = 0;
+	shownColumn_ = 0;
+}
+
+void Converter::problem(const std::string &why)
+{
+	problems_.push_back({lineNumber_, column_, why});
+	put('?');
+}
+
+void Converter::convertChar(char32_t c, bool cp437)
+{
+	if (cp437) {
+		const auto b = static_cast<uint8_t>(c);
+		if (o_.kind == TextKind::Document && documentHides(b))
+			problem(whyNot(c, o_.kind, true));
+		else
+			put(b);
+		return;
+	}
+	uint8_t b = 0;
+	if (mapChar(c, o_.kind, b)) {
+		put(b);
+		return;
+	}
+	if (const char *form = plainForm(c)) {
+		for (const char *p = form; *p; ++p)
+			put(static_cast<uint8_t>(*p));
+		++r_.typographic;
+		auto seen =
+		    std::find_if(forms_.begin(), forms_.end(), [c](const auto &f) { return f.first == c; });
+		if (seen == forms_.end())
+			forms_.push_back({c, 1});
+		else
+			++seen->second;
+		return;
+	}
+	problem(whyNot(c, o_.kind, false));
+}
+
+std::size_t Converter::ansiSequence(std::string_view s, std::size_t at, int &spaces) const
+{
+	// ESC [ parameters (0x30 to 0x3F), intermediates (0x20 to 0x2F), a final
+	// byte (0x40 to 0x7E).
+	spaces = 0;
+	if (at + 1 >= s.size() || s[at + 1] != '[')
+		return 0;
+	std::size_t i = at + 2;
+	int number = 0;
+	bool digits = false;
+	while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) {
+		if (s[i] >= '0' && s[i] <= '9') {
+			number = std::min(number * 10 + (s[i] - '0'), 1000);
+			digits = true;
+		}
+		++i;
+	}
+	while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F)
+		++i;
+	if (i >= s.size() || s[i] < 0x40 || s[i] > 0x7E)
+		return 0;
+	// Cursor forward: ANSI art uses it for runs of blanks.
+	if (s[i] == 'C')
+		spaces = digits ? std::max(number, 1) : 1;
+	return i + 1 - at;
+}
+
+ConvertedText Converter::run(std::string_view text)
+{
+	bool sauce = false;
+	text = dropSauce(text, sauce);
+	const std::size_t ctrlZ = text.find('\x1A');
+	if (ctrlZ != std::string_view::npos) {
+		const std::string_view after = text.substr(ctrlZ + 1);
+		text = text.substr(0, ctrlZ);
+		if (after.find_first_not_of(std::string_view("\x1A\r\n \0", 5)) != std::string_view::npos)
+			r_.warnings.push_back(name_ + ": the text ends at the Ctrl-Z (byte 26) on line " +
+			                      std::to_string(1 + std::count(text.begin(), text.end(), '\n')) +
+			                      "; " + plural(after.size(), "byte", "bytes") +
+			                      " after it are left out");
+	}
+	if (text.substr(0, 3) == "\xEF\xBB\xBF")
+		text.remove_prefix(3); // a byte order mark is not text
+
+	TextEncoding encoding = o_.encoding;
+	const bool ascii =
+	    std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+	if (encoding != TextEncoding::Cp437 && !ascii) {
+		const std::optional<Utf8Fault> fault = firstUtf8Fault(text);
+		if (fault && encoding == TextEncoding::Utf8)
+			throw ToolError(name_ + " line " + std::to_string(fault->line) + ", column " +
+			                std::to_string(fault->column) + ": the byte " +
+			                std::to_string(fault->byte) +
+			                " is not valid UTF-8 (--encoding cp437 reads the file as code page "
+			                "437)");
+		if (encoding == TextEncoding::Auto) {
+			encoding = fault ? TextEncoding::Cp437 : TextEncoding::Utf8;
+			r_.warnings.push_back(
+			    fault ? name_ + ": read as code page 437: it is not UTF-8 (the byte " +
+			                std::to_string(fault->byte) + " on line " +
+			                std::to_string(fault->line) + "); --encoding utf-8 insists on UTF-8"
+			          : name_ + ": read as UTF-8 (--encoding cp437 reads it as code page 437)");
+		}
+	}
+	if (encoding == TextEncoding::Auto)
+		encoding = TextEncoding::Utf8; // plain ASCII: the same either way
+	r_.encoding = encoding;
+	const bool cp437 = encoding == TextEncoding::Cp437;
+
+	for (std::size_t i = 0; i < text.size();) {
+		const std::size_t at = i;
+		char32_t c = 0;
+		if (cp437)
+			c = static_cast<uint8_t>(text[i++]);
+		else if (!decode(text, i, c))
+			throw ToolError(name_ + ": not valid UTF-8"); // ruled out above
+		++column_;
+		if (c == '\n') {
+			endLine();
+			continue;
+		}
+		if (c == '\r') {
+			if (i < text.size() && text[i] == '\n')
+				continue; // CR LF ends the line like LF
+			// A lone CR: the page's console goes back to column 1 with it,
+			// which a UTF-8 page may mean; anywhere else it ends a line.
+			if (cp437 || o_.kind == TextKind::Document) {
+				endLine();
+				continue;
+			}
+		}
+		if (c == ESCAPE) {
+			int spaces = 0;
+			if (const std::size_t n = ansiSequence(text, at, spaces)) {
+				++r_.escapes;
+				for (int k = 0; k < spaces; ++k)
+					put(' ');
+				column_ += static_cast<int>(n) - 1;
+				i = at + n;
+				continue;
+			}
+		}
+		if (c == '\t') {
+			putTab();
+			continue;
+		}
+		convertChar(c, cp437);
+	}
+	// A final line break ends the last line; it does not start another.
+	if (!line_.empty() || r_.lines.empty() || text.empty() ||
+	    (text.back() != '\n' && text.back() != '\r'))
+		r_.lines.push_back(std::move(line_));
+	for (std::size_t k = 0; k < r_.lines.size(); ++k) {
+		if (k > 0) {
+			r_.bytes.push_back(13);
+			r_.bytes.push_back(10);
+		}
+		r_.bytes.insert(r_.bytes.end(), r_.lines[k].begin(), r_.lines[k].end());
+	}
+	report();
+	return std::move(r_);
+}
+
+void Converter::report()
+{
+	if (r_.escapes > 0)
+		r_.warnings.push_back(name_ + ": " +
+		                      plural(static_cast<std::size_t>(r_.escapes), "ANSI escape sequence",
+		                             "ANSI escape sequences") +
+		                      " removed (colours and cursor moves); a page has one colour pair, "
+		                      "set with --page-colors");
+	if (r_.typographic > 0) {
+		std::string s = name_ + ": " +
+		                plural(static_cast<std::size_t>(r_.typographic), "typographic character",
+		                       "typographic characters") +
+		                " written in plain code page 437 forms:";
+		for (std::size_t k = 0; k < forms_.size() && k < FORMS_SHOWN; ++k) {
+			s += k ? ", " : " ";
+			appendUtf8(s, forms_[k].first);
+			const char *form = plainForm(forms_[k].first);
+			s += *form ? " as " : " left out";
+			for (const char *p = form; *p; ++p)
+				appendUtf8(s, cp437ToUnicode(static_cast<uint8_t>(*p)));
+		}
+		if (forms_.size() > FORMS_SHOWN)
+			s += ", ...";
+		r_.warnings.push_back(s);
+	}
+	r_.tabsKept = tabsKept_;
+	if (problems_.empty())
+		return;
+	const std::string where = o_.kind == TextKind::Document ? "the text window" : "the text page";
+	if (problems_.size() == 1 && !o_.replace)
+		throw ToolError(name_ + " line " + std::to_string(problems_[0].line) + ", column " +
+		                std::to_string(problems_[0].column) + ": " + problems_[0].why +
+		                " (--replace puts \"?\" in its place)");
+	std::string s = name_ + ": " + plural(problems_.size(), "character", "characters") + " that " +
+	                where + " cannot show" +
+	                (o_.replace ? " became \"?\":" : " (--replace puts \"?\" in their place):");
+	for (std::size_t k = 0; k < problems_.size() && k < PROBLEMS_SHOWN; ++k)
+		s += "\n  " + name_ + " line " + std::to_string(problems_[k].line) + ", column " +
+		     std::to_string(problems_[k].column) + ": " + problems_[k].why;
+	if (problems_.size() > PROBLEMS_SHOWN)
+		s += "\n  and " + std::to_string(problems_.size() - PROBLEMS_SHOWN) + " more, " +
+		     std::to_string(problems_.size()) + " in all";
+	if (!o_.replace)
+		throw ToolError(s);
+	r_.replaced = static_cast<int>(problems_.size());
+	r_.warnings.push_back(s);
+}
+
+int displayWidth(uint8_t b)
+{
+	return b == 9 ? 5 : b < 32 ? 0 : 1;
+}
+
 } // namespace
+
+bool parseTextEncoding(std::string_view text, TextEncoding &encoding)
+{
+	if (text == "auto")
+		encoding = TextEncoding::Auto;
+	else if (text == "utf-8" || text == "utf8" || text == "UTF-8")
+		encoding = TextEncoding::Utf8;
+	else if (text == "cp437" || text == "CP437" || text == "437")
+		encoding = TextEncoding::Cp437;
+	else
+		return false;
+	return true;
+}
 
 void appendUtf8(std::string &out, char32_t c)
 {
@@ -123,75 +509,76 @@ void appendUtf8(std::string &out, char32_t c)
 	}
 }
 
-ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind kind, bool replace)
+ConvertedText convertText(std::string_view text, std::string_view name, const TextOptions &options)
 {
-	ConvertedText result;
-	std::size_t i = 0;
-	if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
-		i = 3; // a byte order mark is not text
-	int lineNumber = 1;
-	int column = 0;
-	int pageColumn = 0; // where the page's console cursor stands in the line
-	std::vector<uint8_t> line;
-	auto endLine = [&] {
-		result.lines.push_back(std::move(line));
-		line.clear();
-		++lineNumber;
-		column = 0;
-		pageColumn = 0;
-	};
-	while (i < utf8.size()) {
-		char32_t c = 0;
-		const std::size_t at = i;
-		++column;
-		if (!decode(utf8, i, c))
-			throw ToolError(place(name, lineNumber, column) + ": the byte " +
-			                std::to_string(static_cast<uint8_t>(utf8[at])) + " is not valid UTF-8");
-		if (c == '\n') {
-			endLine();
+	return Converter(name, options).run(text);
+}
+
+int wrapLines(ConvertedText &text, int width)
+{
+	if (width < 1)
+		return 0;
+	int wrapped = 0;
+	std::vector<std::vector<uint8_t>> out;
+	for (std::vector<uint8_t> &line : text.lines) {
+		int total = 0;
+		for (uint8_t b : line)
+			total += displayWidth(b);
+		if (total <= width) {
+			out.push_back(std::move(line));
 			continue;
 		}
-		if (c == '\r' && i < utf8.size() && utf8[i] == '\n')
-			continue; // CR LF ends the line like LF
-		if (c == '\t') {
-			if (kind == TextKind::Document) {
-				line.push_back(9);
-			} else {
-				// A TAB on the page would show as its glyph; spaces to the next
-				// tab stop show what the file means.
-				do
-					line.push_back(' ');
-				while (++pageColumn % PAGE_TAB_STOP != 0);
+		++wrapped;
+		// Continuation lines keep the paragraph's indent, unless it is wide.
+		std::size_t indent = 0;
+		while (indent < line.size() && line[indent] == ' ')
+			++indent;
+		if (static_cast<int>(indent) * 2 > width)
+			indent = 0;
+		std::vector<uint8_t> rest = line;
+		while (true) {
+			int shown = 0;
+			std::size_t fits = 0; // bytes that fit in the width
+			while (fits < rest.size() && shown + displayWidth(rest[fits]) <= width)
+				shown += displayWidth(rest[fits++]);
+			if (fits == rest.size()) {
+				out.push_back(std::move(rest));
+				break;
 			}
-			continue;
+			// The last space within the width, after the indent and some text.
+			const std::size_t start = indent;
+			std::size_t cut = fits;
+			while (cut > start && rest[cut] != ' ')
+				--cut;
+			std::size_t next = 0;
+			if (cut > start && rest[cut] == ' ') {
+				next = cut;
+				while (next < rest.size() && rest[next] == ' ')
+					++next;
+				while (cut > 0 && rest[cut - 1] == ' ')
+					--cut;
+			} else {
+				cut = std::max<std::size_t>(fits, 1); // one long word: broken
+				next = cut;
+			}
+			out.emplace_back(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(cut));
+			std::vector<uint8_t> tail(indent, ' ');
+			tail.insert(tail.end(), rest.begin() + static_cast<std::ptrdiff_t>(next), rest.end());
+			rest = std::move(tail);
+			if (rest.size() == indent) // only blanks were left
+				break;
 		}
-		uint8_t b = 0;
-		if (!mapChar(c, kind, b)) {
-			if (!replace)
-				throw ToolError(place(name, lineNumber, column) + ": " + whyNot(c, kind) +
-				                " (--replace puts \"?\" in its place)");
-			b = '?';
-			++result.replaced;
-		}
-		line.push_back(b);
-		if (b == 8)
-			pageColumn = std::max(0, pageColumn - 1);
-		else if (b == 13)
-			pageColumn = 0;
-		else if (b != 7)
-			++pageColumn;
 	}
-	// A final line break ends the last line; it does not start another.
-	if (!line.empty() || result.lines.empty() || utf8.empty() || utf8.back() != '\n')
-		result.lines.push_back(std::move(line));
-	for (std::size_t k = 0; k < result.lines.size(); ++k) {
+	text.lines = std::move(out);
+	text.bytes.clear();
+	for (std::size_t k = 0; k < text.lines.size(); ++k) {
 		if (k > 0) {
-			result.bytes.push_back(13);
-			result.bytes.push_back(10);
+			text.bytes.push_back(13);
+			text.bytes.push_back(10);
 		}
-		result.bytes.insert(result.bytes.end(), result.lines[k].begin(), result.lines[k].end());
+		text.bytes.insert(text.bytes.end(), text.lines[k].begin(), text.lines[k].end());
 	}
-	return result;
+	return wrapped;
 }
 
 std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind)

@@ -1,6 +1,7 @@
-// Turning UTF-8 text files into the code page 437 bytes of a document or a
-// page, and back: lines joined by CR LF, and every character either mapped
-// to a byte that the player shows or reported by line and column.
+// Turning text files (UTF-8 or code page 437, with or without a SAUCE
+// record and ANSI colour codes) into the code page 437 bytes of a document
+// or a page, and back: lines joined by CR LF, and every character either
+// mapped to a byte that the player shows or reported by line and column.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,43 @@ enum class TextKind {
 	Page,     // the text page: BEL and BS act, CR and LF move the cursor, the rest show as glyphs
 };
 
-struct ConvertedText {
-	std::vector<uint8_t> bytes;              // lines joined by CR LF, no END_OF_TEXT
-	std::vector<std::vector<uint8_t>> lines; // the same, line by line
-	int replaced = 0;                        // characters that became "?"
+enum class TextEncoding {
+	Auto,  // valid UTF-8 is UTF-8, anything else code page 437
+	Utf8,  // characters in UTF-8
+	Cp437, // every byte stands for itself
 };
 
+struct TextOptions {
+	TextKind kind = TextKind::Document;
+	TextEncoding encoding = TextEncoding::Auto;
+	bool replace = false;  // "?" for characters that the player cannot show
+	bool keepTabs = false; // documents: TAB stays (five spaces) instead of spaces to stops of 8
+};
+
+struct ConvertedText {
+	std::vector<uint8_t> bytes;                 // lines joined by CR LF, no END_OF_TEXT
+	std::vector<std::vector<uint8_t>> lines;    // the same, line by line
+	TextEncoding encoding = TextEncoding::Utf8; // the one the text was read in
+	int replaced = 0;                           // characters that became "?"
+	int typographic = 0;                        // characters given a plain form
+	int escapes = 0;                            // ANSI escape sequences removed
+	int tabsKept = 0;                           // TAB bytes kept in a document
+	std::vector<std::string> warnings;          // each begins with the text's name
+};
+
+// "utf-8", "cp437" or "auto"; false for anything else.
+bool parseTextEncoding(std::string_view text, TextEncoding &encoding);
+
 // `name` is how messages refer to the text (its file name). Throws ToolError
-// for text that is not UTF-8, and for a character that the player cannot
-// show unless `replace` puts "?" in its place.
-ConvertedText convertText(std::string_view utf8, std::string_view name, TextKind kind,
-                          bool replace);
+// for text that is not UTF-8 when UTF-8 was asked for, and, unless
+// `replace` puts "?" in their places, for characters that the player
+// cannot show: all of them in one message, each with its line and column.
+ConvertedText convertText(std::string_view text, std::string_view name, const TextOptions &options);
+
+// Wraps the document's lines at spaces to at most `width` display
+// characters (a tab counts five); a word longer than that is broken. Lines
+// that fit stay as they are. Returns how many lines were wrapped.
+int wrapLines(ConvertedText &text, int width);
 
 // The way back, for unpacking: the text as UTF-8 lines, each ended by LF.
 std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind);

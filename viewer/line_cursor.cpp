@@ -6,7 +6,7 @@
 // as END_OF_TEXT, and nothing at or past it is ever looked at.
 #include "viewer/line_cursor.h"
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 
 namespace placard {
 

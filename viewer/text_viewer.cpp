@@ -4,8 +4,9 @@
 // key code read in the pass and at the last button state polled.
 #include "viewer/text_viewer.h"
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
+#include "platform/pc_keys.h"
 #include "platform/text_console.h"
 #include "viewer/line_cursor.h"
 #include "viewer/text_window.h"
@@ -14,13 +15,6 @@ namespace placard {
 
 namespace {
 
-constexpr uint8_t KEY_ESC = 27;
-constexpr uint8_t SCAN_UP = 72;
-constexpr uint8_t SCAN_DOWN = 80;
-constexpr uint8_t SCAN_HOME = 71;
-constexpr uint8_t SCAN_END = 79;
-constexpr uint8_t SCAN_PGUP = 73;
-constexpr uint8_t SCAN_PGDN = 81;
 constexpr int16_t BUTTON_LEFT = 1;
 constexpr int16_t BUTTON_RIGHT = 2;
 
@@ -42,24 +36,24 @@ void goToEnd(Presentation &p)
 void actOnExtendedKey(Presentation &p)
 {
 	switch (p.keyCode) {
-	case SCAN_DOWN:
+	case scan::DOWN:
 		nextLine(p);
 		break;
-	case SCAN_UP:
+	case scan::UP:
 		previousLine(p);
 		break;
-	case SCAN_END:
+	case scan::END:
 		goToEnd(p);
 		break;
-	case SCAN_HOME:
+	case scan::HOME:
 		p.stream.readPosition = 0;
 		p.endOfText = false;
 		break;
-	case SCAN_PGUP:
+	case scan::PAGE_UP:
 		for (int i = 1; i < p.visibleLines; ++i)
 			previousLine(p);
 		break;
-	case SCAN_PGDN:
+	case scan::PAGE_DOWN:
 		for (int i = 1; i < p.visibleLines; ++i)
 			nextLine(p);
 		break;
@@ -135,7 +129,7 @@ void runTextViewer(Presentation &p)
 		// and decides the leave test.
 		while (p.console.keyPressed())
 			p.keyCode = p.console.readKey();
-		if (p.keyCode == KEY_ESC || p.mouseButtons == BUTTON_RIGHT)
+		if (p.keyCode == charcode::ESC || p.mouseButtons == BUTTON_RIGHT)
 			return;
 	}
 }

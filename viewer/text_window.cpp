@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/graphics_kit.h"
 
 namespace placard {
@@ -50,29 +50,6 @@ void setHelpLine(Presentation &p, const char *text)
 
 } // namespace
 
-uint8_t lineHeightForMode(int mode)
-{
-	switch (mode) {
-	case 4:
-	case 5:
-	case 6:
-	case 13:
-	case 14:
-	case 19:
-	case 20:
-	case 21:
-	case 22:
-	case 23:
-		return 10; // 8-pixel cells with two blank rows above each line
-	case 16:
-		return 14;
-	default:
-		// 16-pixel cells (17, 18, 24 to 29). Modes without a text window
-		// of their own take the same, so that no pitch is ever zero.
-		return 16;
-	}
-}
-
 void drawTextWindow(Presentation &p)
 {
 	GraphicsKit &kit = p.kit;
@@ -104,11 +81,7 @@ void drawTextWindow(Presentation &p)
 	if (w.helpPlacement == 1 || w.helpPlacement == 2)
 		kit.drawText(p.lineBuffer.chars.data(), p.lineBuffer.length);
 
-	const int16_t height = s16(w.bottom - w.top);
-	if (w.framed)
-		p.visibleLines = s16(s16(height - 16) / lineHeight - 1);
-	else
-		p.visibleLines = s16(height / lineHeight);
+	p.visibleLines = visibleLines(w, lineHeight);
 
 	if (w.framed) {
 		kit.setColor(w.shadowColor);

@@ -20,7 +20,6 @@ struct LineSlot {
 extern const char HELP_SHORT[];
 extern const char HELP_LONG[];
 
-uint8_t lineHeightForMode(int mode);
 void drawTextWindow(Presentation &p);
 LineSlot lineSlot(const Presentation &p, int i);
 

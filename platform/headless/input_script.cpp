@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc_keys.h"
+
 namespace placard {
 
 namespace {
@@ -81,14 +83,24 @@ struct NamedKey {
 };
 
 constexpr NamedKey PLAIN_KEYS[] = {
-    {"Esc", 27}, {"Enter", 13}, {"Tab", 9}, {"Backspace", 8}, {"Space", 32},
+    {"Esc", charcode::ESC},     {"Enter", charcode::ENTER},
+    {"Tab", charcode::TAB},     {"Backspace", charcode::BACKSPACE},
+    {"Space", charcode::SPACE},
 };
 
+constexpr uint8_t function(int n)
+{
+	return static_cast<uint8_t>(scan::F1 + n - 1);
+}
+
 constexpr NamedKey EXTENDED_KEYS[] = {
-    {"Up", 72},  {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71},
-    {"End", 79}, {"PgUp", 73}, {"PgDn", 81}, {"Ins", 82},   {"Del", 83},
-    {"F1", 59},  {"F2", 60},   {"F3", 61},   {"F4", 62},    {"F5", 63},
-    {"F6", 64},  {"F7", 65},   {"F8", 66},   {"F9", 67},    {"F10", 68},
+    {"Up", scan::UP},        {"Down", scan::DOWN},      {"Left", scan::LEFT},
+    {"Right", scan::RIGHT},  {"Home", scan::HOME},      {"End", scan::END},
+    {"PgUp", scan::PAGE_UP}, {"PgDn", scan::PAGE_DOWN}, {"Ins", scan::INSERT},
+    {"Del", scan::DELETE},   {"F1", function(1)},       {"F2", function(2)},
+    {"F3", function(3)},     {"F4", function(4)},       {"F5", function(5)},
+    {"F6", function(6)},     {"F7", function(7)},       {"F8", function(8)},
+    {"F9", function(9)},     {"F10", function(10)},
 };
 
 struct NamedButton {

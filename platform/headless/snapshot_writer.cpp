@@ -2,15 +2,12 @@
 // .png picture of it, each put into place whole by a rename.
 #include "platform/headless/private/snapshot_writer.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <vector>
 
-#include "platform/screen_image.h"
+#include "platform/headless/private/png_writer.h"
 
 namespace placard {
 
@@ -64,34 +61,10 @@ std::optional<std::string> writeWhole(const std::filesystem::path &path, const s
 
 std::optional<std::string> writePng(const std::filesystem::path &path, const Screen &screen)
 {
-	ScreenImage image;
-	renderScreen(screen, image);
-	if (image.width <= 0 || image.height <= 0 ||
-	    image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+	const std::string png = encodeScreenPng(screen);
+	if (png.empty())
 		return "no picture of the screen to write to " + path.string();
-
-	std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) *
-	                         3);
-	for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
-		const uint32_t p = image.pixels[i];
-		rgb[3 * i] = static_cast<uint8_t>(p >> 16);
-		rgb[3 * i + 1] = static_cast<uint8_t>(p >> 8);
-		rgb[3 * i + 2] = static_cast<uint8_t>(p);
-	}
-
-	png_image png;
-	std::memset(&png, 0, sizeof png);
-	png.version = PNG_IMAGE_VERSION;
-	png.width = static_cast<png_uint_32>(image.width);
-	png.height = static_cast<png_uint_32>(image.height);
-	png.format = PNG_FORMAT_RGB;
-	if (png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
-		const std::string message = "cannot write " + path.string() + ": " + png.message;
-		png_image_free(&png);
-		std::remove(path.c_str());
-		return message;
-	}
-	return std::nullopt;
+	return writeWhole(path, png);
 }
 
 std::optional<std::string> moveIntoPlace(const std::filesystem::path &from,

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace placard {
 
@@ -20,13 +21,26 @@ struct ExtendedKey {
 // The grey keys, and the keypad's with Num Lock off, which the BIOS reads the
 // same way.
 constexpr std::array<ExtendedKey, 20> NAVIGATION_KEYS = {{
-    {SDLK_UP, 72, 141},     {SDLK_DOWN, 80, 145},      {SDLK_LEFT, 75, 115},
-    {SDLK_RIGHT, 77, 116},  {SDLK_HOME, 71, 119},      {SDLK_END, 79, 117},
-    {SDLK_PAGEUP, 73, 132}, {SDLK_PAGEDOWN, 81, 118},  {SDLK_INSERT, 82, 146},
-    {SDLK_DELETE, 83, 147}, {SDLK_KP_8, 72, 141},      {SDLK_KP_2, 80, 145},
-    {SDLK_KP_4, 75, 115},   {SDLK_KP_6, 77, 116},      {SDLK_KP_7, 71, 119},
-    {SDLK_KP_1, 79, 117},   {SDLK_KP_9, 73, 132},      {SDLK_KP_3, 81, 118},
-    {SDLK_KP_0, 82, 146},   {SDLK_KP_PERIOD, 83, 147},
+    {SDLK_UP, scan::UP, scan::CTRL_UP},
+    {SDLK_DOWN, scan::DOWN, scan::CTRL_DOWN},
+    {SDLK_LEFT, scan::LEFT, scan::CTRL_LEFT},
+    {SDLK_RIGHT, scan::RIGHT, scan::CTRL_RIGHT},
+    {SDLK_HOME, scan::HOME, scan::CTRL_HOME},
+    {SDLK_END, scan::END, scan::CTRL_END},
+    {SDLK_PAGEUP, scan::PAGE_UP, scan::CTRL_PAGE_UP},
+    {SDLK_PAGEDOWN, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
+    {SDLK_INSERT, scan::INSERT, scan::CTRL_INSERT},
+    {SDLK_DELETE, scan::DELETE, scan::CTRL_DELETE},
+    {SDLK_KP_8, scan::UP, scan::CTRL_UP},
+    {SDLK_KP_2, scan::DOWN, scan::CTRL_DOWN},
+    {SDLK_KP_4, scan::LEFT, scan::CTRL_LEFT},
+    {SDLK_KP_6, scan::RIGHT, scan::CTRL_RIGHT},
+    {SDLK_KP_7, scan::HOME, scan::CTRL_HOME},
+    {SDLK_KP_1, scan::END, scan::CTRL_END},
+    {SDLK_KP_9, scan::PAGE_UP, scan::CTRL_PAGE_UP},
+    {SDLK_KP_3, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
+    {SDLK_KP_0, scan::INSERT, scan::CTRL_INSERT},
+    {SDLK_KP_PERIOD, scan::DELETE, scan::CTRL_DELETE},
 }};
 
 bool isKeypadKey(SDL_Keycode key)
@@ -34,16 +48,21 @@ bool isKeypadKey(SDL_Keycode key)
 	return (key >= SDLK_KP_1 && key <= SDLK_KP_0) || key == SDLK_KP_PERIOD;
 }
 
-// F1 to F10 are 59 to 68, with Shift 84 to 93, Ctrl 94 to 103, Alt 104 to
-// 113; F11 and F12 are 133 and 134, then 135, 136; 137, 138; 139, 140.
+// Alt takes precedence over Ctrl, and Ctrl over Shift.
 KeyAction functionKey(int number, bool shift, bool ctrl, bool alt)
 {
 	int code = 0;
 	if (number <= 10) {
-		const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+		const int base = alt     ? scan::ALT_F1
+		                 : ctrl  ? scan::CTRL_F1
+		                 : shift ? scan::SHIFT_F1
+		                         : scan::F1;
 		code = base + number - 1;
 	} else {
-		const int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
+		const int base = alt     ? scan::ALT_F11
+		                 : ctrl  ? scan::CTRL_F11
+		                 : shift ? scan::SHIFT_F11
+		                         : scan::F11;
 		code = base + number - 11;
 	}
 	return {KeyActionKind::Extended, static_cast<uint8_t>(code)};
@@ -65,16 +84,16 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers)
 
 	switch (key) {
 	case SDLK_ESCAPE:
-		return {KeyActionKind::Character, 27};
+		return {KeyActionKind::Character, charcode::ESC};
 	case SDLK_RETURN:
 	case SDLK_KP_ENTER:
-		return {KeyActionKind::Character, 13};
+		return {KeyActionKind::Character, charcode::ENTER};
 	case SDLK_BACKSPACE:
-		return {KeyActionKind::Character, 8};
+		return {KeyActionKind::Character, charcode::BACKSPACE};
 	case SDLK_TAB:
 		if (shift)
-			return {KeyActionKind::Extended, 15};
-		return {KeyActionKind::Character, 9};
+			return {KeyActionKind::Extended, scan::SHIFT_TAB};
+		return {KeyActionKind::Character, charcode::TAB};
 	default:
 		break;
 	}

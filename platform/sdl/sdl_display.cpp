@@ -16,8 +16,6 @@
 // mode at a fixed rate (MOUSE_COUNTS_PER_PIXEL, see MotionScaler); SDL's own
 // scaling of relative motion by the shown size is switched off, so that a
 // hand's movement scrolls the same whatever the window's size.
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -28,6 +26,7 @@
 #include "platform/screen_image.h"
 #include "platform/sdl/private/beep_sound.h"
 #include "platform/sdl/private/key_map.h"
+#include "platform/sdl/private/sdl_library.h"
 #include "platform/sdl/private/view_geometry.h"
 
 namespace placard {
@@ -97,7 +96,7 @@ public:
 	void modeChanged(const Screen &screen) override;
 	void finish(const Screen &screen, int exitCode) override;
 	bool hasFeature(DisplayFeature feature) const override;
-	const char *name() const override { return "sdl"; }
+	const char *name() const override { return displayKindName(DisplayKind::Sdl); }
 
 private:
 	// Handles every waiting event; true when input went to the program.
@@ -640,6 +639,8 @@ bool SdlDisplay::hasFeature(DisplayFeature feature) const
 std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
                                         std::string &error)
 {
+	if (!loadSdlLibrary(error))
+		return nullptr;
 	auto display = std::make_unique<SdlDisplay>(settings);
 	if (!display->open(title, error))
 		return nullptr;

@@ -100,7 +100,7 @@ public:
 	{
 		return feature == DisplayFeature::AspectCorrection;
 	}
-	const char *name() const override { return "terminal"; }
+	const char *name() const override { return displayKindName(DisplayKind::Terminal); }
 
 private:
 	// The screen's image, its change count and the terminal's size are
@@ -192,10 +192,10 @@ private:
 			return;
 		switch (e.action) {
 		case MouseAction::WheelUp:
-			input.pushExtendedKey(terminal::scan::UP);
+			input.pushExtendedKey(scan::UP);
 			return;
 		case MouseAction::WheelDown:
-			input.pushExtendedKey(terminal::scan::DOWN);
+			input.pushExtendedKey(scan::DOWN);
 			return;
 		default:
 			break;

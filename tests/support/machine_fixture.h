@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/settings.h"

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "driver/driver.h"
-#include "driver/presentation.h"
+#include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "support/package_builder.h"

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/headless/private/input_script.h"
 #include "platform/headless/private/snapshot_writer.h"
+#include "platform/settings.h"
 
 namespace placard {
 
@@ -26,7 +27,7 @@ public:
 	void start(const Screen &screen, InputSink &input) override;
 	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
 	void finish(const Screen &screen, int exitCode) override;
-	const char *name() const override { return "headless"; }
+	const char *name() const override { return displayKindName(DisplayKind::Headless); }
 
 private:
 	// Carries out every line due by poll `now`, in order.

@@ -265,7 +265,7 @@ size_t decodeSs3(const uint8_t *p, size_t n, std::vector<InputEvent> &events)
 		return 2;
 	}
 	if (c == 'M')
-		events.push_back(InputEvent::key(13)); // keypad Enter
+		events.push_back(InputEvent::key(charcode::ENTER)); // keypad Enter
 	else if (c >= 'p' && c <= 'y')
 		events.push_back(InputEvent::key(static_cast<uint8_t>('0' + (c - 'p')))); // keypad digits
 	else if (const uint8_t key = letterKey(c); key != 0)
@@ -329,7 +329,7 @@ size_t decodeOne(const uint8_t *p, size_t n, std::vector<InputEvent> &events)
 		return 1;
 	case 0x7f:
 	case 0x08:
-		events.push_back(InputEvent::key(8));
+		events.push_back(InputEvent::key(charcode::BACKSPACE));
 		return 1;
 	default:
 		events.push_back(InputEvent::key(c));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input_sink.h"
+#include "platform/pc_keys.h"
 
 namespace placard::terminal {
 
@@ -30,22 +31,6 @@ struct InputEvent {
 	static InputEvent mouse(MouseAction action, int col, int row,
 	                        MouseButton button = MouseButton::Left);
 };
-
-// Scan codes of the extended keys, as a PC keyboard reports them.
-namespace scan {
-constexpr uint8_t F1 = 59; // F1 to F10 are 59 to 68
-constexpr uint8_t HOME = 71;
-constexpr uint8_t UP = 72;
-constexpr uint8_t PAGE_UP = 73;
-constexpr uint8_t LEFT = 75;
-constexpr uint8_t RIGHT = 77;
-constexpr uint8_t END = 79;
-constexpr uint8_t DOWN = 80;
-constexpr uint8_t PAGE_DOWN = 81;
-constexpr uint8_t INSERT = 82;
-constexpr uint8_t DELETE = 83;
-constexpr uint8_t SHIFT_TAB = 15;
-} // namespace scan
 
 class EscapeDecoder {
 public:

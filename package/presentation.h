@@ -6,28 +6,14 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/package_format.h"
-#include "driver/package_stream.h"
+#include "package/package_format.h"
+#include "package/package_records.h"
+#include "package/package_stream.h"
 
 namespace placard {
 
 class GraphicsKit;
 class TextConsole;
-
-struct TextWindowSpec {
-	bool framed = false;
-	uint8_t helpPlacement = 0; // 0 none, 1 top, 2 bottom
-	int16_t left = 0;
-	int16_t top = 0;
-	int16_t right = 0;
-	int16_t bottom = 0;
-	uint8_t windowColor = 0;
-	uint8_t textColor = 0;
-	uint8_t helpBandColor = 0;
-	uint8_t helpTextColor = 0;
-	uint8_t frameColor = 0;
-	uint8_t shadowColor = 0;
-};
 
 // A length-prefixed string of at most LINE_LIMIT characters.
 struct LineBuffer {
@@ -55,7 +41,7 @@ struct LineBuffer {
 
 struct Presentation {
 	Presentation(GraphicsKit &k, TextConsole &c, uint32_t offset)
-	    : kit(k), console(c), packageOffset(offset)
+	    : kit(k), console(c), packageOffset(offset), stream(c)
 	{
 	}
 
@@ -71,9 +57,6 @@ struct Presentation {
 	int16_t pictureHeight = 0;
 	uint8_t paletteCount = 0;
 
-	// Holds in turn the byte count of the modeCode read, the result of
-	// detectSvga and the result of testMode.
-	int16_t checkValue = 0;
 	uint8_t sectionCode = 0;
 
 	TextWindowSpec window;

@@ -7,13 +7,17 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/package_format.h"
+#include "package/package_format.h"
 
 namespace placard {
 
 class TextConsole;
 
+// Bound to the console whose file service reads the own file.
 struct PackageStream {
+	explicit PackageStream(TextConsole &c) : console(c) {}
+
+	TextConsole &console;
 	std::array<uint8_t, BUFFER_CAPACITY> blockBuffer{};
 	uint16_t readPosition = 0; // index of the next byte to read
 	uint16_t fillCount = 0;    // valid bytes that the last fill placed
@@ -21,23 +25,23 @@ struct PackageStream {
 	// sections): such reads yield END_OF_TEXT.
 	bool pastEnd = false;
 
-	void open(TextConsole &console, uint32_t packageOffset);
-	void close(TextConsole &console);
+	void open(uint32_t packageOffset);
+	void close();
 
 	// One byte straight from the file; returns the bytes delivered (0 or 1),
 	// and on 0 `byte` keeps its value.
-	uint32_t readDirectByte(TextConsole &console, uint8_t &byte);
+	uint32_t readDirectByte(uint8_t &byte);
 	// The direct block read: up to n bytes straight from the file into the
 	// start of blockBuffer (n at most BUFFER_CAPACITY).
-	uint32_t readDirectBlock(TextConsole &console, uint32_t n);
+	uint32_t readDirectBlock(uint32_t n);
 	// Up to BLOCK_SIZE bytes into blockBuffer from position 0; readPosition
 	// becomes 0. The caller stores the count in fillCount.
-	uint16_t fillBlock(TextConsole &console);
+	uint16_t fillBlock();
 
 	// The byte at readPosition; the read that consumes the last valid byte
 	// refills. With no valid byte left it yields END_OF_TEXT and reads
 	// nothing.
-	uint8_t nextByte(TextConsole &console)
+	uint8_t nextByte()
 	{
 		if (readPosition >= fillCount) {
 			pastEnd = true;
@@ -46,13 +50,13 @@ struct PackageStream {
 		const uint8_t b = blockBuffer[readPosition];
 		++readPosition;
 		if (readPosition == fillCount)
-			fillCount = fillBlock(console);
+			fillCount = fillBlock();
 		return b;
 	}
 
 	// Before the text window: puts the first DocumentText byte at
 	// blockBuffer position 0, undoing the read-ahead.
-	void realignForText(TextConsole &console);
+	void realignForText();
 };
 
 } // namespace placard

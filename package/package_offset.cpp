@@ -1,5 +1,5 @@
 // Reading the stamped Package offset of a built player.
-#include "driver/package_offset.h"
+#include "package/package_offset.h"
 
 #include <algorithm>
 

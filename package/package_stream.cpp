@@ -1,22 +1,22 @@
 // The Package stream's file reads and the re-alignment for the text window.
-#include "driver/package_stream.h"
+#include "package/package_stream.h"
 
 #include "platform/text_console.h"
 
 namespace placard {
 
-void PackageStream::open(TextConsole &console, uint32_t packageOffset)
+void PackageStream::open(uint32_t packageOffset)
 {
 	console.openFile(console.programPath());
 	console.seekFile(packageOffset);
 }
 
-void PackageStream::close(TextConsole &console)
+void PackageStream::close()
 {
 	console.closeFile();
 }
 
-uint32_t PackageStream::readDirectByte(TextConsole &console, uint8_t &byte)
+uint32_t PackageStream::readDirectByte(uint8_t &byte)
 {
 	uint8_t b = 0;
 	const uint32_t n = console.blockRead(&b, 1);
@@ -25,14 +25,14 @@ uint32_t PackageStream::readDirectByte(TextConsole &console, uint8_t &byte)
 	return n;
 }
 
-uint32_t PackageStream::readDirectBlock(TextConsole &console, uint32_t n)
+uint32_t PackageStream::readDirectBlock(uint32_t n)
 {
 	if (n > BUFFER_CAPACITY)
 		n = BUFFER_CAPACITY;
 	return console.blockRead(blockBuffer.data(), n);
 }
 
-uint16_t PackageStream::fillBlock(TextConsole &console)
+uint16_t PackageStream::fillBlock()
 {
 	uint32_t n = console.blockRead(blockBuffer.data(), BLOCK_SIZE);
 	if (n > BLOCK_SIZE)
@@ -41,11 +41,11 @@ uint16_t PackageStream::fillBlock(TextConsole &console)
 	return static_cast<uint16_t>(n);
 }
 
-void PackageStream::realignForText(TextConsole &console)
+void PackageStream::realignForText()
 {
 	const uint32_t unread = static_cast<uint32_t>(fillCount - readPosition);
 	console.seekFile(console.filePosition() - unread);
-	fillCount = fillBlock(console);
+	fillCount = fillBlock();
 }
 
 } // namespace placard
