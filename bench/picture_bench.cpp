@@ -32,6 +32,7 @@
 
 #ifdef PLACARD_BENCH_WITH_TOOL
 #include "tool/image.h"
+#include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
 #include "tool/package_writer.h"
 #endif
@@ -251,9 +252,10 @@ PictureCase photoCase()
 		}
 
 	const placard::KitMode &mode = *placard::findKitMode(25);
-	int w = 0, h = 0;
-	placard::fitSize(image.width, image.height, mode, w, h);
-	image = placard::resizeImage(image, w, h);
+	placard::PlacementOptions placement;
+	placement.fit = true;
+	const placard::Layout layout = placard::planLayout(image.width, image.height, mode, placement);
+	image = placard::resizeImage(image, layout.scaledWidth, layout.scaledHeight);
 	placard::Quantized quantized = placard::quantizePicture(image, mode, {});
 	placard::PackageContent content;
 	content.modeCode = 25;
