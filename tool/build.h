@@ -7,7 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "package/package_records.h"
 
 namespace placard {
 
@@ -17,6 +20,14 @@ constexpr std::size_t WINDOW_COLOR_COUNT = 6;
 const char *windowColorOption(std::size_t which);
 // "window", "text", ... as announcement.json names them
 const char *windowColorKey(std::size_t which);
+// The window record's colour index in this role.
+uint8_t windowColorOf(const TextWindowSpec &window, WindowColor role);
+
+// "none", "top" and "bottom" for helpPlacement 0, 1 and 2, as --help-band
+// and announcement.json name them; null for any other value.
+const char *helpBandName(int placement);
+// The helpPlacement of such a name; -1 for any other name.
+int helpPlacementNamed(std::string_view name);
 
 struct BuildOptions {
 	std::optional<std::string> image;
@@ -42,6 +53,8 @@ struct BuildOptions {
 	std::optional<std::string> pageColors;
 	bool pageBlink = false;
 	bool packageOnly = false;
+	bool html = false;                // the web page instead of the announcement
+	std::optional<std::string> title; // the web page's; default: the output's name
 	bool force = false;
 	std::optional<std::string> from; // a folder that `placard unpack` wrote
 	std::optional<std::string> player;
@@ -49,7 +62,8 @@ struct BuildOptions {
 
 struct BuildResult {
 	std::vector<uint8_t> package;
-	std::vector<uint8_t> file; // what is written: the player and the Package, or the Package alone
+	std::vector<uint8_t> file; // what is written: the player and the Package, the Package
+	                           // alone, or the web page
 	uint32_t packageOffset = 0;
 	int mode = 0;
 	int width = 0;
