@@ -93,7 +93,9 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl
 	"$announcement" >"$work/window.log" 2>&1 &
 player_pid=$!
 title=$(basename "$announcement")
-window=$(timeout 10 xdotool search --sync --name "^${title}\$" 2>/dev/null | head -n 1)
+# The window is made hidden and shown once the presentation starts: only a
+# shown (mapped) window can take the focus.
+window=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/window.log")"
 # Without a window manager the window has the focus only when given it.
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
