@@ -306,6 +306,60 @@ TEST_F(ToolCommand, ImageFormatsGiveTheSamePicture)
 	}
 }
 
+// A portrait photo in mode 16 fills the screen's height at its proportions,
+// centred on the chosen colour; a transparent picture shows that colour
+// through.
+TEST_F(ToolCommand, PicturesOfEveryShapeArePlacedOnTheBackground)
+{
+	writePpm(dir / "portrait.ppm", 600, 900, landscape(600, 900));
+	Outcome r = placard(dir, {"build", "portrait.ppm", "-o", "p16", "--mode", "16", "--fit",
+	                          "--position", "center", "--background", "blue"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	ASSERT_EQ(placard(dir, {"unpack", "p16", "p16parts"}).status, 0);
+	auto png = readIndexedPng((dir / "p16parts" / "picture.png").string());
+	ASSERT_TRUE(png.has_value());
+	ASSERT_EQ(png->width, 640);
+	ASSERT_EQ(png->height, 350);
+	const auto colourAt = [&](int x, int y) {
+		return png->palette[png->pixels[static_cast<std::size_t>(y) * png->width + x]];
+	};
+	const std::array<uint8_t, 3> blue = {0, 0, 170};
+	for (int y : {0, 175, 349}) {
+		EXPECT_EQ(colourAt(0, y), blue);
+		EXPECT_EQ(colourAt(159, y), blue);
+		EXPECT_NE(colourAt(160, y), blue) << y; // 320 columns of picture from x = 160
+		EXPECT_NE(colourAt(479, y), blue) << y;
+		EXPECT_EQ(colourAt(480, y), blue);
+	}
+
+	// 32-bit TGA, left half transparent, right half opaque red.
+	std::string tga(18, '\0');
+	tga[2] = 2, tga[12] = 40, tga[14] = 20, tga[16] = 32, tga[17] = 0x28;
+	for (int y = 0; y < 20; ++y)
+		for (int x = 0; x < 40; ++x)
+			tga += x < 20 ? std::string(4, '\0') : std::string("\0\0\xFF\xFF", 4);
+	spit(dir / "half.tga", tga);
+	r = placard(dir, {"build", "half.tga", "-o", "half", "--background", "#00aa00", "--position",
+	                  "bottom-right", "--dither", "ordered"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	ASSERT_EQ(placard(dir, {"unpack", "half", "halfparts"}).status, 0);
+	png = readIndexedPng((dir / "halfparts" / "picture.png").string());
+	ASSERT_TRUE(png.has_value());
+	ASSERT_EQ(png->width, 640);
+	const std::array<uint8_t, 3> green = {0, 170, 0}, red = {255, 0, 0};
+	EXPECT_EQ(colourAt(0, 0), green);
+	EXPECT_EQ(colourAt(605, 470), green); // the transparent half
+	EXPECT_EQ(colourAt(630, 470), red);
+	EXPECT_EQ(colourAt(630, 459), green); // above the picture
+
+	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--position", "middle"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--position middle: give one of center, top-left"), std::string::npos);
+	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--dither", "lots"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--dither lots: give floyd, ordered or none"), std::string::npos);
+}
+
 TEST_F(ToolCommand, InfoDescribesEverySection)
 {
 	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann", "--document", "doc.txt", "--no-wrap",

@@ -4,7 +4,10 @@
 
 #include <set>
 
+#include <algorithm>
+
 #include "tool/image.h"
+#include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
 
 namespace placard {
@@ -107,28 +110,98 @@ TEST(ToolPalette, CgaModesUseTheirFourColours)
 	    quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}), *findKitMode(4), {});
 	std::set<int> used(grey.picture.pixels.begin(), grey.picture.pixels.end());
 	EXPECT_GT(used.size(), 1u); // dithered
-	const Quantized flat = quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}),
-	                                       *findKitMode(4), QuantizeOptions{false, {}, false});
+	const Quantized flat =
+	    quantizePicture(twoColours(30, 30, {32, 32, 32}, {32, 32, 32}), *findKitMode(4),
+	                    QuantizeOptions{Dither::None, {}, false});
 	EXPECT_EQ(std::set<int>(flat.picture.pixels.begin(), flat.picture.pixels.end()).size(), 1u);
 }
 
-TEST(ToolPalette, FitKeepsProportionsAsAMonitorShowsTheMode)
+TEST(ToolPicture, FitAndCropKeepProportionsAsAMonitorShowsTheMode)
 {
+	enum Kind { Fit, FitNoUpscale, Crop, Around };
 	struct Case {
-		int mode, w, h, fitW, fitH;
+		Kind kind;
+		int mode, w, h;
+		int scaledW, scaledH, keptW, keptH, cropX, x, y;
 	};
 	const std::vector<Case> cases = {
-	    {25, 1920, 1080, 640, 360},                           // square pixels
-	    {25, 1000, 2000, 240, 480}, {13, 640, 480, 320, 200}, // 4:3 fills a 320 x 200 screen
-	    {13, 1920, 1080, 320, 150},                           // pixels 1.2 times as tall as wide
-	    {6, 800, 600, 640, 200},
+	    {Fit, 25, 1920, 1080, 640, 360, 640, 360, 0, 0, 0}, // square pixels
+	    {Fit, 25, 1000, 2000, 240, 480, 240, 480, 0, 0, 0},
+	    {Fit, 13, 640, 480, 320, 200, 320, 200, 0, 0, 0},   // 4:3 fills a 320 x 200 screen
+	    {Fit, 13, 1920, 1080, 320, 150, 320, 150, 0, 0, 0}, // pixels 1.2 times as tall as wide
+	    {Fit, 6, 800, 600, 640, 200, 640, 200, 0, 0, 0},
+	    // A 4:3 picture that fits already still gets the mode's proportions,
+	    // scaled up to fill the screen, or kept at its size in both ways.
+	    {Fit, 16, 384, 288, 640, 350, 640, 350, 0, 0, 0},
+	    {Fit, 24, 384, 288, 640, 400, 640, 400, 0, 0, 0},
+	    {FitNoUpscale, 16, 384, 288, 384, 210, 384, 210, 0, 0, 0},
+	    {FitNoUpscale, 21, 300, 300, 180, 300, 180, 300, 0, 0, 0},
+	    {Fit, 25, 640, 480, 640, 480, 640, 480, 0, 0, 0},
+	    // Crop covers the screen and keeps the middle.
+	    {Crop, 25, 1920, 1080, 853, 480, 640, 480, 106, 0, 0},
+	    // A portrait photo in mode 16: the screen's height, centred.
+	    {Around, 16, 600, 900, 320, 350, 320, 350, 0, 160, 0},
 	};
 	for (const Case &c : cases) {
-		int w = 0, h = 0;
-		fitSize(c.w, c.h, *findKitMode(c.mode), w, h);
-		EXPECT_EQ(w, c.fitW) << c.mode << " " << c.w << "x" << c.h;
-		EXPECT_EQ(h, c.fitH) << c.mode << " " << c.w << "x" << c.h;
+		PlacementOptions o;
+		o.fit = c.kind != Crop;
+		o.crop = c.kind == Crop;
+		o.upscale = c.kind != FitNoUpscale;
+		o.fullScreen = c.kind == Around;
+		o.position = c.kind == Around || c.kind == Crop ? Position::Center : Position::TopLeft;
+		const Layout l = planLayout(c.w, c.h, *findKitMode(c.mode), o);
+		const std::string what = std::to_string(c.mode) + ": " + std::to_string(c.w) + " x " +
+		                         std::to_string(c.h) + " kind " + std::to_string(c.kind);
+		EXPECT_EQ(l.scaledWidth, c.scaledW) << what;
+		EXPECT_EQ(l.scaledHeight, c.scaledH) << what;
+		EXPECT_EQ(l.width, c.keptW) << what;
+		EXPECT_EQ(l.height, c.keptH) << what;
+		EXPECT_EQ(l.cropX, c.cropX) << what;
+		EXPECT_EQ(l.x, c.x) << what;
+		EXPECT_EQ(l.y, c.y) << what;
 	}
+	// Every position on a 640 x 480 screen for a 100 x 60 picture.
+	struct Place {
+		const char *name;
+		int x, y;
+	};
+	for (const Place &p : std::vector<Place>{{"top-left", 0, 0},
+	                                         {"top", 270, 0},
+	                                         {"bottom-right", 540, 420},
+	                                         {"center", 270, 210},
+	                                         {"left", 0, 210}}) {
+		PlacementOptions o;
+		o.fullScreen = true;
+		ASSERT_TRUE(parsePosition(p.name, o.position)) << p.name;
+		const Layout l = planLayout(100, 60, *findKitMode(25), o);
+		EXPECT_EQ(l.x, p.x) << p.name;
+		EXPECT_EQ(l.y, p.y) << p.name;
+	}
+}
+
+TEST(ToolPicture, TransparencyTakesTheBackground)
+{
+	RgbaImage image{2, 1, {200, 100, 0, 255, 200, 100, 0, 0}};
+	const RgbImage on = compositeOnto(image, {0, 0, 170});
+	EXPECT_EQ(on.rgb, (std::vector<uint8_t>{200, 100, 0, 0, 0, 170}));
+}
+
+TEST(ToolPicture, OrderedDitherMixesTwoColoursInAPattern)
+{
+	// Mid grey in the black and white mode: half the pixels white, in the
+	// regular pattern of an 8 x 8 Bayer matrix (the same every 8 pixels).
+	RgbImage grey{16, 16, std::vector<uint8_t>(16 * 16 * 3, 128)};
+	QuantizeOptions o;
+	o.dither = Dither::Ordered;
+	const Quantized q = quantizePicture(grey, *findKitMode(6), o);
+	const auto &p = q.picture.pixels;
+	EXPECT_EQ(std::count(p.begin(), p.end(), 1), 128);
+	for (int y = 0; y < 8; ++y)
+		for (int x = 0; x < 8; ++x)
+			EXPECT_EQ(p[y * 16 + x], p[(y + 8) * 16 + x + 8]);
+	o.dither = Dither::None;
+	const Quantized flat = quantizePicture(grey, *findKitMode(6), o);
+	EXPECT_EQ(std::set<int>(flat.picture.pixels.begin(), flat.picture.pixels.end()).size(), 1u);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tool/colors.h"
 #include "tool/files.h"
 #include "tool/image.h"
+#include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
 #include "tool/package_reader.h"
 #include "tool/package_writer.h"
@@ -327,9 +328,11 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		throw UsageError("give either IMAGE or --from DIR, not both");
 	if (!o.image && !o.from)
 		throw UsageError("no IMAGE given (or --from DIR)");
-	if (o.from && (o.mode || o.fit || o.noDither))
-		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit and "
-		                 "--no-dither do not apply");
+	if (o.from && (o.mode || o.fit || o.noDither || o.crop || o.noUpscale || o.position ||
+	               o.background || o.dither))
+		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit, "
+		                 "--crop, --no-upscale, --position, --background and the dithering "
+		                 "options do not apply");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
 
@@ -539,24 +542,98 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	if (png) {
 		picture = pictureFromIndexedPng(*png, imagePath, *mode, recipe.paletteCount);
 	} else {
-		RgbImage image = loadImage(imagePath);
-		if (image.width > mode->width || image.height > mode->height) {
-			if (!o.fit)
-				throw ToolError(imagePath + ": the image is " + std::to_string(image.width) +
-				                " x " + std::to_string(image.height) + ", larger than mode " +
-				                std::to_string(mode->code) + "'s screen of " +
-				                std::to_string(mode->width) + " x " + std::to_string(mode->height) +
-				                " (--fit scales it down)");
-			int w = 0, h = 0;
-			fitSize(image.width, image.height, *mode, w, h);
-			image = resizeImage(image, w, h);
-		}
+		// Cheap checks of the options before the picture is read.
+		PlacementOptions place;
+		place.fit = o.fit;
+		place.crop = o.crop;
+		place.upscale = !o.noUpscale;
+		place.fullScreen = o.position.has_value() || o.background.has_value();
+		place.position = place.fullScreen || o.crop ? Position::Center : Position::TopLeft;
+		if (o.position && !parsePosition(*o.position, place.position))
+			throw UsageError("--position " + *o.position + ": give one of " + positionNames());
+		if (o.noUpscale && !o.fit && !o.crop)
+			warn("--no-upscale has no effect without --fit or --crop");
 		QuantizeOptions q;
-		q.dither = !o.noDither;
+		q.dither = o.noDither ? Dither::None : Dither::Floyd;
+		if (o.dither) {
+			if (*o.dither == "floyd")
+				q.dither = Dither::Floyd;
+			else if (*o.dither == "ordered")
+				q.dither = Dither::Ordered;
+			else if (*o.dither == "none")
+				q.dither = Dither::None;
+			else
+				throw UsageError("--dither " + *o.dither + ": give floyd, ordered or none");
+			if (o.noDither && q.dither != Dither::None)
+				throw UsageError("--no-dither and --dither " + *o.dither +
+				                 " contradict each other");
+		}
+		// The background: a colour index names the colour that the mode
+		// starts with there.
+		Rgb6 background{};
+		std::optional<int> backgroundIndex;
+		if (o.background) {
+			const ColorChoice c = parseColorChoice(*o.background, "--background");
+			if (c.index) {
+				if (*c.index >= mode->colors)
+					throw UsageError("--background " + c.text + ": mode " +
+					                 std::to_string(mode->code) + " has " +
+					                 std::to_string(mode->colors) + " colours");
+				background = startPalette(*mode)[static_cast<std::size_t>(*c.index)];
+				backgroundIndex = *c.index;
+			} else {
+				background = *c.rgb;
+			}
+		}
+
+		const RgbaImage source = loadImage(imagePath);
+		RgbImage image = compositeOnto(
+		    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
+		if ((image.width > mode->width || image.height > mode->height) && !o.fit && !o.crop)
+			throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
+			                std::to_string(image.height) + ", larger than mode " +
+			                std::to_string(mode->code) + "'s screen of " +
+			                std::to_string(mode->width) + " x " + std::to_string(mode->height) +
+			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
+		const Layout layout = planLayout(image.width, image.height, *mode, place);
+		if (layout.scaled)
+			image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
+		if (layout.width != image.width || layout.height != image.height)
+			image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
+
+		const bool coversScreen = image.width == mode->width && image.height == mode->height;
+		const bool around = place.fullScreen && !coversScreen;
+		std::size_t backgroundSlot = reserved.size();
+		if (around && !backgroundIndex) {
+			backgroundSlot = static_cast<std::size_t>(
+			    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
+			if (backgroundSlot == reserved.size())
+				reserved.push_back(background);
+		}
 		q.reserved = reserved;
-		q.blackFirst = image.width < mode->width || image.height < mode->height;
+		q.blackFirst = !place.fullScreen && !coversScreen;
 		Quantized quantized = quantizePicture(image, *mode, q);
 		picture.indexed = std::move(quantized.picture);
+		if (around) {
+			int index = 0;
+			if (modeTakesPalette(mode->code) || !backgroundIndex) {
+				index = quantized.reservedIndex.at(backgroundSlot);
+				if (!modeTakesPalette(mode->code) &&
+				    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
+					warn("--background " + *o.background + ": mode " + std::to_string(mode->code) +
+					     "'s palette has no such colour; taking " + "colour " +
+					     std::to_string(index) + " " +
+					     rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
+					     ", the nearest");
+			} else {
+				index = *backgroundIndex;
+			}
+			picture.indexed.pixels = placeOnScreen(
+			    picture.indexed.pixels, picture.indexed.width, picture.indexed.height, layout.x,
+			    layout.y, mode->width, mode->height, static_cast<uint8_t>(index));
+			picture.indexed.width = mode->width;
+			picture.indexed.height = mode->height;
+		}
 		picture.paletteMadeHere = modeTakesPalette(mode->code);
 		picture.reservedIndex = quantized.reservedIndex;
 	}

@@ -23,7 +23,12 @@ struct BuildOptions {
 	std::string output;
 	std::optional<int> mode;
 	bool fit = false;
+	bool crop = false;
+	bool noUpscale = false;
+	std::optional<std::string> position;   // center, top-left, ...
+	std::optional<std::string> background; // a colour around the picture
 	bool noDither = false;
+	std::optional<std::string> dither; // floyd, ordered or none
 	std::optional<std::string> document;
 	std::optional<std::string> page;
 	bool replace = false;

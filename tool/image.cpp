@@ -13,7 +13,6 @@
 
 #include <libimagequant.h>
 #include <stb_image.h>
-#include <stb_image_resize.h>
 
 #include "platform/screen_image.h"
 #include "tool/tool_error.h"
@@ -124,6 +123,46 @@ void ditherOnto(const RgbImage &image, const std::array<Rgb6, 256> &palette, int
 	}
 }
 
+// Ordered dithering onto a fixed palette: each pixel is moved by the 8 x 8
+// Bayer threshold, scaled to the palette's spacing, before its nearest
+// colour is taken: the regular cross-hatch of the 4- and 16-colour modes.
+void orderedOnto(const RgbImage &image, const std::array<Rgb6, 256> &palette, int count,
+                 IndexedPicture &out)
+{
+	static constexpr int BAYER[8][8] = {
+	    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+	    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+	    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+	    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+	// The step between neighbouring colours, roughly: black and white need
+	// the full range, the EGA colours a third of it.
+	const int spread = count <= 2 ? 255 : count <= 4 ? 170 : count <= 16 ? 85 : 32;
+	// The nearest colour of each 6-bit level triple, found once; a colour
+	// that the palette holds exactly stays as it is, undithered.
+	std::vector<int16_t> memo(1 << 18, -1);
+	std::vector<int16_t> exact(1 << 18, -1);
+	for (int i = count - 1; i >= 0; --i)
+		exact[key(palette[i])] = static_cast<int16_t>(i);
+	const int w = image.width, h = image.height;
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x) {
+			const uint8_t *px = &image.rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+			if (const int16_t e = exact[key(toRgb6(px[0], px[1], px[2]))]; e >= 0) {
+				out.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<uint8_t>(e);
+				continue;
+			}
+			const int t = (2 * BAYER[y & 7][x & 7] + 1 - 64) * spread / 128;
+			uint8_t want[3];
+			for (int c = 0; c < 3; ++c)
+				want[c] = static_cast<uint8_t>(std::clamp(px[c] + t, 0, 255));
+			const Rgb6 level = toRgb6(want[0], want[1], want[2]);
+			int16_t &m = memo[key(level)];
+			if (m < 0)
+				m = static_cast<int16_t>(nearestColor(level, palette, count));
+			out.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<uint8_t>(m);
+		}
+}
+
 struct LiqDeleter {
 	void operator()(liq_attr *a) const { liq_attr_destroy(a); }
 	void operator()(liq_image *i) const { liq_image_destroy(i); }
@@ -158,14 +197,18 @@ void makePalette(const RgbImage &image, int capacity, const QuantizeOptions &opt
 	if (liq_image_quantize(img.get(), attr.get(), &raw) != LIQ_OK || !raw)
 		throw ToolError("the colour quantizer failed on the picture");
 	std::unique_ptr<liq_result, LiqDeleter> result(raw);
-	liq_set_dithering_level(result.get(), options.dither ? 1.0f : 0.0f);
-	if (liq_write_remapped_image(result.get(), img.get(), q.picture.pixels.data(), n) != LIQ_OK)
+	liq_set_dithering_level(result.get(), options.dither == Dither::Floyd ? 1.0f : 0.0f);
+	const bool ordered = options.dither == Dither::Ordered;
+	if (!ordered &&
+	    liq_write_remapped_image(result.get(), img.get(), q.picture.pixels.data(), n) != LIQ_OK)
 		throw ToolError("the colour quantizer could not map the picture");
 	const liq_palette *palette = liq_get_palette(result.get());
 	const int count = static_cast<int>(palette->count);
 	for (int i = 0; i < count; ++i)
 		q.picture.palette[i] =
 		    toRgb6(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b);
+	if (ordered)
+		orderedOnto(image, q.picture.palette, count, q.picture);
 	// Reserved colours: the entry that holds each, made exact.
 	for (const Rgb6 &c : options.reserved) {
 		int found = -1;
@@ -195,7 +238,7 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 	return nearest(widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), palette, count);
 }
 
-RgbImage loadImage(const std::string &path)
+RgbaImage loadImage(const std::string &path)
 {
 	int w = 0, h = 0, channels = 0;
 	stbi_uc *data = stbi_load(path.c_str(), &w, &h, &channels, 4);
@@ -205,41 +248,11 @@ RgbImage loadImage(const std::string &path)
 		                (why ? std::string(" (") + why + ")" : std::string()));
 	}
 	std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
-	RgbImage image;
+	RgbaImage image;
 	image.width = w;
 	image.height = h;
-	const std::size_t n = static_cast<std::size_t>(w) * h;
-	image.rgb.resize(n * 3);
-	for (std::size_t i = 0; i < n; ++i) {
-		const unsigned a = data[i * 4 + 3];
-		for (int c = 0; c < 3; ++c)
-			image.rgb[i * 3 + c] = static_cast<uint8_t>((data[i * 4 + c] * a + 127) / 255);
-	}
+	image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
 	return image;
-}
-
-void fitSize(int w, int h, const KitMode &mode, int &fitWidth, int &fitHeight)
-{
-	// A screen pixel is `aspect` times as wide as it is tall. In screen
-	// pixels the image is w / aspect wide and h tall per unit of scale.
-	const double aspect = pixelAspect(mode);
-	const double scale = std::min(mode.width * aspect / w, static_cast<double>(mode.height) / h);
-	fitWidth = std::clamp(static_cast<int>(std::lround(w * scale / aspect)), 1, mode.width);
-	fitHeight = std::clamp(static_cast<int>(std::lround(h * scale)), 1, mode.height);
-}
-
-RgbImage resizeImage(const RgbImage &image, int width, int height)
-{
-	RgbImage out;
-	out.width = width;
-	out.height = height;
-	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	if (!stbir_resize_uint8_srgb_edgemode(image.rgb.data(), image.width, image.height, 0,
-	                                      out.rgb.data(), width, height, 0, 3,
-	                                      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP))
-		throw ToolError("cannot scale the picture to " + std::to_string(width) + " x " +
-		                std::to_string(height));
-	return out;
 }
 
 Quantized quantizePicture(const RgbImage &image, const KitMode &mode,
@@ -262,8 +275,10 @@ Quantized quantizePicture(const RgbImage &image, const KitMode &mode,
 		q.exact = inPalette;
 		if (inPalette)
 			mapExactly(image, p.palette, mode.colors, p);
+		else if (options.dither == Dither::Ordered)
+			orderedOnto(image, p.palette, mode.colors, p);
 		else
-			ditherOnto(image, p.palette, mode.colors, options.dither, p);
+			ditherOnto(image, p.palette, mode.colors, options.dither == Dither::Floyd, p);
 		for (const Rgb6 &r : options.reserved)
 			q.reservedIndex.push_back(nearestColor(r, p.palette, mode.colors));
 		p.paletteCount = 0;

@@ -1,5 +1,5 @@
-// Pictures on their way into a Package: loading an image file, scaling it to
-// a mode's screen, and mapping it onto the colours the mode can show.
+// Pictures on their way into a Package: reading an image file, and mapping
+// it onto the colours the mode can show (image_transforms.h does the rest).
 #pragma once
 
 #include <array>
@@ -19,17 +19,16 @@ struct RgbImage {
 	std::vector<uint8_t> rgb;
 };
 
+// 8-bit RGBA, four bytes a pixel, row by row; alpha 255 is opaque.
+struct RgbaImage {
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgba;
+};
+
 // PNG, JPEG, BMP, GIF (its first frame), TGA and the other formats of
-// stb_image; transparent pixels are laid over black, the screen's colour.
-// Throws ToolError naming the file.
-RgbImage loadImage(const std::string &path);
-
-// The size that an image of w x h square pixels takes when scaled down to
-// fit the mode's screen as a 4:3 monitor shows it, proportions kept.
-void fitSize(int w, int h, const KitMode &mode, int &fitWidth, int &fitHeight);
-
-// Resampled with a Mitchell filter in linear light.
-RgbImage resizeImage(const RgbImage &image, int width, int height);
+// stb_image. Throws ToolError naming the file.
+RgbaImage loadImage(const std::string &path);
 
 struct IndexedPicture {
 	int width = 0;
@@ -40,8 +39,14 @@ struct IndexedPicture {
 	int paletteCount = 0;
 };
 
+enum class Dither {
+	Floyd,   // error diffusion (libimagequant's own where it makes the palette)
+	Ordered, // an 8 x 8 Bayer pattern
+	None,
+};
+
 struct QuantizeOptions {
-	bool dither = true;
+	Dither dither = Dither::Floyd;
 	// Colours that must stand in a palette the tool makes, exactly.
 	std::vector<Rgb6> reserved;
 	// Put black at index 0: the part of the screen that a small picture

@@ -107,10 +107,29 @@ int main(int argc, char **argv)
 	    ->add_option("--mode", build.mode,
 	                 "The kit video mode (default 25, 640 x 480 with 256 colours)")
 	    ->type_name("N");
-	buildCmd->add_flag(
-	    "--fit", build.fit,
-	    "Scale a picture larger than the screen down to it, as a 4:3 monitor shows it");
-	buildCmd->add_flag("--no-dither", build.noDither, "Map colours without dithering");
+	buildCmd->add_flag("--fit", build.fit,
+	                   "Scale the picture to fill the screen, with the proportions it has as a "
+	                   "4:3 monitor shows the mode");
+	buildCmd->add_flag("--crop", build.crop,
+	                   "Scale the picture to cover the screen at its proportions and cut the rest");
+	buildCmd->add_flag("--no-upscale", build.noUpscale,
+	                   "With --fit or --crop: keep a smaller picture at its size");
+	buildCmd
+	    ->add_option("--position", build.position,
+	                 "Where the picture goes on the screen: center, top-left, top, top-right, "
+	                 "left, right, bottom-left, bottom or bottom-right")
+	    ->type_name("WHERE");
+	buildCmd
+	    ->add_option("--background", build.background,
+	                 "The colour around the picture and under its transparent parts: an index, "
+	                 "a colour name or #rrggbb (default black)")
+	    ->type_name("COLOUR");
+	buildCmd
+	    ->add_option("--dither", build.dither,
+	                 "How colours are mixed: floyd (default), ordered (a Bayer pattern) or none")
+	    ->type_name("HOW");
+	buildCmd->add_flag("--no-dither", build.noDither,
+	                   "Map colours without dithering (--dither none)");
 	buildCmd->add_option("--document", build.document, "The document for the text window")
 	    ->type_name("FILE");
 	buildCmd->add_option("--page", build.page, "The closing text page")->type_name("FILE");

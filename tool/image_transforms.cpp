@@ -1,0 +1,175 @@
+// Compositing, scaling, cropping and placing a picture on the screen.
+//
+// Proportions are those of a 4:3 monitor: a mode's pixel is (4/3) / (W/H)
+// times as wide as it is tall, so a picture of w x h square pixels shown at
+// its proportions takes h' rows and w / (h * aspect) * h' columns.
+#include "tool/image_transforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb_image_resize.h>
+
+#include "tool/tool_error.h"
+
+namespace placard {
+
+namespace {
+
+struct PositionName {
+	const char *name;
+	Position position;
+};
+constexpr PositionName POSITIONS[] = {
+    {"center", Position::Center},      {"centre", Position::Center},
+    {"top-left", Position::TopLeft},   {"top", Position::Top},
+    {"top-right", Position::TopRight}, {"left", Position::Left},
+    {"right", Position::Right},        {"bottom-left", Position::BottomLeft},
+    {"bottom", Position::Bottom},      {"bottom-right", Position::BottomRight},
+};
+
+// 0 at the left or top, 1 in the middle, 2 at the right or bottom.
+int column(Position p)
+{
+	switch (p) {
+	case Position::TopLeft:
+	case Position::Left:
+	case Position::BottomLeft:
+		return 0;
+	case Position::Top:
+	case Position::Center:
+	case Position::Bottom:
+		return 1;
+	default:
+		return 2;
+	}
+}
+
+int row(Position p)
+{
+	switch (p) {
+	case Position::TopLeft:
+	case Position::Top:
+	case Position::TopRight:
+		return 0;
+	case Position::Left:
+	case Position::Center:
+	case Position::Right:
+		return 1;
+	default:
+		return 2;
+	}
+}
+
+// The offset of a span of `size` within `room` (either may be larger).
+int align(int room, int size, int where)
+{
+	return where == 0 ? 0 : where == 1 ? (room - size) / 2 : room - size;
+}
+
+} // namespace
+
+bool parsePosition(std::string_view text, Position &position)
+{
+	for (const PositionName &p : POSITIONS)
+		if (text == p.name) {
+			position = p.position;
+			return true;
+		}
+	return false;
+}
+
+const char *positionNames()
+{
+	return "center, top-left, top, top-right, left, right, bottom-left, bottom, bottom-right";
+}
+
+Layout planLayout(int w, int h, const KitMode &mode, const PlacementOptions &o)
+{
+	Layout l;
+	l.scaledWidth = w;
+	l.scaledHeight = h;
+	if ((o.fit || o.crop) && w > 0 && h > 0) {
+		// Rows of the picture shown at its proportions, to fill the screen
+		// (fit) or to cover it (crop).
+		const double aspect = pixelAspect(mode);
+		const double columnsPerRow = static_cast<double>(w) / (h * aspect);
+		const double rowsToFillWidth = mode.width / columnsPerRow;
+		double rows = o.crop ? std::max<double>(mode.height, rowsToFillWidth)
+		                     : std::min<double>(mode.height, rowsToFillWidth);
+		// No source pixel grows to more than one screen pixel either way.
+		if (!o.upscale)
+			rows = std::min(rows, h * std::min(1.0, aspect));
+		const int height = std::max(1, static_cast<int>(std::lround(rows)));
+		const int width = std::max(1, static_cast<int>(std::lround(rows * columnsPerRow)));
+		l.scaledHeight = o.crop ? height : std::min(height, mode.height);
+		l.scaledWidth = o.crop ? width : std::min(width, mode.width);
+	}
+	l.scaled = l.scaledWidth != w || l.scaledHeight != h;
+	l.width = std::min(l.scaledWidth, mode.width);
+	l.height = std::min(l.scaledHeight, mode.height);
+	if (o.crop) {
+		l.cropX = align(l.scaledWidth, l.width, column(o.position));
+		l.cropY = align(l.scaledHeight, l.height, row(o.position));
+	}
+	if (o.fullScreen) {
+		l.x = align(mode.width, l.width, column(o.position));
+		l.y = align(mode.height, l.height, row(o.position));
+	}
+	return l;
+}
+
+RgbImage compositeOnto(const RgbaImage &image, std::array<uint8_t, 3> background)
+{
+	RgbImage out;
+	out.width = image.width;
+	out.height = image.height;
+	const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
+	out.rgb.resize(n * 3);
+	for (std::size_t i = 0; i < n; ++i) {
+		const unsigned a = image.rgba[i * 4 + 3];
+		for (int c = 0; c < 3; ++c)
+			out.rgb[i * 3 + c] = static_cast<uint8_t>(
+			    (image.rgba[i * 4 + c] * a + background[c] * (255 - a) + 127) / 255);
+	}
+	return out;
+}
+
+RgbImage resizeImage(const RgbImage &image, int width, int height)
+{
+	RgbImage out;
+	out.width = width;
+	out.height = height;
+	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+	if (!stbir_resize_uint8_srgb_edgemode(image.rgb.data(), image.width, image.height, 0,
+	                                      out.rgb.data(), width, height, 0, 3,
+	                                      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP))
+		throw ToolError("cannot scale the picture to " + std::to_string(width) + " x " +
+		                std::to_string(height));
+	return out;
+}
+
+RgbImage cropImage(const RgbImage &image, int x, int y, int width, int height)
+{
+	RgbImage out;
+	out.width = width;
+	out.height = height;
+	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+	for (int r = 0; r < height; ++r)
+		std::copy_n(&image.rgb[(static_cast<std::size_t>(y + r) * image.width + x) * 3],
+		            static_cast<std::size_t>(width) * 3,
+		            &out.rgb[static_cast<std::size_t>(r) * width * 3]);
+	return out;
+}
+
+std::vector<uint8_t> placeOnScreen(const std::vector<uint8_t> &pixels, int width, int height, int x,
+                                   int y, int screenWidth, int screenHeight, uint8_t background)
+{
+	std::vector<uint8_t> screen(static_cast<std::size_t>(screenWidth) * screenHeight, background);
+	for (int r = 0; r < height; ++r)
+		std::copy_n(&pixels[static_cast<std::size_t>(r) * width], width,
+		            &screen[static_cast<std::size_t>(y + r) * screenWidth + x]);
+	return screen;
+}
+
+} // namespace placard
