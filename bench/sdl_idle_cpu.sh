@@ -22,6 +22,7 @@ fail() {
 	echo "FAIL: $*" >&2
 	exit 1
 }
+source "$(dirname "$0")/../tests/support/xvfb.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 for tool in Xvfb xdotool; do
@@ -39,19 +40,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to the pipe once it
-# listens.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-exec 4<"$work/display"
-read -r -t 10 -u 4 display_number || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+placardStartXvfb "$work"
 
 PLACARD_DISPLAY=sdl "$announcement" >"$work/player.log" 2>&1 &
 player_pid=$!
 title=$(basename "$announcement")
-timeout 10 xdotool search --sync --name "^${title}\$" >/dev/null 2>&1 ||
+[ -n "$(placardFindWindow "$title")" ] ||
 	fail "no window named $title appeared: $(cat "$work/player.log")"
 # Let the picture be drawn and the presentation reach its wait.
 sleep "$settle"

@@ -28,6 +28,7 @@ fail() {
 step() {
 	echo "-- $*"
 }
+source "$(dirname "$0")/support/xvfb.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 # The settings' defaults: 4:3, a mouse, every adapter.
@@ -78,12 +79,7 @@ compare -metric AE "$top_page" "$next_page" null: 2>/dev/null &&
 
 # --- The window.
 step "starting Xvfb"
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-exec 4<"$work/display"
-read -r -t 10 -u 4 display_number || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+placardStartXvfb "$work"
 
 step "starting the player in a window on $DISPLAY"
 # In a sanitizer build the window's libraries (D-Bus, the GL drivers) leave
@@ -93,9 +89,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl
 	"$announcement" >"$work/window.log" 2>&1 &
 player_pid=$!
 title=$(basename "$announcement")
-# The window is made hidden and shown once the presentation starts: only a
-# shown (mapped) window can take the focus.
-window=$(timeout 10 xdotool search --sync --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+window=$(placardFindWindow "$title")
 [ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/window.log")"
 # Without a window manager the window has the focus only when given it.
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"

@@ -108,7 +108,7 @@ Recipe readRecipe(const std::string &folder)
 				const json &h = w.at("helpBand");
 				if (h.is_string()) {
 					const std::string s = h.get<std::string>();
-					r.helpPlacement = s == "none" ? 0 : s == "top" ? 1 : s == "bottom" ? 2 : -1;
+					r.helpPlacement = helpPlacementNamed(s);
 					if (*r.helpPlacement < 0)
 						fail("window.helpBand \"" + s + "\" is not top, bottom or none");
 				} else {
@@ -167,14 +167,12 @@ std::string rectText(const std::array<int, 4> &r)
 	       std::to_string(r[3]);
 }
 
+constexpr std::array<const char *, 3> HELP_BANDS = {"none", "top", "bottom"};
+
 int parseHelpBand(const std::string &text)
 {
-	if (text == "none")
-		return 0;
-	if (text == "top")
-		return 1;
-	if (text == "bottom")
-		return 2;
+	if (const int placement = helpPlacementNamed(text); placement >= 0)
+		return placement;
 	throw UsageError("--help-band " + text + ": give top, bottom or none");
 }
 
@@ -312,6 +310,20 @@ uint8_t resolveColor(const ColorChoice &choice, const char *option, const Pictur
 
 } // namespace
 
+const char *helpBandName(int placement)
+{
+	return placement >= 0 && placement < static_cast<int>(HELP_BANDS.size()) ? HELP_BANDS[placement]
+	                                                                         : nullptr;
+}
+
+int helpPlacementNamed(std::string_view name)
+{
+	for (std::size_t i = 0; i < HELP_BANDS.size(); ++i)
+		if (name == HELP_BANDS[i])
+			return static_cast<int>(i);
+	return -1;
+}
+
 const char *windowColorOption(std::size_t which)
 {
 	return OPTIONS[which];
@@ -322,7 +334,9 @@ const char *windowColorKey(std::size_t which)
 	return KEYS[which];
 }
 
-BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
+namespace {
+
+void checkOptions(const BuildOptions &o)
 {
 	if (o.image && o.from)
 		throw UsageError("give either IMAGE or --from DIR, not both");
@@ -335,326 +349,448 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		                 "options do not apply");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
+}
 
+// The options with the announcement.json of --from DIR behind them.
+struct Sources {
+	const BuildOptions &o;
 	Recipe recipe;
+
+	// A file of the --from folder.
+	std::string inFrom(const std::string &name) const
+	{
+		return (fs::path(*o.from) / name).string();
+	}
+};
+
+const KitMode &chooseMode(const Sources &s)
+{
+	const BuildOptions &o = s.o;
+	const int modeCode = o.mode ? *o.mode : s.recipe.mode ? *s.recipe.mode : DEFAULT_MODE;
+	if (const KitMode *mode = findKitMode(modeCode))
+		return *mode;
+	const std::string message =
+	    "mode " + std::to_string(modeCode) + " is not a kit mode; the modes are " + kitModeList();
 	if (o.from)
-		recipe = readRecipe(*o.from);
-	auto inFrom = [&](const std::string &name) { return (fs::path(*o.from) / name).string(); };
+		throw ToolError(s.inFrom("announcement.json") + ": " + message);
+	throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
+}
 
-	const int modeCode = o.mode ? *o.mode : recipe.mode ? *recipe.mode : DEFAULT_MODE;
-	const KitMode *mode = findKitMode(modeCode);
-	if (!mode) {
-		const std::string message = "mode " + std::to_string(modeCode) +
-		                            " is not a kit mode; the modes are " + kitModeList();
-		if (o.from)
-			throw ToolError(inFrom("announcement.json") + ": " + message);
-		throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
-	}
-
-	// The player first: without it there is nothing to build.
-	std::vector<uint8_t> player;
+struct Player {
+	std::vector<uint8_t> bytes; // up to where its Package begins
 	uint32_t packageOffset = 0;
-	if (!o.packageOnly) {
-		const std::string path = findPlayer(o.player);
-		player = readFileBytes(path);
-		if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
-			throw ToolError(path + ": not a placard player (it carries no Package offset)");
-		if (packageOffset > player.size())
-			throw ToolError(path + ": a player of " + std::to_string(player.size()) +
-			                " bytes that says its Package begins at " +
-			                std::to_string(packageOffset) + "; the build did not stamp it");
-		player.resize(packageOffset); // an announcement given as the player: its own Package goes
-	}
-	checkOutputFree(o.output, o.force);
+};
 
-	// The window and its colours.
-	const bool wantsWindow = o.document.has_value() || (o.from && recipe.hasWindow);
-	int helpPlacement = o.helpBand ? parseHelpBand(*o.helpBand) : recipe.helpPlacement.value_or(0);
-	if (helpPlacement < 0 || helpPlacement > 255)
-		throw ToolError(inFrom("announcement.json") + ": window.helpBand " +
-		                std::to_string(helpPlacement) + " is not 0 to 255");
-	const bool framed = o.framed || recipe.framed;
-	const bool explicitRect = o.window.has_value() || recipe.rect.has_value();
-	const std::array<int, 4> rect = o.window      ? parseRect(*o.window)
-	                                : recipe.rect ? *recipe.rect
-	                                              : defaultRect(*mode, helpPlacement);
+// Without the player there is nothing to build, so it is read first.
+Player loadPlayer(const BuildOptions &o)
+{
+	Player player;
+	if (o.packageOnly)
+		return player;
+	const std::string path = findPlayer(o.player);
+	player.bytes = readFileBytes(path);
+	if (!findPackageOffset(player.bytes.data(), player.bytes.size(), player.packageOffset) ||
+	    player.packageOffset == 0)
+		throw ToolError(path + ": not a placard player (it carries no Package offset)");
+	if (player.packageOffset > player.bytes.size())
+		throw ToolError(path + ": a player of " + std::to_string(player.bytes.size()) +
+		                " bytes that says its Package begins at " +
+		                std::to_string(player.packageOffset) + "; the build did not stamp it");
+	// An announcement given as the player: its own Package goes.
+	player.bytes.resize(player.packageOffset);
+	return player;
+}
+
+// The text window as the options and the recipe ask for it; its colours
+// are chosen once the picture's palette is known.
+struct WindowPlan {
+	bool wanted = false;       // there is a document to show in it
+	bool explicitRect = false; // the rectangle was given, not the default
+	std::array<int, 4> rect{};
+	TextWindowSpec spec; // without its colours yet
 	std::array<ColorChoice, WINDOW_COLOR_COUNT> colors;
 	std::array<bool, WINDOW_COLOR_COUNT> given{};
+
+	// A colour the player draws with this window: the help band's only with
+	// a band, the frame's and the shadow's only when framed.
+	bool shows(WindowColor role) const
+	{
+		if (!wanted)
+			return false;
+		switch (role) {
+		case WindowColor::HelpBand:
+		case WindowColor::HelpText:
+			return spec.helpPlacement == 1 || spec.helpPlacement == 2;
+		case WindowColor::Frame:
+		case WindowColor::Shadow:
+			return spec.framed;
+		case WindowColor::Window:
+		case WindowColor::Text:
+			break;
+		}
+		return true;
+	}
+};
+
+WindowColor colorRole(std::size_t i)
+{
+	return static_cast<WindowColor>(i);
+}
+
+// The record's field of a colour role, for a TextWindowSpec or a const one.
+template <typename Spec>
+auto &colorField(Spec &w, WindowColor role)
+{
+	switch (role) {
+	case WindowColor::Window:
+		return w.windowColor;
+	case WindowColor::Text:
+		return w.textColor;
+	case WindowColor::HelpBand:
+		return w.helpBandColor;
+	case WindowColor::HelpText:
+		return w.helpTextColor;
+	case WindowColor::Frame:
+		return w.frameColor;
+	case WindowColor::Shadow:
+		return w.shadowColor;
+	}
+	return w.windowColor;
+}
+
+WindowPlan planWindow(const Sources &s, const KitMode &mode, const WarningSink &warn)
+{
+	const BuildOptions &o = s.o;
+	const Recipe &recipe = s.recipe;
+	WindowPlan plan;
+	plan.wanted = o.document.has_value() || (o.from && recipe.hasWindow);
+	const int helpPlacement =
+	    o.helpBand ? parseHelpBand(*o.helpBand) : recipe.helpPlacement.value_or(0);
+	if (helpPlacement < 0 || helpPlacement > 255)
+		throw ToolError(s.inFrom("announcement.json") + ": window.helpBand " +
+		                std::to_string(helpPlacement) + " is not 0 to 255");
+	plan.explicitRect = o.window.has_value() || recipe.rect.has_value();
+	plan.rect = o.window      ? parseRect(*o.window)
+	            : recipe.rect ? *recipe.rect
+	                          : defaultRect(mode, helpPlacement);
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
 		if (o.colors[i]) {
-			colors[i] = parseColorChoice(*o.colors[i], OPTIONS[i]);
-			given[i] = true;
+			plan.colors[i] = parseColorChoice(*o.colors[i], OPTIONS[i]);
+			plan.given[i] = true;
 		} else if (recipe.colors[i]) {
-			colors[i] =
+			plan.colors[i] =
 			    parseColorChoice(*recipe.colors[i], std::string("window.colors.") + KEYS[i]);
-			given[i] = true;
+			plan.given[i] = true;
 		} else {
-			colors[i].rgb = DEFAULT_COLORS[i];
-			colors[i].text = "default";
+			plan.colors[i].rgb = DEFAULT_COLORS[i];
+			plan.colors[i].text = "default";
 		}
 	}
-	if (!wantsWindow) {
+	if (!plan.wanted) {
 		for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
 			if (o.colors[i])
 				warn(std::string(OPTIONS[i]) + " has no effect without --document");
 		if (o.window || o.framed || o.helpBand)
 			warn("--window, --framed and --help-band have no effect without --document");
 	}
-	auto used = [&](std::size_t i) {
-		if (!wantsWindow)
-			return false;
-		if (i == 2 || i == 3)
-			return helpPlacement == 1 || helpPlacement == 2;
-		if (i == 4 || i == 5)
-			return framed;
-		return true;
-	};
 
-	TextWindowSpec window;
-	window.framed = framed;
-	window.helpPlacement = static_cast<uint8_t>(helpPlacement);
-	window.left = static_cast<int16_t>(rect[0]);
-	window.top = static_cast<int16_t>(rect[1]);
-	window.right = static_cast<int16_t>(rect[2]);
-	window.bottom = static_cast<int16_t>(rect[3]);
+	TextWindowSpec &w = plan.spec;
+	w.framed = o.framed || recipe.framed;
+	w.helpPlacement = static_cast<uint8_t>(helpPlacement);
+	w.left = static_cast<int16_t>(plan.rect[0]);
+	w.top = static_cast<int16_t>(plan.rect[1]);
+	w.right = static_cast<int16_t>(plan.rect[2]);
+	w.bottom = static_cast<int16_t>(plan.rect[3]);
 
 	// A window that shows nothing: the player draws no line of an inverted
 	// rectangle, nor of one wholly off the screen. From an unpacked folder
 	// the Package's own window is kept, with a warning.
-	if (wantsWindow) {
+	if (plan.wanted) {
+		const std::array<int, 4> &rect = plan.rect;
 		std::string why;
-		if (window.left > window.right)
+		if (w.left > w.right)
 			why = "is inverted: its left edge " + std::to_string(rect[0]) +
 			      " lies right of its right edge " + std::to_string(rect[2]);
-		else if (window.top > window.bottom)
+		else if (w.top > w.bottom)
 			why = "is inverted: its top edge " + std::to_string(rect[1]) +
 			      " lies below its bottom edge " + std::to_string(rect[3]);
-		else if (window.right < 0 || window.bottom < 0 || window.left > mode->width - 1 ||
-		         window.top > mode->height - 1)
-			why = "lies wholly outside mode " + std::to_string(mode->code) + "'s screen of " +
-			      std::to_string(mode->width) + " x " + std::to_string(mode->height);
+		else if (w.right < 0 || w.bottom < 0 || w.left > mode.width - 1 || w.top > mode.height - 1)
+			why = "lies wholly outside mode " + std::to_string(mode.code) + "'s screen of " +
+			      std::to_string(mode.width) + " x " + std::to_string(mode.height);
 		if (!why.empty()) {
 			const std::string message = "the window (" + rectText(rect) + ") " + why;
 			if (o.window || !o.from)
 				throw UsageError("--window " + rectText(rect) + ": the window " + why +
 				                 "; give LEFT,TOP,RIGHT,BOTTOM within the screen");
-			warn(inFrom("announcement.json") + ": " + message + "; it shows no text");
+			warn(s.inFrom("announcement.json") + ": " + message + "; it shows no text");
 		}
 	}
+	return plan;
+}
 
-	// The texts.
+ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextEncoding encoding,
+                           std::string &name, const WarningSink &warn)
+{
+	const BuildOptions &o = s.o;
+	name = o.document ? *o.document : s.inFrom(*s.recipe.document);
+	// A document from an unpacked folder is the Package's own: its lines
+	// and tabs stay as they were.
+	const bool fromRecipe = !o.document;
+	TextOptions t;
+	t.kind = TextKind::Document;
+	t.encoding = encoding;
+	t.replace = o.replace;
+	t.keepTabs = o.keepTabs || fromRecipe;
+	ConvertedText document = convertText(readTextFile(name), name, t);
+	for (const std::string &w : document.warnings)
+		warn(w);
+	if (o.keepTabs && document.tabsKept > 0)
+		warn(name + ": " + std::to_string(document.tabsKept) +
+		     plural(document.tabsKept, " tab", " tabs") +
+		     " kept (--keep-tabs); the window shows each as 5 spaces");
+	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
+	if (o.wrap.value_or(!fromRecipe) && width >= 1) {
+		const int wrapped = wrapLines(document, width);
+		if (wrapped > 0)
+			warn(name + ": " + std::to_string(wrapped) + plural(wrapped, " line", " lines") +
+			     " wrapped to the window's " + std::to_string(width) +
+			     " characters (--no-wrap keeps them)");
+	}
+	checkDocument(document, name, window, warn);
+	return document;
+}
+
+ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &name,
+                       const WarningSink &warn)
+{
+	const BuildOptions &o = s.o;
+	name = o.page ? *o.page : s.inFrom(*s.recipe.page);
+	TextOptions t;
+	t.kind = TextKind::Page;
+	t.encoding = encoding;
+	t.replace = o.replace;
+	ConvertedText page = convertText(readTextFile(name), name, t);
+	for (const std::string &w : page.warnings)
+		warn(w);
+	checkPage(page, name, warn);
+	return page;
+}
+
+// The document and the page, each when asked for.
+Texts loadTexts(const Sources &s, const WindowPlan &window, const WarningSink &warn)
+{
+	const BuildOptions &o = s.o;
 	Texts texts;
 	TextEncoding encoding = TextEncoding::Auto;
 	if (o.encoding && !parseTextEncoding(*o.encoding, encoding))
 		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
-	if (wantsWindow) {
-		texts.documentName = o.document ? *o.document : inFrom(*recipe.document);
-		// A document from an unpacked folder is the Package's own: its lines
-		// and tabs stay as they were.
-		const bool fromRecipe = !o.document;
-		TextOptions t;
-		t.kind = TextKind::Document;
-		t.encoding = encoding;
-		t.replace = o.replace;
-		t.keepTabs = o.keepTabs || fromRecipe;
-		texts.document = convertText(readTextFile(texts.documentName), texts.documentName, t);
-		for (const std::string &w : texts.document->warnings)
-			warn(w);
-		if (o.keepTabs && texts.document->tabsKept > 0)
-			warn(texts.documentName + ": " + std::to_string(texts.document->tabsKept) +
-			     plural(texts.document->tabsKept, " tab", " tabs") +
-			     " kept (--keep-tabs); the window shows each as 5 spaces");
-		const int width = std::min(windowTextWidth(window), LINE_LIMIT);
-		if (o.wrap.value_or(!fromRecipe) && width >= 1) {
-			const int wrapped = wrapLines(*texts.document, width);
-			if (wrapped > 0)
-				warn(texts.documentName + ": " + std::to_string(wrapped) +
-				     plural(wrapped, " line", " lines") + " wrapped to the window's " +
-				     std::to_string(width) + " characters (--no-wrap keeps them)");
-		}
-		checkDocument(*texts.document, texts.documentName, window, warn);
-	}
-	const bool wantsPage = o.page.has_value() || (o.from && recipe.hasPage);
-	if (wantsPage) {
-		texts.pageName = o.page ? *o.page : inFrom(*recipe.page);
-		TextOptions t;
-		t.kind = TextKind::Page;
-		t.encoding = encoding;
-		t.replace = o.replace;
-		texts.page = convertText(readTextFile(texts.pageName), texts.pageName, t);
-		for (const std::string &w : texts.page->warnings)
-			warn(w);
-		checkPage(*texts.page, texts.pageName, warn);
-	} else if (o.pageColors || o.pageBlink) {
+	if (window.wanted)
+		texts.document = loadDocument(s, window.spec, encoding, texts.documentName, warn);
+	if (o.page || (o.from && s.recipe.hasPage))
+		texts.page = loadPage(s, encoding, texts.pageName, warn);
+	else if (o.pageColors || o.pageBlink)
 		warn("--page-colors and --page-blink have no effect without --page");
-	}
-	if (!wantsWindow && (o.wrap || o.keepTabs))
+	if (!window.wanted && (o.wrap || o.keepTabs))
 		warn("--wrap, --no-wrap and --keep-tabs have no effect without --document");
-	PageColors pageColors;
-	if (o.pageColors) {
-		pageColors = parsePageColors(*o.pageColors);
-	} else {
-		pageColors.background = recipe.pageBackground.value_or(0) & 7;
-		pageColors.text = recipe.pageText.value_or(7);
-		if (pageColors.text > 15) {
-			pageColors.text &= 15; // a raw pageTextColor with the blink added
-			recipe.pageBlink = true;
-		}
-	}
-	const bool pageBlink = o.pageBlink || (!o.pageColors && recipe.pageBlink);
+	return texts;
+}
 
-	// Window geometry against the screen.
-	if (wantsWindow && explicitRect) {
-		if (window.left < 0 || window.top < 0 || window.right > mode->width - 1 ||
-		    window.bottom > mode->height - 1)
+// The page's two colour bytes: pageBackgroundColor and pageTextColor, 16
+// added for blinking.
+std::pair<uint8_t, uint8_t> choosePageColors(const Sources &s)
+{
+	const BuildOptions &o = s.o;
+	PageColors colors;
+	bool blink = o.pageBlink;
+	if (o.pageColors) {
+		colors = parsePageColors(*o.pageColors);
+	} else {
+		colors.background = s.recipe.pageBackground.value_or(0) & 7;
+		colors.text = s.recipe.pageText.value_or(7);
+		if (colors.text > 15) {
+			colors.text &= 15; // a raw pageTextColor with the blink added
+			blink = true;
+		}
+		blink = blink || s.recipe.pageBlink;
+	}
+	return {static_cast<uint8_t>(colors.background),
+	        static_cast<uint8_t>(colors.text + (blink ? 16 : 0))};
+}
+
+// Warns where the window leaves the screen, covers the help band or has no
+// room for a line.
+void checkWindowOnScreen(const WindowPlan &plan, const KitMode &mode, const WarningSink &warn)
+{
+	if (!plan.wanted)
+		return;
+	const TextWindowSpec &window = plan.spec;
+	const std::array<int, 4> &rect = plan.rect;
+	const int lh = lineHeightOf(mode.code);
+	if (plan.explicitRect) {
+		if (window.left < 0 || window.top < 0 || window.right > mode.width - 1 ||
+		    window.bottom > mode.height - 1)
 			warn("the window (" + rectText(rect) + ") does not lie within mode " +
-			     std::to_string(mode->code) + "'s screen of " + std::to_string(mode->width) +
-			     " x " + std::to_string(mode->height) + "; the part outside is not shown");
-		const int lh = lineHeightOf(mode->code);
-		if (helpPlacement == 2 && window.bottom >= mode->height - 1 - lh &&
-		    window.top <= mode->height - 1)
+			     std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) + " x " +
+			     std::to_string(mode.height) + "; the part outside is not shown");
+		if (window.helpPlacement == 2 && window.bottom >= mode.height - 1 - lh &&
+		    window.top <= mode.height - 1)
 			warn("the window reaches into the help band at the bottom (rows " +
-			     std::to_string(mode->height - 1 - lh) + " to " + std::to_string(mode->height - 1) +
+			     std::to_string(mode.height - 1 - lh) + " to " + std::to_string(mode.height - 1) +
 			     ") and covers part of it");
-		if (helpPlacement == 1 && window.top <= lh)
+		if (window.helpPlacement == 1 && window.top <= lh)
 			warn("the window reaches into the help band at the top (rows 0 to " +
 			     std::to_string(lh) + ") and covers part of it");
 	}
-	if (wantsWindow) {
-		const int height = window.bottom - window.top;
-		if (visibleLines(window, lineHeightOf(mode->code)) < 1)
-			warn("the window is too small for one line of text (" + std::to_string(height) +
-			     " rows high)");
-	}
+	const int height = window.bottom - window.top;
+	if (visibleLines(window, lh) < 1)
+		warn("the window is too small for one line of text (" + std::to_string(height) +
+		     " rows high)");
+}
 
-	// The picture.
-	Picture picture;
+// The #rrggbb colours that the window shows, each once: a palette made here
+// keeps them exactly.
+std::vector<Rgb6> reservedColors(const WindowPlan &plan)
+{
 	std::vector<Rgb6> reserved;
-	std::vector<std::size_t> reservedFor;
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
-		if (used(i) && colors[i].rgb &&
-		    std::find(reserved.begin(), reserved.end(), *colors[i].rgb) == reserved.end())
-			reserved.push_back(*colors[i].rgb);
-	std::optional<IndexedImage> png;
-	std::string imagePath = o.image ? *o.image : inFrom(*recipe.picture);
+		if (plan.shows(colorRole(i)) && plan.colors[i].rgb &&
+		    std::find(reserved.begin(), reserved.end(), *plan.colors[i].rgb) == reserved.end())
+			reserved.push_back(*plan.colors[i].rgb);
+	return reserved;
+}
+
+Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
+                    const WarningSink &warn)
+{
+	const BuildOptions &o = s.o;
+	const std::string imagePath = o.image ? *o.image : s.inFrom(*s.recipe.picture);
 	if (o.from)
-		png = readIndexedPng(imagePath);
-	if (png) {
-		picture = pictureFromIndexedPng(*png, imagePath, *mode, recipe.paletteCount);
-	} else {
-		// Cheap checks of the options before the picture is read.
-		PlacementOptions place;
-		place.fit = o.fit;
-		place.crop = o.crop;
-		place.upscale = !o.noUpscale;
-		place.fullScreen = o.position.has_value() || o.background.has_value();
-		place.position = place.fullScreen || o.crop ? Position::Center : Position::TopLeft;
-		if (o.position && !parsePosition(*o.position, place.position))
-			throw UsageError("--position " + *o.position + ": give one of " + positionNames());
-		if (o.noUpscale && !o.fit && !o.crop)
-			warn("--no-upscale has no effect without --fit or --crop");
-		QuantizeOptions q;
-		q.dither = o.noDither ? Dither::None : Dither::Floyd;
-		if (o.dither) {
-			if (*o.dither == "floyd")
-				q.dither = Dither::Floyd;
-			else if (*o.dither == "ordered")
-				q.dither = Dither::Ordered;
-			else if (*o.dither == "none")
-				q.dither = Dither::None;
-			else
-				throw UsageError("--dither " + *o.dither + ": give floyd, ordered or none");
-			if (o.noDither && q.dither != Dither::None)
-				throw UsageError("--no-dither and --dither " + *o.dither +
-				                 " contradict each other");
-		}
-		// The background: a colour index names the colour that the mode
-		// starts with there.
-		Rgb6 background{};
-		std::optional<int> backgroundIndex;
-		if (o.background) {
-			const ColorChoice c = parseColorChoice(*o.background, "--background");
-			if (c.index) {
-				if (*c.index >= mode->colors)
-					throw UsageError("--background " + c.text + ": mode " +
-					                 std::to_string(mode->code) + " has " +
-					                 std::to_string(mode->colors) + " colours");
-				background = startPalette(*mode)[static_cast<std::size_t>(*c.index)];
-				backgroundIndex = *c.index;
-			} else {
-				background = *c.rgb;
-			}
-		}
+		if (const std::optional<IndexedImage> png = readIndexedPng(imagePath))
+			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount);
 
-		const RgbaImage source = loadImage(imagePath);
-		RgbImage image = compositeOnto(
-		    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
-		if ((image.width > mode->width || image.height > mode->height) && !o.fit && !o.crop)
-			throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
-			                std::to_string(image.height) + ", larger than mode " +
-			                std::to_string(mode->code) + "'s screen of " +
-			                std::to_string(mode->width) + " x " + std::to_string(mode->height) +
-			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
-		const Layout layout = planLayout(image.width, image.height, *mode, place);
-		if (layout.scaled)
-			image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
-		if (layout.width != image.width || layout.height != image.height)
-			image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
-
-		const bool coversScreen = image.width == mode->width && image.height == mode->height;
-		const bool around = place.fullScreen && !coversScreen;
-		std::size_t backgroundSlot = reserved.size();
-		if (around && !backgroundIndex) {
-			backgroundSlot = static_cast<std::size_t>(
-			    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
-			if (backgroundSlot == reserved.size())
-				reserved.push_back(background);
+	// Cheap checks of the options before the picture is read.
+	PlacementOptions place;
+	place.fit = o.fit;
+	place.crop = o.crop;
+	place.upscale = !o.noUpscale;
+	place.fullScreen = o.position.has_value() || o.background.has_value();
+	place.position = place.fullScreen || o.crop ? Position::Center : Position::TopLeft;
+	if (o.position && !parsePosition(*o.position, place.position))
+		throw UsageError("--position " + *o.position + ": give one of " + positionNames());
+	if (o.noUpscale && !o.fit && !o.crop)
+		warn("--no-upscale has no effect without --fit or --crop");
+	QuantizeOptions q;
+	q.dither = o.noDither ? Dither::None : Dither::Floyd;
+	if (o.dither) {
+		if (*o.dither == "floyd")
+			q.dither = Dither::Floyd;
+		else if (*o.dither == "ordered")
+			q.dither = Dither::Ordered;
+		else if (*o.dither == "none")
+			q.dither = Dither::None;
+		else
+			throw UsageError("--dither " + *o.dither + ": give floyd, ordered or none");
+		if (o.noDither && q.dither != Dither::None)
+			throw UsageError("--no-dither and --dither " + *o.dither + " contradict each other");
+	}
+	// The background: a colour index names the colour that the mode
+	// starts with there.
+	Rgb6 background{};
+	std::optional<int> backgroundIndex;
+	if (o.background) {
+		const ColorChoice c = parseColorChoice(*o.background, "--background");
+		if (c.index) {
+			if (*c.index >= mode.colors)
+				throw UsageError("--background " + c.text + ": mode " + std::to_string(mode.code) +
+				                 " has " + std::to_string(mode.colors) + " colours");
+			background = startPalette(mode)[static_cast<std::size_t>(*c.index)];
+			backgroundIndex = *c.index;
+		} else {
+			background = *c.rgb;
 		}
-		q.reserved = reserved;
-		q.blackFirst = !place.fullScreen && !coversScreen;
-		Quantized quantized = quantizePicture(image, *mode, q);
-		picture.indexed = std::move(quantized.picture);
-		if (around) {
-			int index = 0;
-			if (modeTakesPalette(mode->code) || !backgroundIndex) {
-				index = quantized.reservedIndex.at(backgroundSlot);
-				if (!modeTakesPalette(mode->code) &&
-				    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
-					warn("--background " + *o.background + ": mode " + std::to_string(mode->code) +
-					     "'s palette has no such colour; taking " + "colour " +
-					     std::to_string(index) + " " +
-					     rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
-					     ", the nearest");
-			} else {
-				index = *backgroundIndex;
-			}
-			picture.indexed.pixels = placeOnScreen(
-			    picture.indexed.pixels, picture.indexed.width, picture.indexed.height, layout.x,
-			    layout.y, mode->width, mode->height, static_cast<uint8_t>(index));
-			picture.indexed.width = mode->width;
-			picture.indexed.height = mode->height;
-		}
-		picture.paletteMadeHere = modeTakesPalette(mode->code);
-		picture.reservedIndex = quantized.reservedIndex;
 	}
 
+	const RgbaImage source = loadImage(imagePath);
+	RgbImage image = compositeOnto(
+	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
+	if ((image.width > mode.width || image.height > mode.height) && !o.fit && !o.crop)
+		throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
+		                std::to_string(image.height) + ", larger than mode " +
+		                std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) +
+		                " x " + std::to_string(mode.height) +
+		                " (--fit scales it down, --crop fills the screen and cuts the rest)");
+	const Layout layout = planLayout(image.width, image.height, mode, place);
+	if (layout.scaled)
+		image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
+	if (layout.width != image.width || layout.height != image.height)
+		image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
+
+	// The window's colours keep their places among the reserved ones; the
+	// background around the picture comes after them.
+	std::vector<Rgb6> reserved = windowColors;
+	const bool coversScreen = image.width == mode.width && image.height == mode.height;
+	const bool around = place.fullScreen && !coversScreen;
+	std::size_t backgroundSlot = reserved.size();
+	if (around && !backgroundIndex) {
+		backgroundSlot = static_cast<std::size_t>(
+		    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
+		if (backgroundSlot == reserved.size())
+			reserved.push_back(background);
+	}
+	q.reserved = reserved;
+	q.blackFirst = !place.fullScreen && !coversScreen;
+	Quantized quantized = quantizePicture(image, mode, q);
+	Picture picture;
+	picture.indexed = std::move(quantized.picture);
+	if (around) {
+		int index = 0;
+		if (modeTakesPalette(mode.code) || !backgroundIndex) {
+			index = quantized.reservedIndex.at(backgroundSlot);
+			if (!modeTakesPalette(mode.code) &&
+			    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
+				warn("--background " + *o.background + ": mode " + std::to_string(mode.code) +
+				     "'s palette has no such colour; taking " + "colour " + std::to_string(index) +
+				     " " + rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
+				     ", the nearest");
+		} else {
+			index = *backgroundIndex;
+		}
+		picture.indexed.pixels =
+		    placeOnScreen(picture.indexed.pixels, picture.indexed.width, picture.indexed.height,
+		                  layout.x, layout.y, mode.width, mode.height, static_cast<uint8_t>(index));
+		picture.indexed.width = mode.width;
+		picture.indexed.height = mode.height;
+	}
+	picture.paletteMadeHere = modeTakesPalette(mode.code);
+	picture.reservedIndex = quantized.reservedIndex;
+	return picture;
+}
+
+// Each colour of the window as an index of the picture's palette; warns
+// only of the colours that were asked for and are shown.
+void chooseWindowColors(WindowPlan &plan, const std::vector<Rgb6> &reserved, const Picture &picture,
+                        const KitMode &mode, const WarningSink &warn)
+{
+	const WarningSink quiet = [](const std::string &) {};
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
+		const WindowColor role = colorRole(i);
 		std::optional<int> reservedIndex;
-		if (picture.paletteMadeHere && used(i) && colors[i].rgb) {
+		if (picture.paletteMadeHere && plan.shows(role) && plan.colors[i].rgb) {
 			const auto at =
-			    std::find(reserved.begin(), reserved.end(), *colors[i].rgb) - reserved.begin();
+			    std::find(reserved.begin(), reserved.end(), *plan.colors[i].rgb) - reserved.begin();
 			reservedIndex = picture.reservedIndex.at(static_cast<std::size_t>(at));
 		}
-		const WarningSink quiet = [](const std::string &) {};
-		const uint8_t c = resolveColor(colors[i], OPTIONS[i], picture, *mode, reservedIndex,
-		                               given[i] && used(i) ? warn : quiet);
-		uint8_t *field[] = {&window.windowColor,   &window.textColor,  &window.helpBandColor,
-		                    &window.helpTextColor, &window.frameColor, &window.shadowColor};
-		*field[i] = c;
+		colorField(plan.spec, role) =
+		    resolveColor(plan.colors[i], OPTIONS[i], picture, mode, reservedIndex,
+		                 plan.given[i] && plan.shows(role) ? warn : quiet);
 	}
+}
 
+PackageContent assemble(const KitMode &mode, Picture &picture, const WindowPlan &window,
+                        Texts &texts, std::pair<uint8_t, uint8_t> pageColors)
+{
 	PackageContent content;
-	content.modeCode = static_cast<uint8_t>(mode->code);
+	content.modeCode = static_cast<uint8_t>(mode.code);
 	content.width = picture.indexed.width;
 	content.height = picture.indexed.height;
 	content.paletteCount = static_cast<uint8_t>(picture.indexed.paletteCount);
@@ -662,24 +798,51 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 		content.palette.assign(picture.indexed.palette.begin(),
 		                       picture.indexed.palette.begin() + picture.indexed.paletteCount + 1);
 	content.pixels = std::move(picture.indexed.pixels);
-	if (wantsWindow) {
-		content.window = window;
-		content.document = texts.document->bytes;
+	if (texts.document) {
+		content.window = window.spec;
+		content.document = std::move(texts.document->bytes);
 	}
-	if (wantsPage) {
+	if (texts.page) {
 		PagePart page;
-		page.background = static_cast<uint8_t>(pageColors.background);
-		page.textColor = static_cast<uint8_t>(pageColors.text + (pageBlink ? 16 : 0));
-		page.text = texts.page->bytes;
+		page.background = pageColors.first;
+		page.textColor = pageColors.second;
+		page.text = std::move(texts.page->bytes);
 		content.page = std::move(page);
 	}
+	return content;
+}
 
+} // namespace
+
+uint8_t windowColorOf(const TextWindowSpec &window, WindowColor role)
+{
+	return colorField(window, role);
+}
+
+BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
+{
+	checkOptions(o);
+	Sources sources{o, o.from ? readRecipe(*o.from) : Recipe{}};
+	const KitMode &mode = chooseMode(sources);
+	Player player = loadPlayer(o);
+	checkOutputFree(o.output, o.force);
+
+	WindowPlan window = planWindow(sources, mode, warn);
+	Texts texts = loadTexts(sources, window, warn);
+	const std::pair<uint8_t, uint8_t> pageColors = choosePageColors(sources);
+	checkWindowOnScreen(window, mode, warn);
+
+	const std::vector<Rgb6> reserved = reservedColors(window);
+	Picture picture = makePicture(sources, mode, reserved, warn);
+	chooseWindowColors(window, reserved, picture, mode, warn);
+
+	const PackageContent content = assemble(mode, picture, window, texts, pageColors);
 	BuildResult result;
 	result.package = writePackage(content);
-	result.packageOffset = packageOffset;
-	result.file = std::move(player);
+	result.packageOffset = player.packageOffset;
+	result.file = std::move(player.bytes);
 	result.file.insert(result.file.end(), result.package.begin(), result.package.end());
-	result.mode = mode->code;
+	result.mode = mode.code;
 	result.width = content.width;
 	result.height = content.height;
 	result.paletteEntries = content.palette.empty() ? 0 : content.paletteCount + 1;

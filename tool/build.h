@@ -7,7 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "package/package_records.h"
 
 namespace placard {
 
@@ -17,6 +20,14 @@ constexpr std::size_t WINDOW_COLOR_COUNT = 6;
 const char *windowColorOption(std::size_t which);
 // "window", "text", ... as announcement.json names them
 const char *windowColorKey(std::size_t which);
+// The window record's colour index in this role.
+uint8_t windowColorOf(const TextWindowSpec &window, WindowColor role);
+
+// "none", "top" and "bottom" for helpPlacement 0, 1 and 2, as --help-band
+// and announcement.json name them; null for any other value.
+const char *helpBandName(int placement);
+// The helpPlacement of such a name; -1 for any other name.
+int helpPlacementNamed(std::string_view name);
 
 struct BuildOptions {
 	std::optional<std::string> image;

@@ -8,6 +8,7 @@
 
 #include "package/package_offset.h"
 #include "platform/screen_image.h"
+#include "tool/build.h"
 #include "tool/colors.h"
 #include "tool/files.h"
 #include "tool/kit_modes.h"
@@ -23,18 +24,13 @@ namespace placard {
 
 namespace {
 
-const char *helpName(int placement)
+// The window's colours under announcement.json's names.
+ordered_json windowColors(const TextWindowSpec &w)
 {
-	switch (placement) {
-	case 0:
-		return "none";
-	case 1:
-		return "top";
-	case 2:
-		return "bottom";
-	default:
-		return nullptr;
-	}
+	ordered_json colors = ordered_json::object();
+	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
+		colors[windowColorKey(i)] = windowColorOf(w, static_cast<WindowColor>(i));
+	return colors;
 }
 
 std::string pageColorText(uint8_t background, uint8_t text)
@@ -160,7 +156,7 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 	}
 	if (info.hasWindow) {
 		const TextWindowSpec &w = info.window;
-		const char *help = helpName(w.helpPlacement);
+		const char *help = helpBandName(w.helpPlacement);
 		out << "window: " << (w.framed ? "framed" : "not framed") << ", help band "
 		    << (help ? help : std::to_string(w.helpPlacement).c_str()) << ", left " << w.left
 		    << ", top " << w.top << ", right " << w.right << ", bottom " << w.bottom << "; "
@@ -283,9 +279,7 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 		win["top"] = w.top;
 		win["right"] = w.right;
 		win["bottom"] = w.bottom;
-		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},
-		                 {"helpBand", w.helpBandColor}, {"helpText", w.helpTextColor},
-		                 {"frame", w.frameColor},       {"shadow", w.shadowColor}};
+		win["colors"] = windowColors(w);
 		win["lineHeight"] = info.lineHeight;
 		win["visibleLines"] = info.visibleLines;
 		j["window"] = win;
@@ -400,13 +394,11 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		win["right"] = w.right;
 		win["bottom"] = w.bottom;
 		win["framed"] = w.framed;
-		if (const char *name = helpName(w.helpPlacement))
+		if (const char *name = helpBandName(w.helpPlacement))
 			win["helpBand"] = name;
 		else
 			win["helpBand"] = w.helpPlacement;
-		win["colors"] = {{"window", w.windowColor},     {"text", w.textColor},
-		                 {"helpBand", w.helpBandColor}, {"helpText", w.helpTextColor},
-		                 {"frame", w.frameColor},       {"shadow", w.shadowColor}};
+		win["colors"] = windowColors(w);
 		j["window"] = win;
 		j["document"] = "document.txt";
 	}
