@@ -21,8 +21,8 @@ using test::WindowRecord;
 
 constexpr uint8_t TEXT = 4;
 
-// 40 numbered lines, each ended by CR LF, in the worked example's window
-// (15 visible lines in mode 25).
+// 40 numbered lines, each ended by CR LF, in an unframed window over the
+// lower half of a 640 x 480 screen (15 visible lines in mode 25).
 std::vector<uint8_t> fortyLines(WindowRecord w = {})
 {
 	w.windowColor = 7;
@@ -33,7 +33,7 @@ std::vector<uint8_t> fortyLines(WindowRecord w = {})
 	return b.bytes;
 }
 
-// Visible line i (1 to 15) of a page in the worked example's window.
+// Visible line i (1 to 15) of a page in that window.
 std::string lineOf(const Snapshot &s, int i)
 {
 	return test::readDrawnText(s, 8, 227 + 16 * i, 16, TEXT);

@@ -30,7 +30,7 @@ TEST(TextWindowLayout, LineHeightFollowsTheModesTextCell)
 		EXPECT_EQ(lineHeightForMode(mode), 16) << mode;
 }
 
-TEST(TextWindowLayout, PlainWindowOfTheWorkedExample)
+TEST(TextWindowLayout, PlainWindowOverTheLowerHalfOfMode25)
 {
 	MachineFixture f;
 	Presentation &p = f.presentation();
