@@ -115,3 +115,36 @@ placardBuild()
 	placardConfigure "$@"
 	placardCompile "$1"
 }
+
+# npm, for the browser tests' puppeteer-core: Debian's npm package where the
+# node is Debian's; a node from elsewhere has brought its own.
+placardEnsureNpm()
+{
+	command -v npm >/dev/null && return 0
+	command -v node >/dev/null || return 1
+	if ((EUID != 0)) || ! command -v apt-get >/dev/null; then
+		say "no npm here (sudo apt-get install npm): the browser tests will be skipped"
+		return 1
+	fi
+	say "installing npm"
+	DEBIAN_FRONTEND=noninteractive apt-get install -y -q npm </dev/null || return 1
+}
+
+# placardBrowserTools DIR: puppeteer-core, at the version that
+# tests/web/package-lock.json pins, in DIR/web-tests/node_modules. Returns 1
+# (and the browser tests skip) when it cannot be installed.
+placardBrowserTools()
+{
+	local folder="$1/web-tests" want
+	want="$(sed -n 's/.*"puppeteer-core": "\([0-9.]*\)".*/\1/p' "$PLACARD_ROOT/tests/web/package.json")"
+	if [[ -f "$folder/node_modules/puppeteer-core/package.json" ]] &&
+		grep -q "\"version\": \"$want\"" "$folder/node_modules/puppeteer-core/package.json"; then
+		return 0
+	fi
+	placardEnsureNpm || return 1
+	mkdir -p "$folder"
+	cp "$PLACARD_ROOT/tests/web/package.json" "$PLACARD_ROOT/tests/web/package-lock.json" "$folder/"
+	say "installing puppeteer-core $want into $folder"
+	(cd "$folder" && npm ci --no-audit --no-fund --loglevel=error) ||
+		{ say "npm could not install puppeteer-core: the browser tests will be skipped"; return 1; }
+}

@@ -106,27 +106,30 @@ TEST_F(MachineTest, ManyMachinesOneAfterAnotherStartAlike)
 TEST_F(MachineTest, PollsAreNumberedAndCountIdlePolls)
 {
 	display.script[3] = [](InputSink &in) { in.pushKey('a'); };
-	display.script[7] = [](InputSink &in) { in.moveMouse(1, 0); };
+	display.script[8] = [](InputSink &in) { in.moveMouse(1, 0); };
 	run([](GraphicsKit &kit, TextConsole &console) {
 		int16_t x = 0, y = 0, b = 0;
 		console.keyPressed(); // 1
 		console.keyPressed(); // 2
 		console.keyPressed(); // 3: a key arrives
-		console.keyPressed(); // 4
+		console.readKey();    // 4: taken after this poll, which it waited through
+		console.keyPressed(); // 5
 		kit.setMode(19);
-		console.keyPressed();    // 5: the screen changed before it
-		console.keyPressed();    // 6
-		kit.mouseState(x, y, b); // 7: the mouse moves
-		kit.mouseState(x, y, b); // 8
+		console.keyPressed();    // 6: the screen changed before it
+		console.keyPressed();    // 7
+		kit.mouseState(x, y, b); // 8: the mouse moves
 		kit.mouseState(x, y, b); // 9
+		kit.mouseState(x, y, b); // 10
+		console.keyPressed();    // 11
 	});
 	std::vector<uint64_t> numbers, idle;
 	for (const PollInfo &p : display.polls) {
 		numbers.push_back(p.number);
 		idle.push_back(p.idlePolls);
 	}
-	EXPECT_EQ(numbers, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-	EXPECT_EQ(idle, (std::vector<uint64_t>{0, 1, 2, 0, 1, 0, 1, 0, 1}));
+	EXPECT_EQ(numbers, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+	// A poll with a key waiting is no idle poll.
+	EXPECT_EQ(idle, (std::vector<uint64_t>{0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2}));
 }
 
 // The kit marks its drawing lazily; the display must still see the change

@@ -172,6 +172,9 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	    {{"--player", "nowhere"}, 1, "nowhere: no player there"},
 	    {{"--from", "."}, 2, "give either IMAGE or --from DIR, not both"},
 	    {{"--no-such-option"}, 2, "no-such-option"},
+	    {{"--html", "--package-only"}, 2, "--html and --package-only each choose what is written"},
+	    {{"--html", "--player", "placard-player"}, 2, "--player does not apply to --html"},
+	    {{"--title", "Hello"}, 2, "--title applies to --html only"},
 	};
 	for (const Case &c : cases) {
 		std::vector<std::string> args = {"build"};

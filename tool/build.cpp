@@ -14,6 +14,7 @@
 #include "package/package_records.h"
 #include "platform/screen_image.h"
 #include "tool/colors.h"
+#include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/image.h"
 #include "tool/image_transforms.h"
@@ -23,6 +24,7 @@
 #include "tool/png_io.h"
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
+#include "tool/web_page.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -349,6 +351,12 @@ void checkOptions(const BuildOptions &o)
 		                 "options do not apply");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
+	if (o.html && o.packageOnly)
+		throw UsageError("--html and --package-only each choose what is written; give one");
+	if (o.html && o.player)
+		throw UsageError("--player does not apply to --html: the page carries the web player");
+	if (o.title && !o.html)
+		throw UsageError("--title applies to --html only");
 }
 
 // The options with the announcement.json of --from DIR behind them.
@@ -385,6 +393,11 @@ struct Player {
 Player loadPlayer(const BuildOptions &o)
 {
 	Player player;
+	if (o.html) {
+		if (embeddedPlayer(PlayerTarget::Web).empty())
+			makeWebPage("", {}); // says that this build has no web player
+		return player;
+	}
 	if (o.packageOnly)
 		return player;
 	const std::string path = findPlayer(o.player);
@@ -840,8 +853,14 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	BuildResult result;
 	result.package = writePackage(content);
 	result.packageOffset = player.packageOffset;
-	result.file = std::move(player.bytes);
-	result.file.insert(result.file.end(), result.package.begin(), result.package.end());
+	if (o.html) {
+		const std::string page =
+		    makeWebPage(o.title ? *o.title : pageTitleFor(o.output), result.package);
+		result.file.assign(page.begin(), page.end());
+	} else {
+		result.file = std::move(player.bytes);
+		result.file.insert(result.file.end(), result.package.begin(), result.package.end());
+	}
 	result.mode = mode.code;
 	result.width = content.width;
 	result.height = content.height;
@@ -852,10 +871,11 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 void runBuild(const BuildOptions &options, const WarningSink &warn)
 {
 	const BuildResult r = buildAnnouncement(options, warn);
-	writeFileAtomically(options.output, r.file, !options.packageOnly, options.force);
-	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
-	            options.packageOnly ? "Package" : "announcement", r.file.size(), r.mode, r.width,
-	            r.height,
+	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
+	                    options.force);
+	const char *what = options.html ? "web page" : options.packageOnly ? "Package" : "announcement";
+	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(), what,
+	            r.file.size(), r.mode, r.width, r.height,
 	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
 	                             : "the mode's own colours");
 }

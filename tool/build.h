@@ -53,6 +53,8 @@ struct BuildOptions {
 	std::optional<std::string> pageColors;
 	bool pageBlink = false;
 	bool packageOnly = false;
+	bool html = false;                // the web page instead of the announcement
+	std::optional<std::string> title; // the web page's; default: the output's name
 	bool force = false;
 	std::optional<std::string> from; // a folder that `placard unpack` wrote
 	std::optional<std::string> player;
@@ -60,7 +62,8 @@ struct BuildOptions {
 
 struct BuildResult {
 	std::vector<uint8_t> package;
-	std::vector<uint8_t> file; // what is written: the player and the Package, or the Package alone
+	std::vector<uint8_t> file; // what is written: the player and the Package, the Package
+	                           // alone, or the web page
 	uint32_t packageOffset = 0;
 	int mode = 0;
 	int width = 0;

@@ -15,6 +15,7 @@
 #include "tool/kit_modes.h"
 #include "tool/present.h"
 #include "tool/tool_error.h"
+#include "tool/web_page.h"
 
 #ifndef PLACARD_VERSION
 #define PLACARD_VERSION "0"
@@ -168,6 +169,10 @@ int main(int argc, char **argv)
 	buildCmd->add_flag("--page-blink", build.pageBlink, "Blinking page text");
 	buildCmd->add_flag("--package-only", build.packageOnly,
 	                   "Write the bare Package, without the player");
+	buildCmd->add_flag("--html", build.html,
+	                   "Write one web page that presents the announcement in a browser");
+	buildCmd->add_option("--title", build.title, "The web page's title (default: OUT's name)")
+	    ->type_name("TEXT");
 	buildCmd->add_flag("--force", build.force, "Replace an existing output file");
 	buildCmd->add_option("--from", build.from, "Build from a folder that placard unpack wrote")
 	    ->type_name("DIR");
@@ -228,6 +233,21 @@ int main(int argc, char **argv)
 	    ->type_name("N");
 	unpackCmd->add_flag("--force", unpackForce, "Replace files that exist in DIR");
 
+	HtmlOptions html;
+	CLI::App *htmlCmd = app.add_subcommand(
+	    "html", "Write one web page that presents an announcement or a bare Package");
+	htmlCmd->add_option("FILE", html.file, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	htmlCmd->add_option("-o,--output", html.output, "The page to write")
+	    ->required()
+	    ->type_name("OUT");
+	htmlCmd->add_option("--offset", html.offset, "Read the Package from this byte of FILE")
+	    ->type_name("N");
+	htmlCmd->add_option("--title", html.title, "The page's title (default: FILE's name)")
+	    ->type_name("TEXT");
+	htmlCmd->add_flag("--force", html.force, "Replace an existing output file");
+
 	PresentOptions play;
 	CLI::App *playCmd = app.add_subcommand("play", "Present an announcement or a bare Package");
 	addPresentOptions(playCmd, play);
@@ -287,6 +307,8 @@ int main(int argc, char **argv)
 			const LoadedPackage file = loadPackageFile(unpackFile, unpackOffset);
 			unpackPackage(file, inspectPackage(file), unpackDir, unpackForce, warn);
 			std::printf("%s: unpacked into %s\n", unpackFile.c_str(), unpackDir.c_str());
+		} else if (*htmlCmd) {
+			runHtml(html);
 		} else if (*playCmd) {
 			return runPresent(play);
 		} else if (*renderCmd) {

@@ -70,7 +70,9 @@ struct PcState {
 		inputArrived = false;
 		publishChanges();
 		display.poll(screen, input, PollInfo{pollNumber, idlePolls});
-		const bool idle = !inputArrived && screen.changes == changesAtLastPoll;
+		// A key still queued is the program's next step, not a wait: the
+		// polls that take an extended key's two halves are not idle.
+		const bool idle = !inputArrived && keys.empty() && screen.changes == changesAtLastPoll;
 		idlePolls = idle ? idlePolls + 1 : 0;
 		changesAtLastPoll = screen.changes;
 	}

@@ -1,6 +1,8 @@
 // The PC speaker's beep for BEL as audio samples.
 #include "platform/sdl/private/beep_sound.h"
 
+#include <cstddef>
+
 namespace placard {
 
 std::vector<int16_t> beepSamples(int sampleRate, int16_t amplitude)
@@ -10,7 +12,7 @@ std::vector<int16_t> beepSamples(int sampleRate, int16_t amplitude)
 		return samples;
 	const uint64_t rate = static_cast<uint64_t>(sampleRate);
 	const uint64_t count = (rate * BEEP_DURATION_NUM + BEEP_DURATION_DEN / 2) / BEEP_DURATION_DEN;
-	samples.resize(count);
+	samples.resize(static_cast<std::size_t>(count));
 	// Half periods of the timer's output since the start: sample i lies in
 	// half period i * 2 * PIT_CLOCK_HZ / (BEEP_DIVISOR * rate), counted
 	// exactly so the pitch does not drift over the beep.
@@ -18,7 +20,8 @@ std::vector<int16_t> beepSamples(int sampleRate, int16_t amplitude)
 	const uint64_t perHalfPeriod = static_cast<uint64_t>(BEEP_DIVISOR) * rate;
 	const auto low = static_cast<int16_t>(-amplitude);
 	for (uint64_t i = 0; i < count; ++i)
-		samples[i] = ((i * perSample / perHalfPeriod) % 2 == 0) ? amplitude : low;
+		samples[static_cast<std::size_t>(i)] =
+		    ((i * perSample / perHalfPeriod) % 2 == 0) ? amplitude : low;
 	return samples;
 }
 

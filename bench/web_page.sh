@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The web page of the sample announcement in headless chromium: its size
+# without the Package (limits 300 KB, 100 KB gzip), the time from loading to
+# its first complete frame against a page of the same size that only draws a
+# PNG of the same screen into a canvas, and the canvas draws and script time
+# over 5 seconds of waiting for a key (the aim: no draw at all).
+#
+#   bench/web_page.sh ANNOUNCEMENT
+#
+# Needs the build's tool with a web player (PLACARD_BUILD_DIR), node,
+# chromium and puppeteer-core in PLACARD_BUILD_DIR/web-tests (scripts/bench
+# installs it); exits 77 when one is missing, 1 when a limit is broken.
+set -uo pipefail
+announcement="${1:?usage: $0 ANNOUNCEMENT}"
+build="${PLACARD_BUILD_DIR:?PLACARD_BUILD_DIR is not set}"
+source_dir="${PLACARD_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+skip() { echo "SKIP: $*" >&2; exit 77; }
+
+tool="$build/tool/placard"
+modules="$build/web-tests/node_modules"
+[[ -x "$tool" ]] || skip "no tool at $tool"
+command -v node >/dev/null || skip "no node here"
+chromium="${PLACARD_CHROMIUM:-$(command -v chromium || true)}"
+[[ -x "$chromium" ]] || skip "no chromium here"
+[[ -f "$modules/puppeteer-core/package.json" ]] || skip "no puppeteer-core in $modules"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+if ! "$tool" html "$announcement" -o "$work/page.html" >/dev/null 2>"$work/err"; then
+	grep -q "no web player" "$work/err" && skip "this build's tool has no web player"
+	cat "$work/err" >&2
+	exit 1
+fi
+"$tool" render "$announcement" --snapshots "$work/shots" >/dev/null || exit 1
+PLACARD_CHROMIUM="$chromium" exec node "$source_dir/bench/web_page_bench.mjs" "$work" "$modules" "$tool"

@@ -1,0 +1,114 @@
+// The measurements of bench/web_page.sh, in one run of headless chromium:
+//
+//   node web_page_bench.mjs WORK NODE_MODULES PLACARD
+//
+// WORK holds page.html (the sample's page) and shots/0001.png (its first
+// screen as the headless display saves it).
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
+
+const [work, modules, tool] = process.argv.slice(2);
+const puppeteer = createRequire(path.join(modules, 'index.js'))('puppeteer-core');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const RUNS = 7;
+let broken = false;
+
+// The page without its Package: the template that the tool carries, filled
+// with an empty Package.
+const pagePath = path.join(work, 'page.html');
+const page = fs.readFileSync(pagePath, 'utf8');
+const bare = page.replace(/(id="placard-package">)[^<]*/, '$1');
+const gzipped = zlib.gzipSync(bare, {level: 9}).length;
+console.log(`web page without the Package: ${bare.length} bytes, ${gzipped} bytes gzip ` +
+	`(limits 307200 and 102400)`);
+if (bare.length > 300 * 1024 || gzipped > 100 * 1024) {
+	console.log('error: the web page is over its size limits');
+	broken = true;
+}
+
+// The baseline: a page of the same size that only draws the PNG of the same
+// screen into a canvas.
+const png = fs.readFileSync(path.join(work, 'shots', '0001.png')).toString('base64');
+let baseline = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>PNG</title></head>
+<body style="margin:0;background:#000"><canvas id="c"></canvas><script>
+const image = new Image();
+image.onload = () => {
+	const canvas = document.getElementById('c');
+	canvas.width = image.width;
+	canvas.height = image.height;
+	requestAnimationFrame(() => {
+		canvas.getContext('2d').drawImage(image, 0, 0);
+		window.drawnAt = performance.now();
+	});
+};
+image.src = 'data:image/png;base64,${png}';
+</script><!--`;
+const filler = page.length - baseline.length - 4;
+baseline += 'x'.repeat(Math.max(0, filler)) + '--></body></html>\n';
+const baselinePath = path.join(work, 'baseline.html');
+fs.writeFileSync(baselinePath, baseline);
+
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+	'--disable-component-update', '--disable-sync', '--mute-audio',
+	`--user-data-dir=${path.join(work, 'profile')}`];
+if (process.getuid && process.getuid() === 0)
+	args.push('--no-sandbox');
+let browser;
+try {
+	browser = await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM, headless: true, args});
+} catch (e) {
+	console.log(`SKIP: chromium cannot start: ${String(e.message).split('\n')[0]}`);
+	process.exit(77);
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function timeToFrame(url, ready) {
+	const tab = await browser.newPage();
+	await tab.setViewport({width: 640, height: 512});
+	await tab.goto(url, {waitUntil: 'load'});
+	await tab.waitForFunction(ready, {timeout: 20000});
+	const at = await tab.evaluate(ready);
+	await tab.close();
+	return at;
+}
+
+const ours = [];
+const theirs = [];
+for (let i = 0; i < RUNS; i++) {
+	ours.push(await timeToFrame(pathToFileURL(pagePath).href,
+		() => Module.placardHost.stats.settledAt || 0));
+	theirs.push(await timeToFrame(pathToFileURL(baselinePath).href, () => window.drawnAt || 0));
+}
+const oursMs = median(ours);
+const theirsMs = median(theirs);
+console.log(`load to first complete frame: ${oursMs.toFixed(1)} ms; a page of the same size ` +
+	`drawing a PNG: ${theirsMs.toFixed(1)} ms (medians of ${RUNS})`);
+console.log(`web first frame / PNG page ratio: ${(oursMs / theirsMs).toFixed(2)}`);
+
+// Waiting for a key: the canvas is not drawn again, and the script sleeps.
+const tab = await browser.newPage();
+await tab.setViewport({width: 640, height: 512});
+await tab.goto(pathToFileURL(pagePath).href, {waitUntil: 'load'});
+await tab.waitForFunction(() => Module.placardHost.stats.settledAt > 0, {timeout: 20000});
+await sleep(500);
+const before = await tab.evaluate(() => Module.placardHost.stats.draws);
+const metricsBefore = await tab.metrics();
+await sleep(5000);
+const after = await tab.evaluate(() => Module.placardHost.stats.draws);
+const metricsAfter = await tab.metrics();
+const scriptMs = (metricsAfter.ScriptDuration - metricsBefore.ScriptDuration) * 1000;
+const taskMs = (metricsAfter.TaskDuration - metricsBefore.TaskDuration) * 1000;
+console.log(`canvas draws over 5 s of waiting for a key: ${after - before}`);
+console.log(`script time over those 5 s: ${scriptMs.toFixed(1)} ms, all tasks ${taskMs.toFixed(1)} ms ` +
+	`(${(taskMs / 50).toFixed(2)} % of one core)`);
+if (after !== before) {
+	console.log('error: the canvas was drawn while the page waited');
+	broken = true;
+}
+await browser.close();
+process.exit(broken ? 1 : 0);

@@ -1,0 +1,27 @@
+# Puts the web player's page together: the markup of PAGE with the host
+# script HOST and the player's script PLAYER (the wasm inside it) written
+# in, into OUT. The page still has the title and Package markers that
+# `placard html` fills.
+foreach(var PAGE HOST PLAYER OUT)
+	if(NOT DEFINED ${var})
+		message(FATAL_ERROR "make_page.cmake needs -D${var}=...")
+	endif()
+endforeach()
+file(READ "${PAGE}" page)
+file(READ "${HOST}" host)
+file(READ "${PLAYER}" player)
+foreach(part host player)
+	string(TOLOWER "${${part}}" lower)
+	string(FIND "${lower}" "</script" at)
+	if(NOT at EQUAL -1)
+		message(FATAL_ERROR "the ${part} script holds </script, which would end its script element")
+	endif()
+	string(FIND "${${part}}" "@@PLACARD-" at)
+	if(NOT at EQUAL -1)
+		message(FATAL_ERROR "the ${part} script holds a marker of the page (@@PLACARD-)")
+	endif()
+endforeach()
+string(REPLACE "<!--PLACARD:HOST-->" "<script>\n${host}</script>" page "${page}")
+string(REPLACE "<!--PLACARD:PLAYER-->" "<script>\n${player}\n</script>" page "${page}")
+file(WRITE "${OUT}.part" "${page}")
+file(RENAME "${OUT}.part" "${OUT}")

@@ -1,0 +1,365 @@
+// The web display: shows the emulated screen in the page's canvas, takes the
+// page's keyboard and mouse events, and sounds the beep, through the page's
+// host script (Module.placardHost, in host.js).
+//
+// Time. The program waits in polling loops without pause, and the page has
+// one thread: a poll that sleeps gives the browser its turn (the program's
+// stack is put aside by Asyncify and taken up again). When the machine
+// reports that a run of polls found nothing, a poll sleeps until the next
+// input event, the next blink edge of text mode, or at most MAX_IDLE_WAIT.
+// A poll that finds the screen changed hands the picture to the page and
+// sleeps until the next animation frame has drawn it, so the canvas is drawn
+// at most once a frame and a waiting presentation draws nothing at all.
+#include "platform/web/web_display.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen_image.h"
+#include "platform/sdl/private/beep_sound.h"
+#include "platform/web/private/key_map.h"
+
+// The host's side (host.js). Events come as a type and up to three numbers,
+// key events with their KeyboardEvent.code and .key.
+EM_JS(void, placard_host_start, (), { Module.placardHost.start(); });
+EM_JS(int, placard_host_take_event,
+      (int *numbers, char *code, int codeSize, char *key, int keySize), {
+	      const event = Module.placardHost.takeEvent();
+	      if (!event)
+		      return 0;
+	      HEAP32[numbers >> 2] = event.a;
+	      HEAP32[(numbers >> 2) + 1] = event.b;
+	      HEAP32[(numbers >> 2) + 2] = 0;
+	      stringToUTF8(event.code, code, codeSize);
+	      stringToUTF8(event.key, key, keySize);
+	      return event.type;
+      });
+EM_ASYNC_JS(void, placard_host_present, (const uint8_t *rgba, int width, int height), {
+	await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width,
+	                                 height);
+});
+EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
+            { await Module.placardHost.wait(milliseconds); });
+EM_JS(int, placard_host_audio_rate, (), { return Module.placardHost.audioRate(); });
+EM_JS(void, placard_host_beep, (const int16_t *samples, int count),
+      { Module.placardHost.beep(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
+
+namespace placard {
+
+namespace {
+
+enum class HostEvent { None = 0, Key = 1, Move = 2, Button = 3, FocusLost = 4 };
+
+// Polls in a row that found nothing before a poll sleeps: a viewer's wait
+// makes two polls per round (key and mouse), so one whole round.
+constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
+constexpr double MAX_IDLE_WAIT_MS = 1000;
+// A program that polls without waiting still lets the page have its turn
+// this often, so the page never hangs.
+constexpr double LONGEST_BUSY_MS = 100;
+// Text mode blinks as a VGA does: 16 frames on, 16 off, at 70 frames a
+// second, for attribute bit 7 and the cursor alike.
+constexpr double BLINK_PHASE_MS = 16 * 1000.0 / 70;
+constexpr int TEXT_CELL_WIDTH = 9;
+// A button released sooner than this many polls after its press was
+// delivered stays down until then, so that the program's next mouseState
+// sees even the quickest click.
+constexpr uint64_t CLICK_POLLS = 2;
+constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right,
+                                                MouseButton::Middle};
+
+class WebDisplay final : public Display {
+public:
+	void start(const Screen &, InputSink &input) override;
+	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
+	void beep() override;
+	void modeChanged(const Screen &) override { imageValid_ = false; }
+	void finish(const Screen &screen, int exitCode) override;
+	bool hasFeature(DisplayFeature feature) const override;
+	const char *name() const override { return "web"; }
+
+private:
+	// Takes every waiting event of the page; true when input went to the
+	// program.
+	bool takeEvents(InputSink &input);
+	bool handleKey(std::string_view code, std::string_view key, char32_t character,
+	               unsigned modifiers, InputSink &input);
+	bool handleButton(size_t index, bool down, InputSink &input);
+	bool deliverHeldReleases(InputSink &input);
+	void releaseButtons(InputSink &input);
+
+	void present(const Screen &screen);
+	void sleep(double milliseconds);
+
+	bool blinkOn(double now) const;
+	double nextBlinkEdge(double now) const;
+	bool screenBlinks(const Screen &screen);
+
+	double started_ = emscripten_get_now();
+	double lastYield_ = started_;
+
+	ScreenImage image_;
+	std::vector<uint8_t> rgba_;
+	bool imageValid_ = false;
+	uint64_t imageChanges_ = 0;
+	bool imageBlinkOn_ = true;
+
+	uint64_t blinkCheckedChanges_ = 0;
+	bool blinkChecked_ = false;
+	bool blinks_ = false;
+
+	struct ButtonState {
+		bool down = false;          // as the program was told
+		bool releaseHeld = false;   // released, but not yet told
+		uint64_t pressedAtPoll = 0; // poll at which the press was delivered
+	};
+	std::array<ButtonState, 3> buttons_{};
+	uint64_t pollNumber_ = 0;
+
+	int beepRate_ = 0;
+	std::vector<int16_t> beepSamples_;
+};
+
+void WebDisplay::start(const Screen &, InputSink &input)
+{
+	// The first poll shows the screen: the page is black until then, as the
+	// blank screen of the switched-on PC would show.
+	placard_host_start();
+	takeEvents(input);
+}
+
+void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
+{
+	pollNumber_ = info.number;
+	bool delivered = deliverHeldReleases(input);
+	delivered = takeEvents(input) || delivered;
+	const double now = emscripten_get_now();
+
+	const bool phaseMoved = screenBlinks(screen) && imageBlinkOn_ != blinkOn(now);
+	if (!imageValid_ || screen.changes != imageChanges_ || phaseMoved) {
+		present(screen);
+		return;
+	}
+	const bool releaseHeld = std::any_of(buttons_.begin(), buttons_.end(),
+	                                     [](const ButtonState &b) { return b.releaseHeld; });
+	if (delivered || releaseHeld || info.idlePolls < IDLE_POLLS_BEFORE_WAIT) {
+		if (now - lastYield_ >= LONGEST_BUSY_MS)
+			sleep(0);
+		return;
+	}
+	double wait = MAX_IDLE_WAIT_MS;
+	if (screenBlinks(screen))
+		wait = std::min(wait, nextBlinkEdge(now) - now);
+	sleep(std::max(wait, 0.0));
+	takeEvents(input);
+	if (screenBlinks(screen) && imageBlinkOn_ != blinkOn(emscripten_get_now()))
+		present(screen);
+}
+
+void WebDisplay::sleep(double milliseconds)
+{
+	placard_host_wait(milliseconds);
+	lastYield_ = emscripten_get_now();
+}
+
+bool WebDisplay::takeEvents(InputSink &input)
+{
+	bool delivered = false;
+	std::array<int, 3> numbers{};
+	std::array<char, 64> code{};
+	std::array<char, 64> key{};
+	for (;;) {
+		const auto type = static_cast<HostEvent>(
+		    placard_host_take_event(numbers.data(), code.data(), static_cast<int>(code.size()),
+		                            key.data(), static_cast<int>(key.size())));
+
+		switch (type) {
+		case HostEvent::None:
+			return delivered;
+		case HostEvent::Key:
+			delivered = handleKey(code.data(), key.data(), static_cast<char32_t>(numbers[0]),
+			                      static_cast<unsigned>(numbers[1]), input) ||
+			            delivered;
+			break;
+		case HostEvent::Move:
+			if (numbers[0] != 0 || numbers[1] != 0) {
+				input.moveMouse(numbers[0], numbers[1]);
+				delivered = true;
+			}
+			break;
+		case HostEvent::Button:
+			if (numbers[0] >= 0 && numbers[0] < static_cast<int>(BUTTONS.size()))
+				delivered = handleButton(static_cast<size_t>(numbers[0]), numbers[1] != 0, input) ||
+				            delivered;
+			break;
+		case HostEvent::FocusLost:
+			releaseButtons(input);
+			break;
+		}
+	}
+}
+
+bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t character,
+                           unsigned modifiers, InputSink &input)
+{
+	const WebKeyAction action = mapWebKey(code, key, character, modifiers);
+	switch (action.kind) {
+	case WebKeyActionKind::None:
+		return false;
+	case WebKeyActionKind::Character:
+		input.pushKey(action.code);
+		return true;
+	case WebKeyActionKind::Extended:
+		input.pushExtendedKey(action.code);
+		return true;
+	case WebKeyActionKind::CtrlBreak:
+		input.ctrlBreak();
+		return true;
+	}
+	return false;
+}
+
+bool WebDisplay::handleButton(size_t index, bool down, InputSink &input)
+{
+	ButtonState &state = buttons_[index];
+	if (down) {
+		state.releaseHeld = false;
+		if (state.down)
+			return false;
+		state.down = true;
+		state.pressedAtPoll = pollNumber_;
+		input.setButton(BUTTONS[index], true);
+		return true;
+	}
+	if (!state.down)
+		return false;
+	if (pollNumber_ < state.pressedAtPoll + CLICK_POLLS) {
+		state.releaseHeld = true;
+		return false;
+	}
+	state.down = false;
+	state.releaseHeld = false;
+	input.setButton(BUTTONS[index], false);
+	return true;
+}
+
+bool WebDisplay::deliverHeldReleases(InputSink &input)
+{
+	bool delivered = false;
+	for (size_t i = 0; i < BUTTONS.size(); ++i) {
+		ButtonState &state = buttons_[i];
+		if (!state.releaseHeld || pollNumber_ < state.pressedAtPoll + CLICK_POLLS)
+			continue;
+		state.down = false;
+		state.releaseHeld = false;
+		input.setButton(BUTTONS[i], false);
+		delivered = true;
+	}
+	return delivered;
+}
+
+// No button stays held for the program while the page is not looking.
+void WebDisplay::releaseButtons(InputSink &input)
+{
+	for (size_t i = 0; i < BUTTONS.size(); ++i) {
+		if (buttons_[i].down)
+			input.setButton(BUTTONS[i], false);
+		buttons_[i] = ButtonState{};
+	}
+}
+
+void WebDisplay::present(const Screen &screen)
+{
+	const bool blink = blinkOn(emscripten_get_now());
+	TextRenderOptions options;
+	options.cellWidth = TEXT_CELL_WIDTH;
+	options.blinkOn = blink;
+	options.cursorOn = blink;
+	renderScreen(screen, image_, options);
+	const size_t count = image_.pixels.size();
+	rgba_.resize(count * 4);
+	for (size_t i = 0; i < count; ++i) {
+		const uint32_t p = image_.pixels[i];
+		rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+		rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+		rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+		rgba_[4 * i + 3] = 255;
+	}
+	imageValid_ = true;
+	imageChanges_ = screen.changes;
+	imageBlinkOn_ = blink;
+	placard_host_present(rgba_.data(), image_.width, image_.height);
+	lastYield_ = emscripten_get_now();
+}
+
+bool WebDisplay::blinkOn(double now) const
+{
+	const auto phase = static_cast<long long>((now - started_) / BLINK_PHASE_MS);
+	return phase % 2 == 0;
+}
+
+double WebDisplay::nextBlinkEdge(double now) const
+{
+	const auto phase = static_cast<long long>((now - started_) / BLINK_PHASE_MS);
+	// Just after the edge, so that the wait never ends a hair too early.
+	return started_ + static_cast<double>(phase + 1) * BLINK_PHASE_MS + 1;
+}
+
+bool WebDisplay::screenBlinks(const Screen &screen)
+{
+	if (screen.kind != ScreenKind::Text)
+		return false;
+	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
+		blinks_ = screen.cursorVisible() ||
+		          std::any_of(screen.cells.begin(), screen.cells.end(),
+		                      [](const TextCell &cell) { return (cell.attr & 0x80) != 0; });
+		blinkChecked_ = true;
+		blinkCheckedChanges_ = screen.changes;
+	}
+	return blinks_;
+}
+
+void WebDisplay::beep()
+{
+	// No sound before the page's first gesture: browsers allow none.
+	const int rate = placard_host_audio_rate();
+	if (rate <= 0)
+		return;
+	if (rate != beepRate_) {
+		beepSamples_ = beepSamples(rate);
+		beepRate_ = rate;
+	}
+	placard_host_beep(beepSamples_.data(), static_cast<int>(beepSamples_.size()));
+}
+
+void WebDisplay::finish(const Screen &screen, int)
+{
+	// The last screen stays in the canvas.
+	if (!imageValid_ || screen.changes != imageChanges_)
+		present(screen);
+}
+
+bool WebDisplay::hasFeature(DisplayFeature feature) const
+{
+	switch (feature) {
+	case DisplayFeature::Fullscreen:
+	case DisplayFeature::AspectCorrection:
+	case DisplayFeature::Sound:
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
+std::unique_ptr<Display> makeWebDisplay(const Settings &)
+{
+	return std::make_unique<WebDisplay>();
+}
+
+} // namespace placard

@@ -1,0 +1,206 @@
+// The web page of an announcement: the template filled with an escaped title
+// and the Package in base64, and the html command and build --html on real
+// files, or their plain refusal in a build without a web player.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/presentation_run.h"
+#include "support/process.h"
+#include "tool/embedded_players.h"
+#include "tool/tool_error.h"
+#include "tool/web_page.h"
+
+namespace fs = std::filesystem;
+
+namespace placard {
+namespace {
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+	return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
+}
+
+std::vector<uint8_t> base64Decode(std::string_view text)
+{
+	auto digit = [](char c) -> int {
+		if (c >= 'A' && c <= 'Z')
+			return c - 'A';
+		if (c >= 'a' && c <= 'z')
+			return c - 'a' + 26;
+		if (c >= '0' && c <= '9')
+			return c - '0' + 52;
+		return c == '+' ? 62 : c == '/' ? 63 : -1;
+	};
+	std::vector<uint8_t> out;
+	uint32_t bits = 0;
+	int count = 0;
+	for (const char c : text) {
+		const int d = digit(c);
+		if (d < 0)
+			continue;
+		bits = (bits << 6) | static_cast<uint32_t>(d);
+		count += 6;
+		if (count >= 8) {
+			count -= 8;
+			out.push_back(static_cast<uint8_t>(bits >> count));
+		}
+	}
+	return out;
+}
+
+// What lies between `before` and the next `after` in `text`.
+std::string between(const std::string &text, const std::string &before, const std::string &after)
+{
+	const size_t from = text.find(before);
+	if (from == std::string::npos)
+		return "<missing " + before + ">";
+	const size_t start = from + before.size();
+	return text.substr(start, text.find(after, start) - start);
+}
+
+TEST(WebPage, Base64AsTheStandardGivesIt)
+{
+	const std::vector<std::pair<std::string, std::string>> cases = {
+	    {"", ""},
+	    {"f", "Zg=="},
+	    {"fo", "Zm8="},
+	    {"foo", "Zm9v"},
+	    {"foob", "Zm9vYg=="},
+	    {"fooba", "Zm9vYmE="},
+	    {"foobar", "Zm9vYmFy"},
+	    {std::string("\xff\xfe\0", 3), "//4A"},
+	};
+	for (const auto &[plain, encoded] : cases)
+		EXPECT_EQ(base64Encode(bytesOf(plain)), encoded) << plain;
+}
+
+TEST(WebPage, FillsTheTitleEscapedAndThePackage)
+{
+	const std::string good = "<script>@@PLACARD-PACKAGE@@</script><title>@@PLACARD-TITLE@@</title>";
+	std::vector<uint8_t> package(1000);
+	for (size_t i = 0; i < package.size(); ++i)
+		package[i] = static_cast<uint8_t>(i * 7);
+	const std::string out =
+	    makeWebPage(bytesOf(good), "Tom & Jerry's <b>\"show\"</b> @@PLACARD-PACKAGE@@", package);
+	EXPECT_EQ(between(out, "<title>", "</title>"),
+	          "Tom &amp; Jerry&#39;s &lt;b&gt;&quot;show&quot;&lt;/b&gt; @@PLACARD-PACKAGE@@");
+	EXPECT_EQ(base64Decode(between(out, "<script>", "</script>")), package);
+}
+
+TEST(WebPage, ABrokenTemplateIsAnError)
+{
+	for (const std::string page :
+	     {"no markers at all", "@@PLACARD-TITLE@@ only", "@@PLACARD-PACKAGE@@ only",
+	      "@@PLACARD-TITLE@@ @@PLACARD-PACKAGE@@ @@PLACARD-PACKAGE@@"})
+		EXPECT_THROW(makeWebPage(bytesOf(page), "t", {}), ToolError) << page;
+}
+
+TEST(WebPage, TitleFromTheFileName)
+{
+	const std::vector<std::pair<std::string, std::string>> cases = {
+	    {"page.html", "page"},
+	    {"/tmp/some/Spring sale.html", "Spring sale"},
+	    {"sample-announcement", "sample-announcement"},
+	    {"dir/.hidden", ".hidden"},
+	};
+	for (const auto &[path, title] : cases)
+		EXPECT_EQ(pageTitleFor(path), title) << path;
+}
+
+#ifdef PLACARD_TOOL_PATH
+
+std::string slurp(const fs::path &file)
+{
+	std::ifstream in(file, std::ios::binary);
+	return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class WebPageCommand : public ::testing::Test {
+protected:
+	void SetUp() override { dir = test::scratchDir("webpage"); }
+	test::ProcessResult placard(const std::vector<std::string> &args)
+	{
+		return test::runProcess(dir, PLACARD_TOOL_PATH, args);
+	}
+	fs::path dir;
+	const fs::path sample = fs::path(PLACARD_BINARY_DIR) / "examples" / "sample-announcement";
+	const fs::path picture = fs::path(PLACARD_BINARY_DIR) / "examples" / "picture.png";
+};
+
+TEST_F(WebPageCommand, OnePageWithTheAnnouncementsPackage)
+{
+	const test::ProcessResult built =
+	    placard({"build", "--package-only", picture.string(), "-o", "package.bin", "--page",
+	             PLACARD_SOURCE_DIR "/examples/page.txt"});
+	ASSERT_EQ(built.status, 0) << built.err;
+	const std::string package = slurp(dir / "package.bin");
+
+	const std::vector<std::vector<std::string>> commands = {
+	    {"html", "package.bin", "-o", "from-html.html"},
+	    {"build", picture.string(), "--page", PLACARD_SOURCE_DIR "/examples/page.txt", "--html",
+	     "-o", "from-build.html"},
+	};
+	for (const std::vector<std::string> &command : commands) {
+		const std::string output = command[command.size() - 1];
+		const test::ProcessResult r = placard(command);
+		if (embeddedPlayer(PlayerTarget::Web).empty()) {
+			EXPECT_EQ(r.status, 1);
+			EXPECT_NE(r.err.find("this build of placard has no web player"), std::string::npos)
+			    << r.err;
+			EXPECT_FALSE(fs::exists(dir / output));
+			continue;
+		}
+		ASSERT_EQ(r.status, 0) << r.err;
+		const std::string page = slurp(dir / output);
+		const std::string stem = fs::path(output).stem().string();
+		const std::string title = command[0] == "html" ? "package" : stem;
+		EXPECT_EQ(between(page, "<title>", "</title>"), title);
+		const std::vector<uint8_t> decoded =
+		    base64Decode(between(page, "id=\"placard-package\">", "</script>"));
+		EXPECT_EQ(std::string(decoded.begin(), decoded.end()), package) << output;
+		// Nothing to fetch: no address the page would load from.
+		EXPECT_EQ(page.find("src=\""), std::string::npos);
+		EXPECT_EQ(page.find("http:"), std::string::npos);
+		EXPECT_EQ(page.find("https:"), std::string::npos);
+		EXPECT_EQ(fs::status(dir / output).permissions() & fs::perms::owner_exec, fs::perms::none);
+	}
+}
+
+TEST_F(WebPageCommand, AnAnnouncementGivesItsOwnPackageAndAGivenTitle)
+{
+	if (embeddedPlayer(PlayerTarget::Web).empty())
+		GTEST_SKIP() << "this build has no web player";
+	const test::ProcessResult r =
+	    placard({"html", sample.string(), "-o", "page.html", "--title", "Our <news>"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const std::string page = slurp(dir / "page.html");
+	EXPECT_EQ(between(page, "<title>", "</title>"), "Our &lt;news&gt;");
+	const std::string file = slurp(sample);
+	const std::vector<uint8_t> decoded =
+	    base64Decode(between(page, "id=\"placard-package\">", "</script>"));
+	ASSERT_FALSE(decoded.empty());
+	// The Package is the tail of the announcement, behind the player.
+	ASSERT_LT(decoded.size(), file.size());
+	EXPECT_EQ(file.substr(file.size() - decoded.size()),
+	          std::string(decoded.begin(), decoded.end()));
+	EXPECT_GT(file.size() - decoded.size(), 1000u); // a player, not a few stray bytes
+
+	// Not a Package, an existing output: errors, and nothing replaced.
+	std::ofstream(dir / "empty.bin") << "";
+	const test::ProcessResult empty = placard({"html", "empty.bin", "-o", "e.html"});
+	EXPECT_EQ(empty.status, 1);
+	EXPECT_NE(empty.err.find("empty.bin: holds no Package"), std::string::npos) << empty.err;
+	EXPECT_FALSE(fs::exists(dir / "e.html"));
+	const test::ProcessResult again = placard({"html", sample.string(), "-o", "page.html"});
+	EXPECT_EQ(again.status, 1);
+	EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+	EXPECT_EQ(slurp(dir / "page.html"), page);
+}
+
+#endif
+
+} // namespace
+} // namespace placard

@@ -1,0 +1,17 @@
+// The players that the tool carries inside it for other platforms, made by
+// their own builds and put into this one when it is built.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace placard {
+
+enum class PlayerTarget { Web, Windows };
+
+// The player's bytes; empty when this build of the tool has none. Web: the
+// page template that `placard html` fills (platform/web/page.html with the
+// player's script in it).
+std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target);
+
+} // namespace placard

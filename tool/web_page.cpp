@@ -1,0 +1,157 @@
+// An announcement as one web page: the web player's page template with the
+// title and the Package written into it.
+#include "tool/web_page.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "tool/embedded_players.h"
+#include "tool/files.h"
+#include "tool/inspect.h"
+#include "tool/tool_error.h"
+
+namespace placard {
+
+namespace {
+
+constexpr std::string_view TITLE_MARKER = "@@PLACARD-TITLE@@";
+constexpr std::string_view PACKAGE_MARKER = "@@PLACARD-PACKAGE@@";
+
+std::string escapeHtml(std::string_view text)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (const char c : text) {
+		switch (c) {
+		case '&':
+			out += "&amp;";
+			break;
+		case '<':
+			out += "&lt;";
+			break;
+		case '>':
+			out += "&gt;";
+			break;
+		case '"':
+			out += "&quot;";
+			break;
+		case '\'':
+			out += "&#39;";
+			break;
+		default:
+			out += c;
+		}
+	}
+	return out;
+}
+
+// Where `marker` stands in `page`: exactly once, or the template is broken.
+size_t markerAt(std::string_view page, std::string_view marker)
+{
+	const size_t at = page.find(marker);
+	if (at == std::string_view::npos || page.find(marker, at + 1) != std::string_view::npos)
+		throw ToolError("the web player's page does not hold its " + std::string(marker) +
+		                " marker exactly once; this build of placard is broken");
+	return at;
+}
+
+} // namespace
+
+std::string base64Encode(std::span<const uint8_t> bytes)
+{
+	static constexpr char DIGITS[] =
+	    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+	std::string out;
+	out.reserve((bytes.size() + 2) / 3 * 4);
+	size_t i = 0;
+	for (; i + 2 < bytes.size(); i += 3) {
+		const uint32_t v =
+		    (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
+		out += DIGITS[(v >> 18) & 63];
+		out += DIGITS[(v >> 12) & 63];
+		out += DIGITS[(v >> 6) & 63];
+		out += DIGITS[v & 63];
+	}
+	if (i < bytes.size()) {
+		const bool two = i + 1 < bytes.size();
+		const uint32_t v = (uint32_t(bytes[i]) << 16) | (two ? uint32_t(bytes[i + 1]) << 8 : 0);
+		out += DIGITS[(v >> 18) & 63];
+		out += DIGITS[(v >> 12) & 63];
+		out += two ? DIGITS[(v >> 6) & 63] : '=';
+		out += '=';
+	}
+	return out;
+}
+
+std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
+                        std::span<const uint8_t> package)
+{
+	const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
+	const size_t titleAt = markerAt(text, TITLE_MARKER);
+	const size_t packageAt = markerAt(text, PACKAGE_MARKER);
+	const std::string escapedTitle = escapeHtml(title);
+	const std::string encoded = base64Encode(package);
+
+	// Put together in the order the markers stand, so the one filled first
+	// cannot be taken for the other.
+	struct Part {
+		size_t at;
+		std::string_view marker;
+		const std::string *value;
+	};
+	std::array<Part, 2> parts = {
+	    {{titleAt, TITLE_MARKER, &escapedTitle}, {packageAt, PACKAGE_MARKER, &encoded}}};
+	if (parts[1].at < parts[0].at)
+		std::swap(parts[0], parts[1]);
+	std::string out;
+	out.reserve(text.size() + escapedTitle.size() + encoded.size());
+	size_t from = 0;
+	for (const Part &part : parts) {
+		out.append(text.substr(from, part.at - from));
+		out += *part.value;
+		from = part.at + part.marker.size();
+	}
+	out.append(text.substr(from));
+	return out;
+}
+
+std::string makeWebPage(std::string_view title, std::span<const uint8_t> package)
+{
+	const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
+	if (page.empty())
+		throw ToolError("this build of placard has no web player (it was built without "
+		                "emscripten; scripts/web-build makes one), so it cannot write a web page");
+	return makeWebPage(page, title, package);
+}
+
+std::string pageTitleFor(const std::string &path)
+{
+	const std::filesystem::path p(path);
+	std::string name = p.stem().string();
+	if (name.empty())
+		name = p.filename().string();
+	return name.empty() ? std::string("Announcement") : name;
+}
+
+void runHtml(const HtmlOptions &o)
+{
+	if (o.output.empty())
+		throw UsageError("no output given (-o OUT)");
+	// Before reading anything: this build may have no web player at all.
+	if (embeddedPlayer(PlayerTarget::Web).empty())
+		makeWebPage("", {});
+	checkOutputFree(o.output, o.force);
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const PackageInfo info = inspectPackage(file);
+	if (!info.headerComplete)
+		throw ToolError(o.file + ": holds no Package (not even a whole picture header)");
+	const std::span<const uint8_t> package(file.bytes.data() + file.offset,
+	                                       file.bytes.size() - file.offset);
+	const std::string page = makeWebPage(o.title ? *o.title : pageTitleFor(o.file), package);
+	writeFileAtomically(o.output, std::vector<uint8_t>(page.begin(), page.end()), false, o.force);
+	std::printf("%s: web page of %zu bytes with a Package of %zu bytes\n", o.output.c_str(),
+	            page.size(), package.size());
+}
+
+} // namespace placard
