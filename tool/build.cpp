@@ -723,17 +723,21 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 		}
 	}
 
-	const RgbaImage source = loadImage(imagePath);
-	RgbImage image = compositeOnto(
-	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
-	if ((image.width > mode.width || image.height > mode.height) && !o.fit && !o.crop)
-		throw ToolError(imagePath + ": the image is " + std::to_string(image.width) + " x " +
-		                std::to_string(image.height) + ", larger than mode " +
+	// A JPEG is decoded no larger than what the picture is scaled to.
+	const RgbaImage source = loadImage(imagePath, [&](int w, int h) {
+		const Layout l = planLayout(w, h, mode, place);
+		return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
+	});
+	if ((source.sourceWidth > mode.width || source.sourceHeight > mode.height) && !o.fit && !o.crop)
+		throw ToolError(imagePath + ": the image is " + std::to_string(source.sourceWidth) + " x " +
+		                std::to_string(source.sourceHeight) + ", larger than mode " +
 		                std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) +
 		                " x " + std::to_string(mode.height) +
 		                " (--fit scales it down, --crop fills the screen and cuts the rest)");
-	const Layout layout = planLayout(image.width, image.height, mode, place);
-	if (layout.scaled)
+	const Layout layout = planLayout(source.sourceWidth, source.sourceHeight, mode, place);
+	RgbImage image = compositeOnto(
+	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
+	if (image.width != layout.scaledWidth || image.height != layout.scaledHeight)
 		image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
 	if (layout.width != image.width || layout.height != image.height)
 		image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
