@@ -1,33 +1,43 @@
-// The picture decoder's speed: drawPicture of a 640 x 480 picture shaped like
-// a typical announcement's, against a plain memcpy of one frame of that size.
+// The picture decoder's speed against honest baselines measured in the same
+// run: drawPicture of a Package beside (a) a tight run-length loop over the
+// same pairs into a byte array, the most that the format allows, checked to
+// give the same frame, and (b) a copy of one frame of that size, once as a
+// plain loop of wide stores and once through glibc's memcpy.
+//
+// The Packages: a photograph (a photo-like picture made here and turned into
+// a Package by the authoring tool's own code, as `placard build --fit` does),
+// a synthetic picture with the run lengths of a typical announcement, the
+// worst case (1024 x 768, every run of length 1) and the best case (every
+// run 255 long).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "package/presentation.h"
 #include "picture/picture_decoder.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
+#include "ratio_reporter.h"
+
+#ifdef PLACARD_BENCH_WITH_TOOL
+#include "tool/image.h"
+#include "tool/image_transforms.h"
+#include "tool/kit_modes.h"
+#include "tool/package_writer.h"
+#endif
 
 namespace {
-
-constexpr int MODE = 25; // 640 x 480, 256 colours
-constexpr int WIDTH = 640;
-constexpr int HEIGHT = 480;
-constexpr int PAIRS = 54643;
-constexpr int SINGLE_RUNS = 46632; // runs of length 1
-constexpr int LONGEST_RUN = 255;
-constexpr std::size_t FRAME_BYTES = static_cast<std::size_t>(WIDTH) * HEIGHT;
 
 // A small deterministic generator, so that every run draws the same picture.
 class Random {
@@ -46,10 +56,49 @@ private:
 	uint32_t state_ = 1;
 };
 
+struct PictureCase {
+	std::string name;
+	std::vector<uint8_t> package; // header, palette, rows, SectionCode
+	int mode = 0;
+	int width = 0;
+	int height = 0;
+	std::size_t rowsAt = 0; // offset of the first pair
+	long long pairs = 0;
+	long long singles = 0; // runs of length 1
+	std::size_t frameBytes() const { return static_cast<std::size_t>(width) * height; }
+};
+
+std::vector<uint8_t> header(int mode, int width, int height, int paletteCount)
+{
+	return {static_cast<uint8_t>(mode),   static_cast<uint8_t>(width >> 8),
+	        static_cast<uint8_t>(width),  static_cast<uint8_t>(height >> 8),
+	        static_cast<uint8_t>(height), static_cast<uint8_t>(paletteCount)};
+}
+
+// Counts the pairs of the rows the way the decoder walks them.
+void countPairs(PictureCase &c)
+{
+	std::size_t at = c.rowsAt;
+	const int lastX = c.width - 1;
+	for (int y = 0; y < c.height; ++y) {
+		int x = 0;
+		do {
+			const int run = c.package.at(at + 1);
+			at += 2;
+			++c.pairs;
+			c.singles += run == 1 ? 1 : 0;
+			x += run;
+		} while (x < lastX);
+	}
+	if (c.package.at(at) != 0)
+		throw std::logic_error("picture_bench: " + c.name + ": no SectionCode after the rows");
+}
+
 // The lengths of a row's longer runs: `count` runs of 2 to 255 that add up
 // to `total`, uneven like the runs of a real picture.
 std::vector<int> longRuns(Random &random, int count, int total, bool withLongest)
 {
+	constexpr int LONGEST_RUN = 255;
 	std::vector<int> runs(static_cast<std::size_t>(count), 0);
 	int first = 0;
 	if (withLongest) {
@@ -72,19 +121,21 @@ std::vector<int> longRuns(Random &random, int count, int total, bool withLongest
 	return runs;
 }
 
-// A Package like a typical announcement's picture: mode 25, a 768-byte grey
-// palette, 54,643 (colour, run) pairs over 480 rows of exactly 640 pixels,
-// 46,632 runs of 1, none of 0, the longest 255; then SectionCode 0.
-std::vector<uint8_t> makePackage()
+// Mode 25 with a 768-byte grey palette, 54,643 (colour, run) pairs over 480
+// rows of exactly 640 pixels, 46,632 runs of 1, none of 0, the longest 255:
+// the run lengths of a typical announcement's picture, at random places.
+PictureCase syntheticCase()
 {
-	std::vector<uint8_t> package = {MODE,        WIDTH >> 8,    WIDTH & 0xFF,
-	                                HEIGHT >> 8, HEIGHT & 0xFF, 255};
+	constexpr int WIDTH = 640;
+	constexpr int HEIGHT = 480;
+	constexpr int PAIRS = 54643;
+	constexpr int SINGLE_RUNS = 46632;
+	PictureCase c{"synthetic", header(25, WIDTH, HEIGHT, 255), 25, WIDTH, HEIGHT};
 	for (int i = 0; i < 256; ++i)
-		package.insert(package.end(), 3, static_cast<uint8_t>(i / 4));
+		c.package.insert(c.package.end(), 3, static_cast<uint8_t>(i / 4));
+	c.rowsAt = c.package.size();
 
 	Random random(0x2B1D5EEDu);
-	int pairs = 0;
-	int singles = 0;
 	for (int y = 0; y < HEIGHT; ++y) {
 		const int rowPairs = PAIRS / HEIGHT + (y < PAIRS % HEIGHT ? 1 : 0);
 		const int rowSingles = SINGLE_RUNS / HEIGHT + (y < SINGLE_RUNS % HEIGHT ? 1 : 0);
@@ -107,26 +158,208 @@ std::vector<uint8_t> makePackage()
 		for (int i = 0; i < rowPairs; ++i) {
 			const int run = isLong[static_cast<std::size_t>(i)] ? lengths[nextLong++] : 1;
 			const int colour = (x / 3 + y / 2 + random.below(8)) & 0xFF;
-			package.push_back(static_cast<uint8_t>(colour));
-			package.push_back(static_cast<uint8_t>(run));
+			c.package.push_back(static_cast<uint8_t>(colour));
+			c.package.push_back(static_cast<uint8_t>(run));
 			x += run;
-			singles += run == 1 ? 1 : 0;
 		}
-		pairs += rowPairs;
 		if (x != WIDTH)
 			throw std::logic_error("picture_bench: row " + std::to_string(y) + " adds up to " +
 			                       std::to_string(x));
 	}
-	if (pairs != PAIRS || singles != SINGLE_RUNS)
-		throw std::logic_error("picture_bench: the generated rows have the wrong shape");
-	package.push_back(0); // SectionCode: nothing more follows
-	return package;
+	c.package.push_back(0); // SectionCode: nothing more follows
+	return c;
 }
 
-const std::shared_ptr<const std::vector<uint8_t>> &package()
+// Rows whose every pair has the same run length, in colours that change
+// with every pair, over the default palette.
+PictureCase uniformCase(const std::string &name, int mode, int width, int height, int run)
 {
-	static const auto bytes = std::make_shared<const std::vector<uint8_t>>(makePackage());
-	return bytes;
+	PictureCase c{name, header(mode, width, height, 0), mode, width, height};
+	c.rowsAt = c.package.size();
+	Random random(0x5EED1234u);
+	for (int y = 0; y < height; ++y) {
+		int x = 0;
+		do {
+			c.package.push_back(static_cast<uint8_t>(random.next()));
+			c.package.push_back(static_cast<uint8_t>(run));
+			x += run;
+		} while (x < width - 1);
+	}
+	c.package.push_back(0);
+	return c;
+}
+
+#ifdef PLACARD_BENCH_WITH_TOOL
+double noise(double x, double y, uint32_t seed)
+{
+	auto lattice = [seed](int xi, int yi) {
+		uint32_t h = static_cast<uint32_t>(xi) * 374761393u +
+		             static_cast<uint32_t>(yi) * 668265263u + seed * 2246822519u;
+		h = (h ^ (h >> 13)) * 1274126177u;
+		return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+	};
+	const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+	auto s = [](double t) { return t * t * (3 - 2 * t); };
+	const double fx = s(x - xi), fy = s(y - yi);
+	const double top = lattice(xi, yi) + (lattice(xi + 1, yi) - lattice(xi, yi)) * fx;
+	const double bottom =
+	    lattice(xi, yi + 1) + (lattice(xi + 1, yi + 1) - lattice(xi, yi + 1)) * fx;
+	return top + (bottom - top) * fy;
+}
+
+double fbm(double x, double y, uint32_t seed)
+{
+	double sum = 0, amplitude = 0.5;
+	for (int i = 0; i < 6; ++i, x *= 2, y *= 2, amplitude /= 2)
+		sum += amplitude * noise(x, y, seed + static_cast<uint32_t>(i));
+	return sum;
+}
+
+// A 1280 x 960 photograph of a sky with clouds, textured hills and a lake,
+// with a camera's grain, made into a mode 25 Package as `placard build --fit`
+// makes one: scaled down, given its own palette and dithered.
+PictureCase photoCase()
+{
+	constexpr int W = 1280;
+	constexpr int H = 960;
+	placard::RgbImage image{W, H, std::vector<uint8_t>(static_cast<std::size_t>(W) * H * 3)};
+	std::mt19937 random(1);
+	std::normal_distribution<double> grain(0.0, 6.0);
+	for (int y = 0; y < H; ++y)
+		for (int x = 0; x < W; ++x) {
+			const double u = static_cast<double>(x) / W, v = static_cast<double>(y) / H;
+			const double hill = 0.45 + 0.15 * fbm(u * 3, 0.5, 7);
+			double rgb[3];
+			if (v < hill) {
+				const double cloud = std::clamp((fbm(u * 6, v * 14, 3) - 0.45) * 3, 0.0, 1.0);
+				rgb[0] = 90 + 120 * v + 130 * cloud;
+				rgb[1] = 140 + 80 * v + 100 * cloud;
+				rgb[2] = 230 - 40 * v + 20 * cloud;
+			} else if (v < 0.78) {
+				const double t = fbm(u * 40, v * 40, 11);
+				rgb[0] = 60 + 120 * t * (1 - v);
+				rgb[1] = 90 + 110 * t;
+				rgb[2] = 30 + 40 * t;
+			} else {
+				const double ripple = fbm(u * 8, v * 90, 5);
+				rgb[0] = 30 + 60 * ripple;
+				rgb[1] = 70 + 70 * ripple;
+				rgb[2] = 110 + 90 * ripple;
+			}
+			uint8_t *p = &image.rgb[(static_cast<std::size_t>(y) * W + x) * 3];
+			for (int k = 0; k < 3; ++k)
+				p[k] = static_cast<uint8_t>(std::clamp(rgb[k] + grain(random), 0.0, 255.0));
+		}
+
+	const placard::KitMode &mode = *placard::findKitMode(25);
+	placard::PlacementOptions placement;
+	placement.fit = true;
+	const placard::Layout layout = placard::planLayout(image.width, image.height, mode, placement);
+	image = placard::resizeImage(image, layout.scaledWidth, layout.scaledHeight);
+	placard::Quantized quantized = placard::quantizePicture(image, mode, {});
+	placard::PackageContent content;
+	content.modeCode = 25;
+	content.width = quantized.picture.width;
+	content.height = quantized.picture.height;
+	content.paletteCount = static_cast<uint8_t>(quantized.picture.paletteCount);
+	content.palette.assign(quantized.picture.palette.begin(),
+	                       quantized.picture.palette.begin() + content.paletteCount + 1);
+	content.pixels = std::move(quantized.picture.pixels);
+	PictureCase c{"photo", placard::writePackage(content), 25, content.width, content.height};
+	c.rowsAt = 6 + 3 * (static_cast<std::size_t>(content.paletteCount) + 1);
+	return c;
+}
+#endif
+
+std::vector<PictureCase> &cases()
+{
+	static std::vector<PictureCase> all;
+	return all;
+}
+
+void makeCases()
+{
+#ifdef PLACARD_BENCH_WITH_TOOL
+	cases().push_back(photoCase());
+#else
+	std::fprintf(stderr, "picture_bench: built without the authoring tool: no photograph\n");
+#endif
+	cases().push_back(syntheticCase());
+	cases().push_back(uniformCase("worst", 27, 1024, 768, 1));
+	cases().push_back(uniformCase("best", 25, 640, 480, 255));
+	for (PictureCase &c : cases())
+		countPairs(c);
+}
+
+// n (at least 1) bytes of colour c from p: overlapping word stores for
+// short runs, memset for long ones, as the software kit fills a run.
+void storeRun(uint8_t *p, uint8_t c, std::size_t n)
+{
+	if (n > 64) {
+		std::memset(p, c, n);
+	} else if (n >= 8) {
+		const uint64_t word = 0x0101010101010101u * c;
+		for (std::size_t i = 0; i + 8 < n; i += 8)
+			std::memcpy(p + i, &word, 8);
+		std::memcpy(p + n - 8, &word, 8);
+	} else if (n >= 4) {
+		const uint32_t word = 0x01010101u * c;
+		std::memcpy(p, &word, 4);
+		std::memcpy(p + n - 4, &word, 4);
+	} else {
+		p[0] = c;
+		p[n / 2] = c;
+		p[n - 1] = c;
+	}
+}
+
+// (a) The format's limit: the rows decoded straight from the bytes in memory
+// into a frame of the picture's size, by the decoder's rules (a row ends once
+// its runs reach width - 1, and its last pixel then takes the last pair's
+// colour; a run of 0 paints x - 1 and x; what passes the width is cut off).
+void tightLoop(const PictureCase &c, uint8_t *frame)
+{
+	const uint8_t *p = c.package.data() + c.rowsAt;
+	const int width = c.width;
+	const int lastX = width - 1;
+	for (int y = 0; y < c.height; ++y) {
+		uint8_t *row = frame + static_cast<std::size_t>(y) * width;
+		int x = 0;
+		uint8_t colour = 0;
+		do {
+			colour = p[0];
+			const int run = p[1];
+			p += 2;
+			if (run == 1) {
+				if (x < width)
+					row[x] = colour;
+			} else {
+				const int from = std::max(run == 0 ? x - 1 : x, 0);
+				const int to = std::min(x + run - 1, lastX);
+				if (from <= to)
+					storeRun(row + from, colour, static_cast<std::size_t>(to - from + 1));
+			}
+			x += run;
+		} while (x < lastX);
+		row[lastX] = colour;
+	}
+}
+
+// (b) A frame copy as a plain loop of 32-byte loads and stores. The
+// attribute keeps the compiler from turning the loop back into a call of
+// memcpy.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void
+wideCopy(uint8_t *to, const uint8_t *from, std::size_t n)
+{
+	using Wide = uint8_t __attribute__((vector_size(32)));
+	std::size_t i = 0;
+	for (; i + 32 <= n; i += 32) {
+		Wide v;
+		std::memcpy(&v, from + i, 32);
+		std::memcpy(to + i, &v, 32);
+	}
+	for (; i < n; ++i)
+		to[i] = from[i];
 }
 
 // The PictureHeader after modeCode, read straight from the file as the
@@ -141,7 +374,13 @@ void readPictureHeader(placard::Presentation &p)
 	p.paletteCount = b[4];
 }
 
-void BM_drawPicture(benchmark::State &state)
+void setCounters(benchmark::State &state, const PictureCase &c)
+{
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+	                        static_cast<int64_t>(c.frameBytes()));
+}
+
+void drawPictureBench(benchmark::State &state, const PictureCase *c)
 {
 	placard::Settings settings;
 	settings.display = placard::DisplayKind::Headless;
@@ -151,74 +390,68 @@ void BM_drawPicture(benchmark::State &state)
 		state.SkipWithError(error.c_str());
 		return;
 	}
-	placard::Machine machine(settings, *display, placard::ProgramImage{"", package()});
-	const int status =
-	    machine.run([&state](placard::GraphicsKit &kit, placard::TextConsole &console) {
-		    auto p = std::make_unique<placard::Presentation>(kit, console, 0);
-		    for (auto _ : state) {
-			    state.PauseTiming();
-			    p->stream.open(p->packageOffset);
-			    p->stream.readDirectByte(p->modeCode);
-			    kit.setMode(p->modeCode);
-			    readPictureHeader(*p);
-			    state.ResumeTiming();
+	const auto bytes = std::make_shared<const std::vector<uint8_t>>(c->package);
+	placard::Machine machine(settings, *display, placard::ProgramImage{"", bytes});
+	std::vector<uint8_t> expected(c->frameBytes());
+	tightLoop(*c, expected.data());
+	bool same = true;
+	const int status = machine.run([&](placard::GraphicsKit &kit, placard::TextConsole &console) {
+		auto p = std::make_unique<placard::Presentation>(kit, console, 0);
+		for (auto _ : state) {
+			state.PauseTiming();
+			p->stream.open(p->packageOffset);
+			p->stream.readDirectByte(p->modeCode);
+			kit.setMode(p->modeCode);
+			readPictureHeader(*p);
+			state.ResumeTiming();
 
-			    placard::drawPicture(*p);
+			placard::drawPicture(*p);
 
-			    state.PauseTiming();
-			    p->stream.close();
-			    state.ResumeTiming();
-		    }
-	    });
+			state.PauseTiming();
+			p->stream.close();
+			same = same && machine.screen().pixels == expected;
+			state.ResumeTiming();
+		}
+	});
 	if (status != 0)
 		state.SkipWithError(
 		    ("the presentation ended with status " + std::to_string(status)).c_str());
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-	                        static_cast<int64_t>(FRAME_BYTES));
-	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * PAIRS);
+	else if (!same)
+		state.SkipWithError("drawPicture and the tight loop drew different frames");
+	setCounters(state, *c);
+	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c->pairs);
 }
-BENCHMARK(BM_drawPicture)->Unit(benchmark::kMicrosecond);
 
-void BM_memcpyFrame(benchmark::State &state)
+void tightLoopBench(benchmark::State &state, const PictureCase *c)
 {
-	std::vector<uint8_t> from(FRAME_BYTES);
-	std::vector<uint8_t> to(FRAME_BYTES);
-	for (std::size_t i = 0; i < FRAME_BYTES; ++i)
-		from[i] = static_cast<uint8_t>(i * 7 + i / WIDTH);
+	std::vector<uint8_t> frame(c->frameBytes());
 	for (auto _ : state) {
-		std::memcpy(to.data(), from.data(), FRAME_BYTES);
+		tightLoop(*c, frame.data());
+		benchmark::DoNotOptimize(frame.data());
+		benchmark::ClobberMemory();
+	}
+	setCounters(state, *c);
+	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c->pairs);
+}
+
+template <bool WIDE>
+void frameCopyBench(benchmark::State &state, const PictureCase *c)
+{
+	const std::size_t n = c->frameBytes();
+	std::vector<uint8_t> from(n);
+	std::vector<uint8_t> to(n);
+	for (std::size_t i = 0; i < n; ++i)
+		from[i] = static_cast<uint8_t>(i * 7 + i / 640);
+	for (auto _ : state) {
+		if (WIDE)
+			wideCopy(to.data(), from.data(), n);
+		else
+			std::memcpy(to.data(), from.data(), n);
 		benchmark::DoNotOptimize(to.data());
 		benchmark::ClobberMemory();
 	}
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-	                        static_cast<int64_t>(FRAME_BYTES));
+	setCounters(state, *c);
 }
-BENCHMARK(BM_memcpyFrame)->Unit(benchmark::kMicrosecond);
-
-// Keeps the time per iteration of every benchmark for the ratio at the end:
-// the median over the repetitions when there are several.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-	explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const Run &run : runs) {
-			if (run.iterations <= 0)
-				continue;
-			const double perIteration =
-			    run.real_accumulated_time / static_cast<double>(run.iterations);
-			const std::string &name = run.run_name.function_name;
-			if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-				seconds[name] = perIteration;
-			else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
-				seconds[name] = perIteration;
-		}
-		ConsoleReporter::ReportRuns(runs);
-	}
-
-	std::map<std::string, double> seconds;
-};
 
 } // namespace
 
@@ -232,9 +465,14 @@ int main(int argc, char **argv)
 		repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
 	char repetitions[] = "--benchmark_repetitions=5";
 	char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+	// The repetitions of all the benchmarks in a shuffled order, so that a
+	// spell of load on the machine falls on the decoder and its baselines
+	// alike.
+	char interleaved[] = "--benchmark_enable_random_interleaving=true";
 	if (!repetitionsGiven) {
 		args.push_back(repetitions);
 		args.push_back(aggregatesOnly);
+		args.push_back(interleaved);
 	}
 	int count = static_cast<int>(args.size());
 	args.push_back(nullptr);
@@ -242,22 +480,46 @@ int main(int argc, char **argv)
 	if (benchmark::ReportUnrecognizedArguments(count, args.data()))
 		return 1;
 	try {
-		package();
+		makeCases();
 	} catch (const std::exception &e) {
 		std::fprintf(stderr, "%s\n", e.what());
 		return 1;
 	}
-	// Colours only for a person at a terminal, not in logs.
-	RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-	                                             : benchmark::ConsoleReporter::OO_Tabular);
+	for (const PictureCase &c : cases()) {
+		const PictureCase *p = &c;
+		benchmark::RegisterBenchmark(("drawPicture/" + c.name).c_str(), drawPictureBench, p)
+		    ->Unit(benchmark::kMicrosecond);
+		benchmark::RegisterBenchmark(("tightLoop/" + c.name).c_str(), tightLoopBench, p)
+		    ->Unit(benchmark::kMicrosecond);
+		benchmark::RegisterBenchmark(("copyWideStores/" + c.name).c_str(), frameCopyBench<true>, p)
+		    ->Unit(benchmark::kMicrosecond);
+		benchmark::RegisterBenchmark(("copyGlibcMemcpy/" + c.name).c_str(), frameCopyBench<false>,
+		                             p)
+		    ->Unit(benchmark::kMicrosecond);
+	}
+	placard::bench::RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 
-	const auto draw = reporter.seconds.find("BM_drawPicture");
-	const auto copy = reporter.seconds.find("BM_memcpyFrame");
-	if (draw != reporter.seconds.end() && copy != reporter.seconds.end() && copy->second > 0) {
-		std::printf("drawPicture / memcpy ratio: %.1f\n", draw->second / copy->second);
-		std::fflush(stdout);
+	const auto time = [&](const std::string &name) { return reporter.seconds(name); };
+	const auto ratio = [](double a, double b) { return b > 0 && a > 0 ? a / b : 0.0; };
+	std::printf("\ntightLoop: the rows decoded straight from memory into a byte array (the "
+	            "format's limit)\ncopyWideStores: one frame copied by a plain loop of 32-byte "
+	            "stores\ncopyGlibcMemcpy: the same copy through glibc's memcpy\n\n");
+	for (const PictureCase &c : cases()) {
+		const double draw = time("drawPicture/" + c.name);
+		const double tight = time("tightLoop/" + c.name);
+		const double wide = time("copyWideStores/" + c.name);
+		const double libc = time("copyGlibcMemcpy/" + c.name);
+		std::printf("%s: %d x %d, %lld pairs, %lld of them runs of 1\n", c.name.c_str(), c.width,
+		            c.height, c.pairs, c.singles);
+		std::printf("  drawPicture / tight loop ratio, %s: %.2f\n", c.name.c_str(),
+		            ratio(draw, tight));
+		std::printf("  drawPicture / frame copy (wide stores) ratio, %s: %.1f\n", c.name.c_str(),
+		            ratio(draw, wide));
+		std::printf("  drawPicture / frame copy (glibc memcpy) ratio, %s: %.1f\n", c.name.c_str(),
+		            ratio(draw, libc));
 	}
+	std::fflush(stdout);
 	return 0;
 }

@@ -10,33 +10,36 @@
 // calls themselves (two for a run of one, three for a longer run) are then
 // most of what a picture costs, so the loop around them keeps its state in
 // locals and makes one end test per pair.
+//
+// The loop is written once over the kit's type. On the player's path the
+// kit is the software kit: the rows are drawn on a copy of its drawing
+// state (SoftCanvas) held in this function's locals, whose setColor, point,
+// moveTo and drawTo are inline, so that the compiler sees through them and
+// keeps the colour, the cursor and the screen's size in registers; a
+// picture then costs little more than the stores of its pixels. Any other
+// kit gets the same loop through the GraphicsKit interface.
 #include "picture/picture_decoder.h"
 
 #include "package/presentation.h"
 #include "platform/graphics_kit.h"
+#include "platform/soft_kit.h"
 #include "platform/text_console.h"
 
 namespace placard {
 
-void drawPicture(Presentation &p)
+namespace {
+
+// The rows, from a stream just filled from its start.
+template <class Kit>
+void drawRows(Kit &kit, Presentation &p)
 {
-	GraphicsKit &kit = p.kit;
 	PackageStream &stream = p.stream;
-
-	if (packageHasPalette(p.paletteCount, kit.getMode())) {
-		const int entries = p.paletteCount + 1;
-		stream.readDirectBlock(static_cast<uint32_t>(entries * 3));
-		kit.setPalette(0, entries, stream.blockBuffer.data());
-	}
-
-	stream.readPosition = 0;
-	stream.fillCount = stream.fillBlock();
-
 	// The stream's readPosition and fillCount, held as pointers into the
 	// block buffer while the rows are drawn: locals that no pixel store can
-	// alias stay in registers, and each byte costs one load, one increment
-	// and one comparison. A fill that delivers nothing leaves next == end,
-	// so between pairs next == end means the Package has no byte left.
+	// alias stay in registers, and a pair costs two loads, one increment and
+	// one comparison while the buffer holds more than the pair. A fill that
+	// delivers nothing leaves next == end, so between pairs next == end
+	// means the Package has no byte left.
 	uint8_t *const buffer = stream.blockBuffer.data();
 	const uint8_t *next = buffer;
 	const uint8_t *end = buffer + stream.fillCount;
@@ -52,21 +55,32 @@ void drawPicture(Presentation &p)
 		int16_t x = 0;
 		kit.moveTo(0, y);
 		do {
-			// A Package that ends inside the rows: what is drawn stays, the
-			// pair that cannot be completed draws nothing, and the stream
-			// yields END_OF_TEXT from here on.
-			if (next == end)
-				goto truncated;
-			const uint8_t colour = *next;
-			if (++next == end && !refill()) {
-				kit.setColor(colour);
-				goto truncated;
+			uint8_t colour = 0;
+			uint8_t run = 0;
+			if (next + 2 < end) {
+				// Both bytes and one more are in the buffer: no refill is
+				// due after either.
+				colour = next[0];
+				run = next[1];
+				next += 2;
+			} else {
+				// At the end of a fill, byte by byte. A Package that ends
+				// inside the rows: what is drawn stays, the pair that cannot
+				// be completed draws nothing, and the stream yields
+				// END_OF_TEXT from here on.
+				if (next == end)
+					goto truncated;
+				colour = *next;
+				if (++next == end && !refill()) {
+					kit.setColor(colour);
+					goto truncated;
+				}
+				// A byte is left: the colour's refill made sure of it.
+				run = *next;
+				if (++next == end)
+					refill();
 			}
 			kit.setColor(colour);
-			// A byte is left: the colour's refill made sure of it.
-			const uint8_t run = *next;
-			if (++next == end)
-				refill();
 			if (run == 1) {
 				kit.point(x, y);
 			} else {
@@ -86,6 +100,31 @@ truncated:
 	stream.readPosition = 0;
 	stream.fillCount = 0;
 	stream.pastEnd = true;
+}
+
+} // namespace
+
+void drawPicture(Presentation &p)
+{
+	PackageStream &stream = p.stream;
+	if (packageHasPalette(p.paletteCount, p.kit.getMode())) {
+		const int entries = p.paletteCount + 1;
+		stream.readDirectBlock(static_cast<uint32_t>(entries * 3));
+		p.kit.setPalette(0, entries, stream.blockBuffer.data());
+	}
+
+	stream.readPosition = 0;
+	stream.fillCount = stream.fillBlock();
+
+	if (auto *soft = dynamic_cast<SoftKit *>(&p.kit)) {
+		// Nothing but this loop draws or looks at the screen until the
+		// canvas is given back: reading the Package goes to the file alone.
+		SoftCanvas canvas = soft->canvas();
+		drawRows(canvas, p);
+		soft->giveBack(canvas);
+	} else {
+		drawRows(p.kit, p);
+	}
 }
 
 } // namespace placard

@@ -8,7 +8,7 @@
 #include "platform/palettes.h"
 #include "platform/private/pc_state.h"
 #include "platform/private/soft_console.h"
-#include "platform/private/soft_kit.h"
+#include "platform/soft_kit.h"
 
 namespace placard {
 

@@ -1,6 +1,8 @@
 // The software graphics kit: modes, clipped drawing, text in the VGA fonts,
 // the palette and the mouse.
-#include "platform/private/soft_kit.h"
+#include "platform/soft_kit.h"
+
+#include "platform/private/pc_state.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,29 +19,6 @@ namespace {
 int clampTo(int v, int lo, int hi)
 {
 	return std::min(std::max(v, lo), hi);
-}
-
-// n (at least 1) bytes of colour c from p. Most runs of a picture are a
-// few dozen pixels: for those, overlapping word stores cost less than a
-// call of memset and its dispatch on the size.
-void storeRun(uint8_t *p, uint8_t c, size_t n)
-{
-	if (n > 64) {
-		std::memset(p, c, n);
-	} else if (n >= 8) {
-		const uint64_t word = 0x0101010101010101u * c;
-		for (size_t i = 0; i + 8 < n; i += 8)
-			std::memcpy(p + i, &word, 8);
-		std::memcpy(p + n - 8, &word, 8);
-	} else if (n >= 4) {
-		const uint32_t word = 0x01010101u * c;
-		std::memcpy(p, &word, 4);
-		std::memcpy(p + n - 4, &word, 4);
-	} else {
-		p[0] = c;
-		p[n / 2] = c;
-		p[n - 1] = c;
-	}
 }
 
 } // namespace
@@ -90,9 +69,9 @@ void SoftKit::setMode(int mode)
 		s.cursorStart = 0x06;
 		s.cursorEnd = 0x07;
 		pc_.window = TextWindow{};
-		pixels_ = nullptr;
-		width_ = 0;
-		height_ = 0;
+		canvas_.pixels = nullptr;
+		canvas_.width = 0;
+		canvas_.height = 0;
 	} else if (info) {
 		s.kind = ScreenKind::Graphics;
 		s.width = info->width;
@@ -100,19 +79,19 @@ void SoftKit::setMode(int mode)
 		s.colorCount = info->colors;
 		s.cellHeight = info->cellHeight;
 		s.pixels.assign(static_cast<size_t>(info->width) * static_cast<size_t>(info->height), 0);
-		pixels_ = s.pixels.data();
-		width_ = static_cast<unsigned>(info->width);
-		height_ = static_cast<unsigned>(info->height);
+		canvas_.pixels = s.pixels.data();
+		canvas_.width = static_cast<unsigned>(info->width);
+		canvas_.height = static_cast<unsigned>(info->height);
 	} else {
 		return; // not a mode of this adapter: nothing changes
 	}
 	s.mode = mode;
 	s.palette = startingPalette(s.colorCount);
 	++s.changes;
-	colorMask_ = s.colorCount - 1;
-	color_ = 0;
-	cursorX_ = 0;
-	cursorY_ = 0;
+	canvas_.colorMask = s.colorCount - 1;
+	canvas_.color = 0;
+	canvas_.cursorX = 0;
+	canvas_.cursorY = 0;
 	pc_.mouse.initialised = false;
 	pc_.display.modeChanged(s);
 }
@@ -132,54 +111,16 @@ int SoftKit::getMaxY()
 	return pc_.maxY();
 }
 
-void SoftKit::setColor(int c)
-{
-	// Every colour count is a power of two, so the mask is the
-	// non-negative remainder.
-	color_ = static_cast<uint8_t>(c & colorMask_);
-}
-
-void SoftKit::moveTo(int16_t x, int16_t y)
-{
-	cursorX_ = x;
-	cursorY_ = y;
-}
-
-void SoftKit::drawTo(int16_t x, int16_t y)
-{
-	// A row, as the picture decoder draws its runs: one fill, no walk.
-	if (y == cursorY_) {
-		const int from = cursorX_;
-		cursorX_ = x;
-		fillRow(std::min<int>(from, x), std::max<int>(from, x), y);
-	} else {
-		drawLine(x, y);
-	}
-}
-
-void SoftKit::fillRow(int x0, int x1, int y)
-{
-	if (static_cast<unsigned>(y) >= height_)
-		return;
-	x0 = std::max(x0, 0);
-	x1 = std::min(x1, static_cast<int>(width_) - 1);
-	if (x0 > x1)
-		return;
-	storeRun(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_,
-	         static_cast<size_t>(x1 - x0 + 1));
-	drawn_ = true;
-}
-
-void SoftKit::drawLine(int16_t x, int16_t y)
+bool SoftCanvas::drawLine(int16_t x, int16_t y)
 {
 	// Bresenham, always walked from the end with the smaller x (then the
 	// smaller y), so that a line and its reverse cover the same pixels.
-	int x0 = cursorX_;
-	int y0 = cursorY_;
+	int x0 = cursorX;
+	int y0 = cursorY;
 	int x1 = x;
 	int y1 = y;
-	cursorX_ = x;
-	cursorY_ = y;
+	cursorX = x;
+	cursorY = y;
 	if (x0 > x1 || (x0 == x1 && y0 > y1)) {
 		std::swap(x0, x1);
 		std::swap(y0, y1);
@@ -188,11 +129,11 @@ void SoftKit::drawLine(int16_t x, int16_t y)
 	const int dy = -std::abs(y1 - y0);
 	const int sy = y0 < y1 ? 1 : -1;
 	int err = dx + dy;
-	bool drawn = false;
+	bool painted = false;
 	for (;;) {
-		if (static_cast<unsigned>(x0) < width_ && static_cast<unsigned>(y0) < height_) {
-			pixels_[static_cast<size_t>(y0) * width_ + static_cast<unsigned>(x0)] = color_;
-			drawn = true;
+		if (static_cast<unsigned>(x0) < width && static_cast<unsigned>(y0) < height) {
+			pixels[static_cast<size_t>(y0) * width + static_cast<unsigned>(x0)] = color;
+			painted = true;
 		}
 		if (x0 == x1 && y0 == y1)
 			break;
@@ -208,38 +149,36 @@ void SoftKit::drawLine(int16_t x, int16_t y)
 			y0 += sy;
 		}
 	}
-	if (drawn)
-		drawn_ = true;
+	return painted;
 }
 
-void SoftKit::fillClipped(int x0, int x1, int y0, int y1)
+bool SoftCanvas::fillClipped(int x0, int x1, int y0, int y1)
 {
 	x0 = std::max(x0, 0);
 	y0 = std::max(y0, 0);
-	x1 = std::min(x1, static_cast<int>(width_) - 1);
-	y1 = std::min(y1, static_cast<int>(height_) - 1);
+	x1 = std::min(x1, static_cast<int>(width) - 1);
+	y1 = std::min(y1, static_cast<int>(height) - 1);
 	if (x0 > x1 || y0 > y1)
-		return;
+		return false;
 	const size_t run = static_cast<size_t>(x1 - x0 + 1);
 	for (int y = y0; y <= y1; ++y)
-		std::memset(pixels_ + static_cast<size_t>(y) * width_ + static_cast<size_t>(x0), color_,
-		            run);
-	drawn_ = true;
+		std::memset(pixels + static_cast<size_t>(y) * width + static_cast<size_t>(x0), color, run);
+	return true;
 }
 
 void SoftKit::fillRect(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
 {
-	fillClipped(minx, maxx, miny, maxy);
+	drawn_ |= canvas_.fillClipped(minx, maxx, miny, maxy);
 }
 
 void SoftKit::drawBox(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy)
 {
 	if (minx > maxx || miny > maxy)
 		return;
-	fillClipped(minx, maxx, miny, miny);
-	fillClipped(minx, maxx, maxy, maxy);
-	fillClipped(minx, minx, miny, maxy);
-	fillClipped(maxx, maxx, miny, maxy);
+	drawn_ |= canvas_.fillClipped(minx, maxx, miny, miny);
+	drawn_ |= canvas_.fillClipped(minx, maxx, maxy, maxy);
+	drawn_ |= canvas_.fillClipped(minx, minx, miny, maxy);
+	drawn_ |= canvas_.fillClipped(maxx, maxx, miny, maxy);
 }
 
 void SoftKit::drawText(const uint8_t *text, int n)
@@ -247,29 +186,29 @@ void SoftKit::drawText(const uint8_t *text, int n)
 	if (!text || n <= 0)
 		return;
 	const int h = pc_.screen.cellHeight;
-	const int top = cursorY_ - (h - 1);
-	int left = cursorX_;
+	const int top = canvas_.cursorY - (h - 1);
+	int left = canvas_.cursorX;
 	bool drawn = false;
-	for (int i = 0; i < n && left < static_cast<int>(width_); ++i, left += 8) {
+	for (int i = 0; i < n && left < static_cast<int>(canvas_.width); ++i, left += 8) {
 		if (left + 8 <= 0)
 			continue;
 		const uint8_t *rows = glyphRows(h, text[i]);
 		for (int r = 0; r < h; ++r) {
 			const int y = top + r;
-			if (static_cast<unsigned>(y) >= height_ || rows[r] == 0)
+			if (static_cast<unsigned>(y) >= canvas_.height || rows[r] == 0)
 				continue;
-			uint8_t *line = pixels_ + static_cast<size_t>(y) * width_;
+			uint8_t *line = canvas_.pixels + static_cast<size_t>(y) * canvas_.width;
 			for (int b = 0; b < 8; ++b) {
 				const int px = left + b;
-				if ((rows[r] & (0x80 >> b)) && static_cast<unsigned>(px) < width_) {
-					line[px] = color_;
+				if ((rows[r] & (0x80 >> b)) && static_cast<unsigned>(px) < canvas_.width) {
+					line[px] = canvas_.color;
 					drawn = true;
 				}
 			}
 		}
 	}
-	cursorX_ =
-	    static_cast<int16_t>(cursorX_ + 8 * static_cast<long long>(n)); // wraps as 16 bits do
+	canvas_.cursorX = static_cast<int16_t>(canvas_.cursorX +
+	                                       8 * static_cast<long long>(n)); // wraps as 16 bits do
 	if (drawn)
 		drawn_ = true;
 }

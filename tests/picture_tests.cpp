@@ -6,7 +6,11 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "package/presentation.h"
+#include "platform/graphics_kit.h"
+#include "support/machine_fixture.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
 
@@ -118,6 +122,118 @@ TEST(PictureRows, TruncatedRowsKeepWhatWasDrawn)
 	EXPECT_EQ(rowOf(r.snapshots[0], 0, 4), (Row{3, 3, 3, 3}));
 	EXPECT_EQ(rowOf(r.snapshots[0], 1, 4), (Row{4, 4, 0, 0}));
 	EXPECT_EQ(rowOf(r.snapshots[0], 2, 4), (Row{0, 0, 0, 0}));
+}
+
+// A kit other than the software kit: passes every call on to the machine's
+// kit through the GraphicsKit interface and counts the picture's calls.
+class CountingKit final : public GraphicsKit {
+public:
+	explicit CountingKit(GraphicsKit &inner) : inner_(inner) {}
+	int setColors = 0, points = 0, moves = 0, lines = 0;
+
+	int detectSvga(int kind) override { return inner_.detectSvga(kind); }
+	int testMode(int mode, int pages) override { return inner_.testMode(mode, pages); }
+	void setMode(int mode) override { inner_.setMode(mode); }
+	int getMode() override { return inner_.getMode(); }
+	int getMaxX() override { return inner_.getMaxX(); }
+	int getMaxY() override { return inner_.getMaxY(); }
+	void setColor(int c) override { ++setColors, inner_.setColor(c); }
+	void moveTo(int16_t x, int16_t y) override { ++moves, inner_.moveTo(x, y); }
+	void point(int16_t x, int16_t y) override { ++points, inner_.point(x, y); }
+	void drawTo(int16_t x, int16_t y) override { ++lines, inner_.drawTo(x, y); }
+	void fillRect(int16_t a, int16_t b, int16_t c, int16_t d) override
+	{
+		inner_.fillRect(a, b, c, d);
+	}
+	void drawBox(int16_t a, int16_t b, int16_t c, int16_t d) override
+	{
+		inner_.drawBox(a, b, c, d);
+	}
+	void drawText(const uint8_t *text, int n) override { inner_.drawText(text, n); }
+	void setPalette(int start, int count, const uint8_t *t) override
+	{
+		inner_.setPalette(start, count, t);
+	}
+	int mouseInit() override { return inner_.mouseInit(); }
+	void mouseState(int16_t &x, int16_t &y, int16_t &b) override { inner_.mouseState(x, y, b); }
+	void mouseMoveTo(int16_t x, int16_t y) override { inner_.mouseMoveTo(x, y); }
+	void mouseFinish() override { inner_.mouseFinish(); }
+
+private:
+	GraphicsKit &inner_;
+};
+
+struct Drawn {
+	std::vector<uint8_t> pixels;
+	std::vector<uint8_t> pixelsAfterLine; // and a line from where the rows left the cursor
+	uint16_t readPosition = 0;
+	uint16_t fillCount = 0;
+	uint8_t sectionCode = 0;
+	std::vector<int> calls; // setColor, point, moveTo, drawTo through the interface
+};
+
+// drawPicture on a fresh machine, through its own kit or through a
+// CountingKit wrapped round it.
+Drawn drawWith(const std::vector<uint8_t> &package, bool throughInterface)
+{
+	test::MachineFixture f(package);
+	CountingKit counting(f.kit());
+	Presentation p(throughInterface ? counting : f.kit(), f.console(), 0);
+	p.stream.open(0);
+	p.stream.readDirectByte(p.modeCode);
+	p.kit.setMode(p.modeCode);
+	uint8_t h[5] = {};
+	for (uint8_t &byte : h)
+		p.stream.readDirectByte(byte);
+	p.pictureWidth = static_cast<int16_t>(h[0] << 8 | h[1]);
+	p.pictureHeight = static_cast<int16_t>(h[2] << 8 | h[3]);
+	p.paletteCount = h[4];
+	drawPicture(p);
+	Drawn d;
+	d.pixels = f.machine().screen().pixels;
+	d.readPosition = p.stream.readPosition;
+	d.fillCount = p.stream.fillCount;
+	d.sectionCode = p.stream.nextByte();
+	d.calls = {counting.setColors, counting.points, counting.moves, counting.lines};
+	p.kit.setColor(1);
+	p.kit.drawTo(0, 0);
+	d.pixelsAfterLine = f.machine().screen().pixels;
+	return d;
+}
+
+// Rows of runs 0 to 5 long, some passing the width, over several
+// buffer fills: the software kit's inlined loop and the loop through the
+// interface must draw the same pixels, leave the stream and the graphics
+// cursor in the same place, and make one call per step of the algorithm.
+TEST(PictureRows, EveryKitDrawsTheSameRowsWithTheSameCalls)
+{
+	PackageBuilder b;
+	b.header(25, 640, 480);
+	uint32_t state = 12345;
+	int pairs = 0, ones = 0, longer = 0;
+	for (int y = 0; y < 480; ++y) {
+		int x = 0;
+		do {
+			state = state * 1103515245u + 12345u;
+			const int run = static_cast<int>((state >> 16) % 6);
+			b.pair(static_cast<uint8_t>(state >> 24), static_cast<uint8_t>(run));
+			++pairs;
+			(run == 1 ? ones : longer) += 1;
+			x += run;
+		} while (x < 639);
+	}
+	ASSERT_GT(b.bytes.size(), 41000u * 4);
+	b.byte(7);
+
+	const Drawn soft = drawWith(b.bytes, false);
+	const Drawn generic = drawWith(b.bytes, true);
+	EXPECT_TRUE(soft.pixels == generic.pixels);
+	EXPECT_TRUE(soft.pixelsAfterLine == generic.pixelsAfterLine);
+	EXPECT_EQ(soft.readPosition, generic.readPosition);
+	EXPECT_EQ(soft.fillCount, generic.fillCount);
+	EXPECT_EQ(soft.sectionCode, 7);
+	EXPECT_EQ(generic.sectionCode, 7);
+	EXPECT_EQ(generic.calls, (std::vector<int>{pairs, ones + 480, longer + 480, longer}));
 }
 
 struct PaletteCase {

@@ -10,12 +10,17 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <libimagequant.h>
+#if PLACARD_HAVE_OPENMP
+#include <omp.h>
+#endif
 #include <stb_image.h>
 
 #include "platform/screen_image.h"
 #include "tool/files.h"
+#include "tool/jpeg_decode.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -23,6 +28,7 @@ namespace placard {
 namespace {
 
 constexpr int MIN_PALETTE_ENTRIES = 16; // paletteCount 15: the palette is present
+constexpr int QUANTIZER_THREADS = 4;
 
 uint32_t key(const Rgb6 &c)
 {
@@ -180,6 +186,11 @@ void makePalette(const RgbImage &image, int capacity, const QuantizeOptions &opt
 		std::memcpy(&rgba[i * 4], &image.rgb[i * 3], 3);
 		rgba[i * 4 + 3] = 255;
 	}
+#if PLACARD_HAVE_OPENMP
+	// libimagequant's threads wait by spinning: beyond a few they cost more
+	// than they bring, and on a busy machine many times more.
+	omp_set_num_threads(std::min(omp_get_num_procs(), QUANTIZER_THREADS));
+#endif
 	std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
 	if (!attr)
 		throw ToolError("cannot start the colour quantizer");
@@ -239,9 +250,11 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 	return nearest(widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), palette, count);
 }
 
-RgbaImage loadImage(const std::string &path)
+RgbaImage loadImage(const std::string &path, const TargetSize &target)
 {
 	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
+	if (std::optional<RgbaImage> jpeg = decodeJpeg(bytes, target))
+		return std::move(*jpeg);
 	int w = 0, h = 0, channels = 0;
 	stbi_uc *data =
 	    stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
@@ -254,6 +267,8 @@ RgbaImage loadImage(const std::string &path)
 	RgbaImage image;
 	image.width = w;
 	image.height = h;
+	image.sourceWidth = w;
+	image.sourceHeight = h;
 	image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
 	return image;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,20 @@ struct RgbaImage {
 	int width = 0;
 	int height = 0;
 	std::vector<uint8_t> rgba;
+	// The size of the file's picture; larger than width x height when the
+	// reader delivered it reduced.
+	int sourceWidth = 0;
+	int sourceHeight = 0;
 };
 
+// For a picture of the given full size, the size that it will be scaled to:
+// a reader that can reduce it cheaply while decoding delivers no less.
+using TargetSize = std::function<std::array<int, 2>(int width, int height)>;
+
 // PNG, JPEG, BMP, GIF (its first frame), TGA and the other formats of
-// stb_image. Throws ToolError naming the file.
-RgbaImage loadImage(const std::string &path);
+// stb_image; JPEG through libjpeg-turbo, reduced towards `target` when one
+// is given. Throws ToolError naming the file.
+RgbaImage loadImage(const std::string &path, const TargetSize &target = {});
 
 struct IndexedPicture {
 	int width = 0;

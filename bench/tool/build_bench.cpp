@@ -1,7 +1,8 @@
-// Building a mode 25 announcement with --fit from a 1920 x 1080 photograph-
-// like picture, beside ImageMagick's `convert -resize 640x480 -colors 256`
-// of the same picture in the same run. Prints the time ratio and the PSNR
-// of each result against the original reduced 3:1 by area averaging.
+// Building a mode 25 announcement with --fit from a photograph-like
+// picture, beside ImageMagick's `convert IN -resize 640x480 -colors 256
+// png8:OUT` of the same picture in the same run: a 1920 x 1080 PNG and a
+// 4000 x 3000 JPEG, as cameras make them. Prints the time ratio of each and
+// the PSNR of each result against the original reduced by area averaging.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -27,11 +28,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SOURCE_WIDTH = 1920;
-constexpr int SOURCE_HEIGHT = 1080;
-constexpr int FACTOR = 3; // 1920 x 1080 to 640 x 360
-constexpr int WIDTH = SOURCE_WIDTH / FACTOR;
-constexpr int HEIGHT = SOURCE_HEIGHT / FACTOR;
+struct Source {
+	const char *name;
+	int width;
+	int height;
+	bool jpeg;
+	int outWidth; // what both make of it: 640 x 480 at most, proportions kept
+	int outHeight;
+};
+constexpr Source SOURCES[] = {
+    {"1920x1080_png", 1920, 1080, false, 640, 360},
+    {"4000x3000_jpeg", 4000, 3000, true, 640, 480},
+};
 
 fs::path workDir()
 {
@@ -70,15 +78,14 @@ double fbm(double x, double y, uint32_t seed)
 }
 
 // Sky gradient, hills of textured green and brown, a lake, sensor noise.
-std::vector<uint8_t> photograph()
+std::vector<uint8_t> photograph(int width, int height)
 {
-	std::vector<uint8_t> rgb(static_cast<std::size_t>(SOURCE_WIDTH) * SOURCE_HEIGHT * 3);
+	std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
 	std::mt19937 random(1);
 	std::normal_distribution<double> grain(0.0, 4.0);
-	for (int y = 0; y < SOURCE_HEIGHT; ++y)
-		for (int x = 0; x < SOURCE_WIDTH; ++x) {
-			const double u = static_cast<double>(x) / SOURCE_WIDTH,
-			             v = static_cast<double>(y) / SOURCE_HEIGHT;
+	for (int y = 0; y < height; ++y)
+		for (int x = 0; x < width; ++x) {
+			const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
 			const double hill = 0.45 + 0.15 * fbm(u * 3, 0.5, 7);
 			double r, g, b;
 			if (v < hill) {
@@ -97,7 +104,7 @@ std::vector<uint8_t> photograph()
 				g = 70 + 70 * ripple;
 				b = 110 + 90 * ripple;
 			}
-			uint8_t *p = &rgb[(static_cast<std::size_t>(y) * SOURCE_WIDTH + x) * 3];
+			uint8_t *p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
 			for (int c = 0; c < 3; ++c)
 				p[c] = static_cast<uint8_t>(std::clamp((c == 0   ? r
 				                                        : c == 1 ? g
@@ -108,21 +115,41 @@ std::vector<uint8_t> photograph()
 	return rgb;
 }
 
-std::vector<uint8_t> areaAverage(const std::vector<uint8_t> &rgb)
+// Each output pixel the mean of the source area it covers, parts of pixels
+// counted by the part they cover.
+std::vector<uint8_t> areaAverage(const std::vector<uint8_t> &rgb, int w, int h, int outW, int outH)
 {
-	std::vector<uint8_t> out(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
-	for (int y = 0; y < HEIGHT; ++y)
-		for (int x = 0; x < WIDTH; ++x)
+	auto weights = [](int from, int to) {
+		// For each output index, the (source index, weight) pairs.
+		std::vector<std::vector<std::pair<int, double>>> out(static_cast<std::size_t>(to));
+		const double step = static_cast<double>(from) / to;
+		for (int i = 0; i < to; ++i) {
+			const double start = i * step, end = (i + 1) * step;
+			for (int k = static_cast<int>(start); k < end && k < from; ++k) {
+				const double cover = std::min<double>(end, k + 1) - std::max<double>(start, k);
+				if (cover > 0)
+					out[static_cast<std::size_t>(i)].push_back({k, cover / step});
+			}
+		}
+		return out;
+	};
+	const auto across = weights(w, outW), down = weights(h, outH);
+	std::vector<double> rows(static_cast<std::size_t>(outW) * h * 3, 0.0);
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < outW; ++x)
+			for (const auto &[k, weight] : across[static_cast<std::size_t>(x)])
+				for (int c = 0; c < 3; ++c)
+					rows[(static_cast<std::size_t>(y) * outW + x) * 3 + c] +=
+					    weight * rgb[(static_cast<std::size_t>(y) * w + k) * 3 + c];
+	std::vector<uint8_t> out(static_cast<std::size_t>(outW) * outH * 3);
+	for (int y = 0; y < outH; ++y)
+		for (int x = 0; x < outW; ++x)
 			for (int c = 0; c < 3; ++c) {
-				int sum = 0;
-				for (int dy = 0; dy < FACTOR; ++dy)
-					for (int dx = 0; dx < FACTOR; ++dx)
-						sum += rgb[(static_cast<std::size_t>(y * FACTOR + dy) * SOURCE_WIDTH +
-						            x * FACTOR + dx) *
-						               3 +
-						           c];
-				out[(static_cast<std::size_t>(y) * WIDTH + x) * 3 + c] =
-				    static_cast<uint8_t>((sum + 4) / 9);
+				double sum = 0;
+				for (const auto &[k, weight] : down[static_cast<std::size_t>(y)])
+					sum += weight * rows[(static_cast<std::size_t>(k) * outW + x) * 3 + c];
+				out[(static_cast<std::size_t>(y) * outW + x) * 3 + c] =
+				    static_cast<uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
 			}
 	return out;
 }
@@ -164,9 +191,13 @@ struct Subject {
 	double psnr = 0;
 };
 
-Subject placardBuild;
-Subject imageMagick;
-std::vector<uint8_t> reference;
+struct Run {
+	const Source *source = nullptr;
+	std::vector<uint8_t> reference;
+	Subject placard;
+	Subject imageMagick;
+};
+std::vector<Run> runs;
 
 void timeRuns(benchmark::State &state, Subject &subject)
 {
@@ -184,90 +215,107 @@ void timeRuns(benchmark::State &state, Subject &subject)
 	}
 }
 
-void BM_PlacardBuild(benchmark::State &state)
+fs::path file(const Run &run, const char *what)
 {
-	timeRuns(state, placardBuild);
+	return workDir() / (std::string(run.source->name) + what);
+}
+
+void placardBuild(benchmark::State &state, Run *run)
+{
+	timeRuns(state, run->placard);
 	// The picture as the player shows it.
+	const int w = run->source->outWidth, h = run->source->outHeight;
 	const std::vector<uint8_t> package =
-	    placard::readFileBytes((workDir() / "photo.pkg").string(), placard::IMAGE_READ_LIMIT);
+	    placard::readFileBytes(file(*run, ".pkg").string(), placard::IMAGE_READ_LIMIT);
 	const placard::PackageInfo info = placard::readPackage(package.data(), package.size());
-	std::vector<uint8_t> shown(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
-	if (info.pictureWidth != WIDTH || info.pictureHeight != HEIGHT) {
+	if (info.pictureWidth != w || info.pictureHeight != h) {
 		state.SkipWithError("unexpected picture size");
 		return;
 	}
-	for (int y = 0; y < HEIGHT; ++y)
-		for (int x = 0; x < WIDTH; ++x) {
+	std::vector<uint8_t> shown(static_cast<std::size_t>(w) * h * 3);
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x) {
 			const placard::Rgb6 &c =
 			    info.shownPalette[info.screenPixels[static_cast<std::size_t>(y) * 640 + x]];
-			uint8_t *p = &shown[(static_cast<std::size_t>(y) * WIDTH + x) * 3];
+			uint8_t *p = &shown[(static_cast<std::size_t>(y) * w + x) * 3];
 			p[0] = placard::widenLevel(c.r), p[1] = placard::widenLevel(c.g),
 			p[2] = placard::widenLevel(c.b);
 		}
-	// The last column shows its neighbour's colour, as every row must end.
-	placardBuild.psnr = psnr(shown, reference);
-	state.counters["PSNR_dB"] = placardBuild.psnr;
+	run->placard.psnr = psnr(shown, run->reference);
+	state.counters["PSNR_dB"] = run->placard.psnr;
 }
 
-void BM_ImageMagickConvert(benchmark::State &state)
+void imageMagickConvert(benchmark::State &state, Run *run)
 {
-	timeRuns(state, imageMagick);
+	timeRuns(state, run->imageMagick);
 	int w = 0, h = 0, n = 0;
-	stbi_uc *data = stbi_load((workDir() / "convert.png").c_str(), &w, &h, &n, 3);
-	if (!data || w != WIDTH || h != HEIGHT) {
+	stbi_uc *data = stbi_load(file(*run, "-convert.png").c_str(), &w, &h, &n, 3);
+	if (!data || w != run->source->outWidth || h != run->source->outHeight) {
 		stbi_image_free(data);
 		state.SkipWithError("unexpected convert output");
 		return;
 	}
 	const std::vector<uint8_t> shown(data, data + static_cast<std::size_t>(w) * h * 3);
 	stbi_image_free(data);
-	imageMagick.psnr = psnr(shown, reference);
-	state.counters["PSNR_dB"] = imageMagick.psnr;
+	run->imageMagick.psnr = psnr(shown, run->reference);
+	state.counters["PSNR_dB"] = run->imageMagick.psnr;
 }
 
 } // namespace
 
-BENCHMARK(BM_PlacardBuild)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImageMagickConvert)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
-	const std::vector<uint8_t> rgb = photograph();
-	const std::string photo = (workDir() / "photo.png").string();
-	stbi_write_png_compression_level = 6;
-	if (!stbi_write_png(photo.c_str(), SOURCE_WIDTH, SOURCE_HEIGHT, 3, rgb.data(),
-	                    SOURCE_WIDTH * 3)) {
-		std::fprintf(stderr, "cannot write %s\n", photo.c_str());
-		return 1;
+	runs.reserve(std::size(SOURCES));
+	for (const Source &source : SOURCES) {
+		Run &run = runs.emplace_back();
+		run.source = &source;
+		const std::vector<uint8_t> rgb = photograph(source.width, source.height);
+		const std::string photo = file(run, source.jpeg ? ".jpg" : ".png").string();
+		stbi_write_png_compression_level = 6;
+		const int written = source.jpeg ? stbi_write_jpg(photo.c_str(), source.width, source.height,
+		                                                 3, rgb.data(), 90)
+		                                : stbi_write_png(photo.c_str(), source.width, source.height,
+		                                                 3, rgb.data(), source.width * 3);
+		if (!written) {
+			std::fprintf(stderr, "cannot write %s\n", photo.c_str());
+			return 1;
+		}
+		run.reference =
+		    areaAverage(rgb, source.width, source.height, source.outWidth, source.outHeight);
+		run.placard.command = {
+		    PLACARD_TOOL_PATH, "build",          photo,     "--mode", "25",
+		    "--fit",           "--package-only", "--force", "-o",     file(run, ".pkg").string()};
+		run.imageMagick.command = {"convert",
+		                           photo,
+		                           "-resize",
+		                           "640x480",
+		                           "-colors",
+		                           "256",
+		                           "png8:" + file(run, "-convert.png").string()};
+		benchmark::RegisterBenchmark(("BM_PlacardBuild/" + std::string(source.name)).c_str(),
+		                             placardBuild, &run)
+		    ->UseManualTime()
+		    ->Iterations(5)
+		    ->Unit(benchmark::kMillisecond);
+		benchmark::RegisterBenchmark(("BM_ImageMagickConvert/" + std::string(source.name)).c_str(),
+		                             imageMagickConvert, &run)
+		    ->UseManualTime()
+		    ->Iterations(5)
+		    ->Unit(benchmark::kMillisecond);
 	}
-	reference = areaAverage(rgb);
-	placardBuild.command = {PLACARD_TOOL_PATH,
-	                        "build",
-	                        photo,
-	                        "--mode",
-	                        "25",
-	                        "--fit",
-	                        "--package-only",
-	                        "--force",
-	                        "-o",
-	                        (workDir() / "photo.pkg").string()};
-	imageMagick.command = {"convert",
-	                       photo,
-	                       "-resize",
-	                       "640x480",
-	                       "-colors",
-	                       "256",
-	                       (workDir() / "convert.png").string()};
 
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
 	std::fflush(stdout);
-	if (placardBuild.seconds < 1e9 && imageMagick.seconds < 1e9)
-		std::printf("placard build / convert time: %.2f (%.0f ms / %.0f ms, fastest runs)\n"
-		            "PSNR against the 3:1 area average: placard build %.2f dB, convert %.2f dB\n",
-		            placardBuild.seconds / imageMagick.seconds, placardBuild.seconds * 1000,
-		            imageMagick.seconds * 1000, placardBuild.psnr, imageMagick.psnr);
+	for (const Run &run : runs)
+		if (run.placard.seconds < 1e9 && run.imageMagick.seconds < 1e9)
+			std::printf("%s: placard build / convert time: %.2f (%.0f ms / %.0f ms, fastest "
+			            "runs); PSNR against the area average: placard build %.2f dB, convert "
+			            "%.2f dB\n",
+			            run.source->name, run.placard.seconds / run.imageMagick.seconds,
+			            run.placard.seconds * 1000, run.imageMagick.seconds * 1000,
+			            run.placard.psnr, run.imageMagick.psnr);
 	std::error_code ec;
 	fs::remove_all(workDir(), ec);
 	return 0;

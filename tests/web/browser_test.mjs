@@ -160,12 +160,15 @@ try {
 }
 
 const fixtures = [fixture('sample-announcement', options.sample, 480)];
+// Mode 4's closing page starts with a BEL, for the beep.
+const beepPage = path.join(work, 'beep-page.txt');
+fs.writeFileSync(beepPage, '\x07' + fs.readFileSync(path.join(options.examples, 'page.txt'), 'utf8'));
 for (const mode of [13, 4]) {
 	const package_ = path.join(work, `mode${mode}`);
 	placard('build', options.picture, '--mode', String(mode), '--fit', '--package-only',
 		'--document', path.join(options.examples, 'document.txt'), '--page',
-		path.join(options.examples, 'page.txt'), '-o', package_);
-	fixtures.push(fixture(`mode${mode}`, package_, 200));
+		mode === 4 ? beepPage : path.join(options.examples, 'page.txt'), '-o', package_);
+	fixtures.push({...fixture(`mode${mode}`, package_, 200), beeps: mode === 4 ? 1 : 0});
 }
 
 // Until the player sleeps waiting for input, with no frame pending.
@@ -213,6 +216,16 @@ for (const f of fixtures) {
 		if (!r.url().startsWith('data:'))
 			problems.push(`failed request: ${r.url()}`);
 	});
+	// Every sound the page starts, as its samples.
+	await page.evaluateOnNewDocument(() => {
+		window.placardSounds = [];
+		const start = AudioBufferSourceNode.prototype.start;
+		AudioBufferSourceNode.prototype.start = function (...rest) {
+			const b = this.buffer;
+			window.placardSounds.push({rate: b.sampleRate, samples: Array.from(b.getChannelData(0))});
+			return start.apply(this, rest);
+		};
+	});
 	await page.goto(f.url, {waitUntil: 'load'});
 	await page.evaluate(() => {
 		window.placardTest = {prevented: {}};
@@ -254,6 +267,19 @@ for (const f of fixtures) {
 	await page.keyboard.press('Escape');
 	await settle(page);
 	sameScreen(`${f.name}: the page after Esc`, await canvasImage(page), f.reference(7));
+	// The beep: 31/64 s of a square wave of the PC timer's 1193182 / 1331 Hz.
+	const sounds = await page.evaluate(() => window.placardSounds);
+	const beepsOk = sounds.length === (f.beeps || 0) && sounds.every(({rate, samples}) => {
+		const levels = new Set(samples.map((v) => Math.round(v * 32768)));
+		let edges = 0;
+		for (let i = 1; i < samples.length; i++)
+			edges += (samples[i] > 0) !== (samples[i - 1] > 0) ? 1 : 0;
+		const hz = edges / 2 / (samples.length / rate);
+		return Math.abs(samples.length - rate * 31 / 64) <= 1 && levels.size === 2 &&
+			levels.has(6000) && levels.has(-6000) && Math.abs(hz - 1193182 / 1331) < 3;
+	});
+	check(`${f.name}: ${f.beeps || 0} beep(s) of the PC speaker`, beepsOk,
+		JSON.stringify(sounds.map(({rate, samples}) => ({rate, length: samples.length}))));
 	await page.keyboard.press('x');
 	await page.waitForFunction(() => Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
 	await settle(page);

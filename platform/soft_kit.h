@@ -1,0 +1,167 @@
+// The software graphics kit: every mode of the emulated adapter drawn into
+// the shared screen's pixel buffer. The calls that the picture decoder makes
+// once or twice a pixel are defined here, on the kit's drawing state
+// (SoftCanvas), so that code which holds the kit as a SoftKit (the class is
+// final), or a copy of its canvas, gets them inlined.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/graphics_kit.h"
+
+namespace placard {
+
+struct PcState;
+
+namespace kit_detail {
+
+// n (at least 1) bytes of colour c from p. Most runs of a picture are a
+// few dozen pixels: for those, overlapping word stores cost less than a
+// call of memset and its dispatch on the size.
+inline void storeRun(uint8_t *p, uint8_t c, size_t n)
+{
+	if (n > 64) {
+		std::memset(p, c, n);
+	} else if (n >= 8) {
+		const uint64_t word = 0x0101010101010101u * c;
+		for (size_t i = 0; i + 8 < n; i += 8)
+			std::memcpy(p + i, &word, 8);
+		std::memcpy(p + n - 8, &word, 8);
+	} else if (n >= 4) {
+		const uint32_t word = 0x01010101u * c;
+		std::memcpy(p, &word, 4);
+		std::memcpy(p + n - 4, &word, 4);
+	} else {
+		p[0] = c;
+		p[n / 2] = c;
+		p[n - 1] = c;
+	}
+}
+
+} // namespace kit_detail
+
+// The kit's drawing state: the pixels of the current mode, the colour and
+// the graphics cursor, with the operations that draw points and lines.
+// The kit draws through its own canvas. A caller that draws a great many
+// pixels in one go (the picture decoder) may take a copy, draw on it and
+// give it back: a copy in the caller's locals stays in registers, where
+// the kit's own fields would be reloaded after every pixel store (a byte
+// store may alias anything). The drawing calls say whether they painted;
+// the kit keeps that mark itself, so that a copy drawn on carries none.
+struct SoftCanvas {
+	// The pixel buffer of the current mode; width and height 0 in text mode,
+	// so that every drawing call clips to nothing there.
+	uint8_t *pixels = nullptr;
+	unsigned width = 0;
+	unsigned height = 0;
+	uint8_t color = 0;
+	int colorMask = 15; // colour count - 1
+	int16_t cursorX = 0;
+	int16_t cursorY = 0;
+
+	void setColor(int c)
+	{
+		// Every colour count is a power of two, so the mask is the
+		// non-negative remainder.
+		color = static_cast<uint8_t>(c & colorMask);
+	}
+	void moveTo(int16_t x, int16_t y)
+	{
+		cursorX = x;
+		cursorY = y;
+	}
+	// The drawing calls: true when a pixel was painted.
+	bool point(int16_t x, int16_t y)
+	{
+		if (static_cast<unsigned>(y) >= height || static_cast<unsigned>(x) >= width)
+			return false;
+		pixels[static_cast<size_t>(y) * width + static_cast<unsigned>(x)] = color;
+		return true;
+	}
+	bool drawTo(int16_t x, int16_t y)
+	{
+		// A row, as the picture decoder draws its runs: one fill, no walk.
+		if (y == cursorY) {
+			const int from = cursorX;
+			cursorX = x;
+			return fillRow(std::min<int>(from, x), std::max<int>(from, x), y);
+		}
+		return drawLine(x, y);
+	}
+	// Pixels x0 to x1 of row y, clipped to the screen.
+	bool fillRow(int x0, int x1, int y)
+	{
+		if (static_cast<unsigned>(y) >= height)
+			return false;
+		x0 = std::max(x0, 0);
+		x1 = std::min(x1, static_cast<int>(width) - 1);
+		if (x0 > x1)
+			return false;
+		kit_detail::storeRun(pixels + static_cast<size_t>(y) * width + static_cast<size_t>(x0),
+		                     color, static_cast<size_t>(x1 - x0 + 1));
+		return true;
+	}
+	// drawTo for every line that is not a row.
+	bool drawLine(int16_t x, int16_t y);
+	// The rectangle, clipped to the screen.
+	bool fillClipped(int x0, int x1, int y0, int y1);
+};
+
+class SoftKit final : public GraphicsKit {
+public:
+	explicit SoftKit(PcState &pc);
+	~SoftKit() override;
+	SoftKit(const SoftKit &) = delete;
+	SoftKit &operator=(const SoftKit &) = delete;
+
+	int detectSvga(int kind) override;
+	int testMode(int mode, int pages) override;
+	void setMode(int mode) override;
+	int getMode() override;
+	int getMaxX() override;
+	int getMaxY() override;
+
+	void setColor(int c) override { canvas_.setColor(c); }
+	void moveTo(int16_t x, int16_t y) override { canvas_.moveTo(x, y); }
+	void point(int16_t x, int16_t y) override { drawn_ |= canvas_.point(x, y); }
+	void drawTo(int16_t x, int16_t y) override { drawn_ |= canvas_.drawTo(x, y); }
+	void fillRect(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) override;
+	void drawBox(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) override;
+	void drawText(const uint8_t *text, int n) override;
+	void setPalette(int start, int count, const uint8_t *triples) override;
+
+	int mouseInit() override;
+	void mouseState(int16_t &x, int16_t &y, int16_t &buttons) override;
+	void mouseMoveTo(int16_t x, int16_t y) override;
+	void mouseFinish() override;
+
+	// A copy of the drawing state, to draw on without the kit's calls;
+	// nothing else may use the kit until the copy is given back, which
+	// counts as drawing.
+	SoftCanvas canvas() const { return canvas_; }
+	void giveBack(const SoftCanvas &canvas)
+	{
+		canvas_ = canvas;
+		drawn_ = true;
+	}
+
+	// The graphics cursor and colour, for tests.
+	int16_t cursorX() const { return canvas_.cursorX; }
+	int16_t cursorY() const { return canvas_.cursorY; }
+	uint8_t color() const { return canvas_.color; }
+
+private:
+	PcState &pc_;
+	SoftCanvas canvas_;
+	bool svgaDetected_ = false;
+	// Set by every drawing call that paints; PcState turns it into one step
+	// of screen.changes when the screen is next looked at. A picture is
+	// hundreds of thousands of calls: bumping the shared counter in each
+	// would chain them through read-modify-writes in memory.
+	bool drawn_ = false;
+};
+
+} // namespace placard
