@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpus: small Packages for each way through
-// the sections, truncated ones, and one like the worked example that spans
-// several buffer fills; each as a presentation input (settings and script
+// the sections, truncated ones, and a grey-ramp photo with a window that
+// spans several buffer fills; each as a presentation input (settings and script
 // in front) and as a bare Package for the tool's reader. Given an
 // announcement (such as the sample), its Package is added too.
 //   placard_fuzz_corpus CORPUS_FOLDER [ANNOUNCEMENT]
@@ -179,11 +179,11 @@ Bytes windowAndOther(uint8_t mode, int width, int height, uint8_t help, Marks &m
 	return b.bytes;
 }
 
-// The worked example's shape: mode 25, a grey ramp of 256 entries, 480 rows
-// of many runs, an unframed window over the lower half, a document of some
+// A 640 x 480 grey-ramp photo: mode 25, a grey ramp of 256 entries, 480
+// rows of many runs, an unframed window over the lower half, a document of some
 // 5,000 bytes, a second code of 64 and bytes that are ignored. Its rows
 // span more than one buffer fill.
-Bytes workedExampleLike()
+Bytes greyRampPhotoWithWindow()
 {
 	PackageBuilder b;
 	b.header(25, 640, 480, 255);
@@ -289,7 +289,7 @@ int makeCorpus(const fs::path &folder, const char *announcement)
 	    {"window-other-mode27", windowAndOther(27, 1024, 768, 2, m), VIEWER_AND_PAGE},
 	    {"svga-mode-on-vga", windowAndOther(26, 800, 600, 0, m), KEY_AND_KEY, Adapter::Vga},
 	    {"mode-30", {30, 1, 64, 0, 200, 0, 1, 1}, KEY_AND_KEY},
-	    {"worked-example-like", workedExampleLike(), VIEWER_AND_PAGE},
+	    {"grey-ramp-photo-window", greyRampPhotoWithWindow(), VIEWER_AND_PAGE},
 	    {"window-record-across-fills", windowRecordAcrossFills(), VIEWER_AND_PAGE},
 	    {"document-without-end", longDocument(false), VIEWER_AND_PAGE},
 	    {"document-then-long-page", longDocument(true), VIEWER_AND_PAGE},

@@ -14,15 +14,12 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "support/fakes.h"
 
 namespace placard {
 namespace {
 
-class QuietDisplay final : public Display {
-public:
-	void poll(const Screen &, InputSink &, const PollInfo &) override {}
-	const char *name() const override { return "quiet"; }
-};
+using test::QuietDisplay;
 
 std::vector<uint8_t> sampleBytes()
 {

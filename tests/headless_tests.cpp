@@ -13,6 +13,7 @@
 #include "platform/headless/private/headless_display.h"
 #include "platform/machine.h"
 #include "platform/text_console.h"
+#include "support/fakes.h"
 
 namespace placard {
 namespace {
@@ -53,37 +54,7 @@ private:
 	fs::path path_;
 };
 
-// Records the input it gets, and marks each key on the screen's top left
-// cell, so a snapshot shows whether it came before or after the input.
-class RecordingSink final : public InputSink {
-public:
-	explicit RecordingSink(Screen &screen) : screen_(screen) {}
-
-	void pushKey(uint8_t code) override
-	{
-		log += "key " + std::to_string(code) + ";";
-		screen_.cell(1, 1).ch = code;
-	}
-	void pushExtendedKey(uint8_t scanCode) override
-	{
-		log += "ext " + std::to_string(scanCode) + ";";
-	}
-	void moveMouse(int dx, int dy) override
-	{
-		log += "move " + std::to_string(dx) + " " + std::to_string(dy) + ";";
-	}
-	void setButton(MouseButton button, bool down) override
-	{
-		log += std::string(down ? "down " : "up ") + std::to_string(static_cast<int>(button)) + ";";
-	}
-	void ctrlBreak() override { log += "break;"; }
-	[[noreturn]] void ctrlBreakNow() override { throw ProgramEnded{255}; }
-
-	std::string log;
-
-private:
-	Screen &screen_;
-};
+using test::RecordingSink;
 
 class HeadlessDisplayTest : public testing::Test {
 protected:

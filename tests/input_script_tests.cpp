@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/headless/private/input_script.h"
+#include "support/fakes.h"
 
 namespace placard {
 namespace {
@@ -215,26 +216,7 @@ TEST_F(ScriptFile, ErrorsNameTheFileAndTheLine)
 	EXPECT_EQ(readInputScript("/tmp", events), "input script /tmp: cannot read it: Is a directory");
 }
 
-class RecordingSink final : public InputSink {
-public:
-	void pushKey(uint8_t code) override { log += "key " + std::to_string(code) + ";"; }
-	void pushExtendedKey(uint8_t scanCode) override
-	{
-		log += "ext " + std::to_string(scanCode) + ";";
-	}
-	void moveMouse(int dx, int dy) override
-	{
-		log += "move " + std::to_string(dx) + " " + std::to_string(dy) + ";";
-	}
-	void setButton(MouseButton button, bool down) override
-	{
-		log += std::string(down ? "down " : "up ") + std::to_string(static_cast<int>(button)) + ";";
-	}
-	void ctrlBreak() override { log += "break;"; }
-	[[noreturn]] void ctrlBreakNow() override { throw std::logic_error("not from a script"); }
-
-	std::string log;
-};
+using test::RecordingSink;
 
 TEST(InputScript, EventsReachTheSink)
 {

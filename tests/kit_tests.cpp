@@ -14,15 +14,13 @@
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/palettes.h"
+#include "support/fakes.h"
+#include "support/glyphs.h"
 
 namespace placard {
 namespace {
 
-class QuietDisplay final : public Display {
-public:
-	void poll(const Screen &, InputSink &, const PollInfo &) override {}
-	const char *name() const override { return "quiet"; }
-};
+using test::QuietDisplay;
 
 using Pixels = std::set<std::pair<int, int>>;
 
@@ -282,14 +280,7 @@ TEST_F(KitTest, TextSitsOnTheCursorAsTheLowerLeftPixelInTheModesFont)
 		kit.moveTo(10, 50);
 		const uint8_t text[] = {'A', 0xDB, 'g', 'Z'};
 		kit.drawText(text, 3); // the fourth is not drawn
-		Pixels want;
-		for (int i = 0; i < 3; ++i) {
-			const uint8_t *rows = glyphRows(cell, text[i]);
-			for (int r = 0; r < cell; ++r)
-				for (int b = 0; b < 8; ++b)
-					if (rows[r] & (0x80 >> b))
-						want.insert({10 + 8 * i + b, 50 - (cell - 1) + r});
-		}
+		Pixels want = test::glyphPixels(text, 3, cell, 10, 50 - (cell - 1));
 		EXPECT_EQ(drawn(), want);
 		EXPECT_TRUE(want.count({18, 50}) &&
 		            want.count({25, 50 - (cell - 1)})); // the full block's corners
@@ -300,15 +291,7 @@ TEST_F(KitTest, TextSitsOnTheCursorAsTheLowerLeftPixelInTheModesFont)
 		kit.setColor(0);
 		kit.drawText(text + 2, 1);
 		kit.drawText(text + 3, 1);
-		want.clear();
-		for (int i = 0; i < 2; ++i) {
-			const uint8_t *rows = glyphRows(cell, text[i]);
-			for (int r = 0; r < cell; ++r)
-				for (int b = 0; b < 8; ++b)
-					if (rows[r] & (0x80 >> b))
-						want.insert({10 + 8 * i + b, 50 - (cell - 1) + r});
-		}
-		EXPECT_EQ(drawn(), want);
+		EXPECT_EQ(drawn(), test::glyphPixels(text, 2, cell, 10, 50 - (cell - 1)));
 	}
 }
 

@@ -1,7 +1,8 @@
-// Every prefix of a Package shaped like the worked example, presented end to
-// end in this process: each ends by itself, and no screen it shows holds a
-// byte that the prefix does not (no colour, glyph or palette level from
-// beyond its end). The screens are taken at every poll that finds them
+// Every prefix of a small Package with each of the sections (a palette,
+// rows of many runs, a framed window with its document, a text page),
+// presented end to end in this process: each ends by itself, and no screen
+// it shows holds a byte that the prefix does not (no colour, glyph or
+// palette level from beyond its end). The screens are taken at every poll that finds them
 // changed, a superset of the headless snapshots, without writing files.
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/font.h"
 #include "platform/palettes.h"
 #include "platform/screen_image.h"
+#include "support/glyphs.h"
 
 namespace placard {
 namespace {
@@ -72,7 +73,7 @@ TEST(ScreenImage, TextCellsShowGlyphsInTheirColours)
 		};
 		for (int r = 0; r < 16; ++r)
 			for (int b = 0; b < 8; ++b)
-				ASSERT_EQ(px(b, r), (glyphRows(16, 'A')[r] & (0x80 >> b)) ? ega(14) : ega(1))
+				ASSERT_EQ(px(b, r), test::glyphBit(16, 'A', r, b) ? ega(14) : ega(1))
 				    << r << "," << b;
 		if (width == 9) {
 			const int lineRow = 7; // the row of the line
@@ -85,7 +86,7 @@ TEST(ScreenImage, TextCellsShowGlyphsInTheirColours)
 		for (int r = 0; r < 16; ++r)
 			for (int b = 0; b < width; ++b)
 				ASSERT_EQ(px(width * 79 + b, 24 * 16 + r),
-				          (b < 8 && (glyphRows(16, 'x')[r] & (0x80 >> b))) ? ega(1) : ega(7))
+				          (b < 8 && test::glyphBit(16, 'x', r, b)) ? ega(1) : ega(7))
 				    << r << "," << b;
 		// Elsewhere: blank cells in light grey on black show black.
 		EXPECT_EQ(px(width * 40, 200), 0u);

@@ -21,19 +21,24 @@ using test::WindowRecord;
 
 constexpr uint8_t TEXT = 4;
 
-// 40 numbered lines, each ended by CR LF, in the worked example's window
-// (15 visible lines in mode 25).
-std::vector<uint8_t> fortyLines(WindowRecord w = {})
+// Numbered lines, each ended by CR LF, in an unframed window over the
+// lower half of a 640 x 480 screen (15 visible lines in mode 25).
+std::vector<uint8_t> numberedDocument(int lines, WindowRecord w = {})
 {
 	w.windowColor = 7;
 	w.textColor = TEXT;
 	PackageBuilder b;
 	b.header(25, 640, 480).solidRows(1, 640, 480).byte(2).window(w);
-	b.text(test::numberedLines(40)).endOfText().byte(0);
+	b.text(test::numberedLines(lines)).endOfText().byte(0);
 	return b.bytes;
 }
 
-// Visible line i (1 to 15) of a page in the worked example's window.
+std::vector<uint8_t> fortyLines(WindowRecord w = {})
+{
+	return numberedDocument(40, w);
+}
+
+// Visible line i (1 to 15) of a page in that window.
 std::string lineOf(const Snapshot &s, int i)
 {
 	return test::readDrawnText(s, 8, 227 + 16 * i, 16, TEXT);
@@ -82,13 +87,7 @@ TEST(TextViewer, PgDnThenPgUpInTheMiddleReturnsToTheSamePage)
 
 TEST(TextViewer, EndOnAShortDocumentReturnsToTheTop)
 {
-	WindowRecord w;
-	w.windowColor = 7;
-	w.textColor = TEXT;
-	PackageBuilder b;
-	b.header(25, 640, 480).solidRows(1, 640, 480).byte(2).window(w);
-	b.text(test::numberedLines(5)).endOfText().byte(0);
-	const RunResult r = run("key End\nsnap\nkey Esc\n", {}, b.bytes);
+	const RunResult r = run("key End\nsnap\nkey Esc\n", {}, numberedDocument(5));
 	ASSERT_EQ(r.status, 0);
 	EXPECT_EQ(lineOf(r.snapshots[1], 1), "Line 1");
 	EXPECT_EQ(lineOf(r.snapshots[1], 5), "Line 5");

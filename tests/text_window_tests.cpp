@@ -30,48 +30,51 @@ TEST(TextWindowLayout, LineHeightFollowsTheModesTextCell)
 		EXPECT_EQ(lineHeightForMode(mode), 16) << mode;
 }
 
-TEST(TextWindowLayout, PlainWindowOfTheWorkedExample)
+struct SlotCase {
+	const char *name;
+	TextWindowSpec window;
+	int visibleLines;
+	LineSlot first;
+	LineSlot last; // of the last visible line
+};
+
+TEST(TextWindowLayout, PlainAndFramedWindowsPlaceTheirLines)
 {
-	MachineFixture f;
-	Presentation &p = f.presentation();
-	f.kit().setMode(25);
-	p.window = TextWindowSpec{false, 0, 4, 227, 636, 470, 255, 0, 0, 0, 0, 0};
-	drawTextWindow(p);
-	EXPECT_EQ(p.lineHeight, 16);
-	EXPECT_EQ(p.visibleLines, 15);
-	const LineSlot first = lineSlot(p, 1);
-	EXPECT_EQ(first.minx, 4);
-	EXPECT_EQ(first.maxx, 636);
-	EXPECT_EQ(first.miny, 228);
-	EXPECT_EQ(first.maxy, 243);
-	EXPECT_EQ(first.textX, 8);
-	EXPECT_EQ(first.textY, 243);
-	EXPECT_EQ(lineSlot(p, 15).miny, 452);
-	EXPECT_EQ(lineSlot(p, 15).maxy, 467);
+	const SlotCase cases[] = {
+	    {"plain over the lower half",
+	     {false, 0, 4, 227, 636, 470, 255, 0, 0, 0, 0, 0},
+	     15,
+	     {4, 636, 228, 243, 8, 243},
+	     {4, 636, 452, 467, 8, 467}},
+	    {"framed",
+	     {true, 0, 100, 100, 500, 300, 1, 2, 3, 4, 5, 6},
+	     10,
+	     {108, 484, 109, 124, 108, 124},
+	     {108, 484, 253, 268, 108, 268}},
+	};
+	for (const SlotCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		MachineFixture f;
+		Presentation &p = f.presentation();
+		f.kit().setMode(25);
+		p.window = c.window;
+		drawTextWindow(p);
+		EXPECT_EQ(p.lineHeight, 16);
+		EXPECT_EQ(p.visibleLines, c.visibleLines);
+		EXPECT_EQ(lineSlot(p, 1), c.first);
+		EXPECT_EQ(lineSlot(p, c.visibleLines), c.last);
+	}
 }
 
-TEST(TextWindowLayout, FramedWindowSlots)
+TEST(TextWindowLayout, AFramedWindowNeedsSixteenRowsAndTwoLinesForItsFirstLine)
 {
 	MachineFixture f;
 	Presentation &p = f.presentation();
 	f.kit().setMode(25);
-	p.window = TextWindowSpec{true, 0, 100, 100, 500, 300, 1, 2, 3, 4, 5, 6};
-	drawTextWindow(p);
-	EXPECT_EQ(p.visibleLines, 10);
-	const LineSlot first = lineSlot(p, 1);
-	EXPECT_EQ(first.minx, 108);
-	EXPECT_EQ(first.maxx, 484);
-	EXPECT_EQ(first.miny, 109);
-	EXPECT_EQ(first.maxy, 124);
-	EXPECT_EQ(first.textX, 108);
-	EXPECT_EQ(first.textY, 124);
-	EXPECT_EQ(lineSlot(p, 10).maxy, 268);
-
-	// Too small for one line below 16 + 2 x lineHeight rows.
-	p.window.bottom = static_cast<int16_t>(p.window.top + 47);
+	p.window = TextWindowSpec{true, 0, 100, 100, 500, 147, 1, 2, 3, 4, 5, 6};
 	drawTextWindow(p);
 	EXPECT_EQ(p.visibleLines, 0);
-	p.window.bottom = static_cast<int16_t>(p.window.top + 48);
+	p.window.bottom = 148;
 	drawTextWindow(p);
 	EXPECT_EQ(p.visibleLines, 1);
 }

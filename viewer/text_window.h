@@ -15,6 +15,7 @@ struct LineSlot {
 	int16_t maxy = 0;
 	int16_t textX = 0; // text origin: lower-left pixel of the first cell
 	int16_t textY = 0;
+	bool operator==(const LineSlot &) const = default;
 };
 
 extern const char HELP_SHORT[];
