@@ -126,7 +126,7 @@ namespace {
 // number: a Windows program starts with "MZ", a Linux one is ELF.
 const char *playerSystem(const LoadedPackage &file)
 {
-	const std::vector<uint8_t> &b = file.bytes;
+	const std::span<const uint8_t> b = file.bytes;
 	if (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z')
 		return "windows";
 	if (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F')
