@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The player as the build leaves it for announcements: it names no library
 # but glibc's, carries no debug info (only the link to its .debug file
-# beside it) and is at most 512 KB.
+# beside it) and, built with optimisation, is at most 512 KB.
 #
-# Usage: player_file_test.sh PLAYER
+# Usage: player_file_test.sh PLAYER [OPTIMISED (1 or 0)]
 # Exits 77 (skipped) where readelf is missing.
 set -euo pipefail
 
-PLAYER=${1:?usage: player_file_test.sh PLAYER}
+PLAYER=${1:?usage: player_file_test.sh PLAYER [OPTIMISED]}
+OPTIMISED=${2:-1}
 LIMIT=$((512 * 1024))
 command -v readelf >/dev/null || { echo "SKIP: readelf is missing (binutils)"; exit 77; }
 
@@ -27,7 +28,7 @@ grep -qx '\.gnu_debuglink' <<<"$sections" || fail "the player has no .gnu_debugl
 [[ -f "$PLAYER.debug" ]] || fail "no $PLAYER.debug beside the player"
 
 bytes=$(stat -c %s "$PLAYER")
-if ((bytes > LIMIT)); then
+if ((OPTIMISED)) && ((bytes > LIMIT)); then
 	fail "the player is $bytes bytes, more than $LIMIT"
 fi
 ((failures == 0)) || exit 1
