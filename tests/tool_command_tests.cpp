@@ -585,11 +585,15 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 	// info and unpack find the Package behind the Windows player.
 	r = placard(dir, {"info", "ann.exe"});
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("a player of " + std::to_string(windowsPlayer.size()) +
-	                     " bytes and a Package of " +
+	EXPECT_NE(r.out.find("ann.exe: announcement for Windows: a player of " +
+	                     std::to_string(windowsPlayer.size()) + " bytes and a Package of " +
 	                     std::to_string(exe.size() - windowsPlayer.size())),
 	          std::string::npos)
 	    << r.out;
+	r = placard(dir, {"info", "ann.exe", "--json"});
+	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "windows") << r.out;
+	r = placard(dir, {"info", "ann", "--json"});
+	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "linux") << r.out;
 	ASSERT_EQ(placard(dir, {"unpack", "ann.exe", "parts"}).status, 0);
 	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "Thanks ☺\nbye\n");
 

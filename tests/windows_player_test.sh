@@ -240,6 +240,27 @@ step "a click of the left button steps to the next line"
 xdotool click 1
 expect_screen "the page 3 lines down after the click" "$(ref 0004)" "$mode_w" "$mode_h"
 
+step "Alt+Enter shows it full screen, and again in the window"
+window_size() {
+	local x y w h
+	read -r x y w h < <(window_geometry)
+	echo "$w $h"
+}
+windowed=$(window_size)
+wait_for_size() {
+	local want=$1 deadline=$((SECONDS + wait_seconds))
+	until [ "$(window_size)" = "$want" ]; do
+		((SECONDS < deadline)) || fail "the window is $(window_size), not $want"
+		sleep 0.2
+	done
+}
+xdotool key alt+Return
+wait_for_size "1280 1024"
+expect_screen "the page full screen" "$(ref 0004)" "$mode_w" "$mode_h"
+xdotool key alt+Return
+wait_for_size "$windowed"
+expect_screen "the page in the window again" "$(ref 0004)" "$mode_w" "$mode_h"
+
 step "Esc leaves the text window; the text page appears"
 xdotool key Escape
 expect_screen "the text page" "$(ref 0006)" "$text_w" "$text_h" text
@@ -255,4 +276,22 @@ wait "$player_pid"
 status=$?
 player_pid=""
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
+
+step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
+(cd "$work" && exec "$wine" sample.exe >"$work/close.log" 2>&1) &
+player_pid=$!
+window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window appeared the second time: $(cat "$work/close.log")"
+xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+expect_screen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"
+xdotool key alt+F4
+exit_deadline=$((SECONDS + wait_seconds))
+while kill -0 "$player_pid" 2>/dev/null; do
+	((SECONDS < exit_deadline)) || fail "the player did not end after Alt+F4"
+	sleep 0.1
+done
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" = 255 ] || fail "the closed window ended the player with status $status, not 255"
 echo "PASS"

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -96,13 +97,31 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 	return std::nullopt;
 }
 
+namespace {
+
+// The system that an announcement's player is for, by its file's magic
+// number: a Windows program starts with "MZ", a Linux one is ELF.
+const char *playerSystem(const LoadedPackage &file)
+{
+	const std::vector<uint8_t> &b = file.bytes;
+	if (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z')
+		return "windows";
+	if (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F')
+		return "linux";
+	return "unknown";
+}
+
+} // namespace
+
 std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 {
 	std::ostringstream out;
 	out << file.path << ": ";
 	if (file.announcement)
-		out << "announcement: a player of " << file.offset << " bytes and a Package of "
-		    << info.size << " bytes at offset " << file.offset << "\n";
+		out << (std::string_view(playerSystem(file)) == "windows" ? "announcement for Windows"
+		                                                          : "announcement")
+		    << ": a player of " << file.offset << " bytes and a Package of " << info.size
+		    << " bytes at offset " << file.offset << "\n";
 	else
 		out << "Package of " << info.size << " bytes\n";
 	if (info.size > 0) {
@@ -214,6 +233,8 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	j["file"] = file.path;
 	j["fileSize"] = file.bytes.size();
 	j["kind"] = file.announcement ? "announcement" : "package";
+	if (file.announcement)
+		j["player"] = playerSystem(file);
 	j["packageOffset"] = file.offset;
 	j["packageSize"] = info.size;
 	if (info.size > 0) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace placard {
 
@@ -19,28 +20,33 @@ struct ExtendedKey {
 };
 
 constexpr std::array<ExtendedKey, 10> NAVIGATION_KEYS = {{
-    {vk::UP, 72, 141},
-    {vk::DOWN, 80, 145},
-    {vk::LEFT, 75, 115},
-    {vk::RIGHT, 77, 116},
-    {vk::HOME, 71, 119},
-    {vk::END, 79, 117},
-    {vk::PRIOR, 73, 132},
-    {vk::NEXT, 81, 118},
-    {vk::INSERT, 82, 146},
-    {vk::DEL, 83, 147},
+    {vk::UP, scan::UP, scan::CTRL_UP},
+    {vk::DOWN, scan::DOWN, scan::CTRL_DOWN},
+    {vk::LEFT, scan::LEFT, scan::CTRL_LEFT},
+    {vk::RIGHT, scan::RIGHT, scan::CTRL_RIGHT},
+    {vk::HOME, scan::HOME, scan::CTRL_HOME},
+    {vk::END, scan::END, scan::CTRL_END},
+    {vk::PRIOR, scan::PAGE_UP, scan::CTRL_PAGE_UP},
+    {vk::NEXT, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
+    {vk::INSERT, scan::INSERT, scan::CTRL_INSERT},
+    {vk::DEL, scan::DELETE, scan::CTRL_DELETE},
 }};
 
-// F1 to F10 are 59 to 68, with Shift 84 to 93, Ctrl 94 to 103, Alt 104 to
-// 113; F11 and F12 are 133 and 134, then 135, 136; 137, 138; 139, 140.
+// Alt takes precedence over Ctrl, and Ctrl over Shift.
 KeyAction functionKey(int number, const KeyModifiers &m)
 {
 	int code = 0;
 	if (number <= 10) {
-		const int base = m.alt ? 104 : m.ctrl ? 94 : m.shift ? 84 : 59;
+		const int base = m.alt     ? scan::ALT_F1
+		                 : m.ctrl  ? scan::CTRL_F1
+		                 : m.shift ? scan::SHIFT_F1
+		                           : scan::F1;
 		code = base + number - 1;
 	} else {
-		const int base = m.alt ? 139 : m.ctrl ? 137 : m.shift ? 135 : 133;
+		const int base = m.alt     ? scan::ALT_F11
+		                 : m.ctrl  ? scan::CTRL_F11
+		                 : m.shift ? scan::SHIFT_F11
+		                           : scan::F11;
 		code = base + number - 11;
 	}
 	return {KeyActionKind::Extended, static_cast<uint8_t>(code)};
@@ -59,15 +65,15 @@ KeyAction mapVirtualKey(uint16_t key, KeyModifiers m)
 
 	switch (key) {
 	case vk::ESCAPE:
-		return {KeyActionKind::Character, 27};
+		return {KeyActionKind::Character, charcode::ESC};
 	case vk::RETURN:
-		return {KeyActionKind::Character, 13};
+		return {KeyActionKind::Character, charcode::ENTER};
 	case vk::BACK:
-		return {KeyActionKind::Character, 8};
+		return {KeyActionKind::Character, charcode::BACKSPACE};
 	case vk::TAB:
 		if (m.shift)
-			return {KeyActionKind::Extended, 15};
-		return {KeyActionKind::Character, 9};
+			return {KeyActionKind::Extended, scan::SHIFT_TAB};
+		return {KeyActionKind::Character, charcode::TAB};
 	default:
 		break;
 	}
