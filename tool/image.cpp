@@ -253,7 +253,7 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 RgbaImage loadImage(const std::string &path, const TargetSize &target)
 {
 	const std::vector<uint8_t> bytes = readFileBytes(path);
-	if (std::optional<RgbaImage> jpeg = decodeJpeg(bytes, target))
+	if (std::optional<RgbaImage> jpeg = decodeJpeg(bytes, target, path))
 		return std::move(*jpeg);
 	int w = 0, h = 0, channels = 0;
 	stbi_uc *data =
