@@ -1,7 +1,8 @@
 // The benchmarks' console reporter that also keeps each benchmark's time per
-// iteration (the median when repeated), and their common main: five
-// repetitions unless asked otherwise, so that ratios of medians stay
-// steady on a busy machine.
+// iteration (the median when repeated), and their common start: ten
+// repetitions in random interleaving unless asked otherwise, so that a
+// benchmark and its baseline share the machine's ups and downs and ratios
+// of medians stay steady on a busy machine.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -54,14 +55,21 @@ inline bool initializeBenchmarks(int argc, char **argv)
 {
 	std::vector<char *> args(argv, argv + argc);
 	bool repetitionsGiven = false;
-	for (int i = 1; i < argc; ++i)
+	bool interleavingGiven = false;
+	for (int i = 1; i < argc; ++i) {
 		repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-	static char repetitions[] = "--benchmark_repetitions=5";
+		interleavingGiven |=
+		    std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+	}
+	static char repetitions[] = "--benchmark_repetitions=10";
 	static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+	static char interleaving[] = "--benchmark_enable_random_interleaving=true";
 	if (!repetitionsGiven) {
 		args.push_back(repetitions);
 		args.push_back(aggregatesOnly);
 	}
+	if (!interleavingGiven)
+		args.push_back(interleaving);
 	int count = static_cast<int>(args.size());
 	args.push_back(nullptr);
 	benchmark::Initialize(&count, args.data());

@@ -59,28 +59,6 @@ void skipToEndOfText(Presentation &p)
 
 } // namespace
 
-void waitForKeyOrClick(Presentation &p)
-{
-	GraphicsKit &kit = p.kit;
-	TextConsole &console = p.console;
-	// After a mode change the kit reports no mouse until it is set up again.
-	kit.mouseFinish();
-	p.mouseButtons = static_cast<int16_t>(kit.mouseInit());
-	while (p.mouseButtons > 0)
-		kit.mouseState(p.mouseX, p.mouseY, p.mouseButtons);
-	while (console.keyPressed())
-		console.readKey();
-	bool keyRead = false;
-	do {
-		keyRead = false;
-		if (console.keyPressed()) {
-			console.readKey();
-			keyRead = true;
-		}
-		kit.mouseState(p.mouseX, p.mouseY, p.mouseButtons);
-	} while (!keyRead && p.mouseButtons <= 0);
-}
-
 void reportUnsupportedMode(Presentation &p)
 {
 	p.kit.setMode(3);

@@ -12,7 +12,6 @@ struct Presentation;
 // status 0 at the normal end, 1 after the unsupported-mode report).
 void runPresentation(Presentation &p);
 
-void waitForKeyOrClick(Presentation &p);
 [[noreturn]] void reportUnsupportedMode(Presentation &p);
 
 constexpr int UNSUPPORTED_MODE_STATUS = 1;

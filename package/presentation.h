@@ -78,4 +78,8 @@ struct Presentation {
 	int16_t centreY = 0;
 };
 
+// Returns when a key has been read or a mouse button is down; the keys
+// typed before it and a button held as it begins do not count.
+void waitForKeyOrClick(Presentation &p);
+
 } // namespace placard

@@ -3,9 +3,11 @@
 // a script or snapshots are set.
 #include "platform/display_factory.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace placard {
 
@@ -25,6 +27,13 @@ std::unique_ptr<Display> makeAuto(const Settings &settings,
                                   [[maybe_unused]] const std::string &title, std::string &error)
 {
 	[[maybe_unused]] std::string ignored;
+#if PLACARD_HAVE_WIN32
+	// Windows always has a desktop to show a window on; an input script or a
+	// snapshot folder asks for a headless run. A window that cannot open
+	// says why.
+	if (!settings.inputScript && !settings.snapshotDir)
+		return makeWin32Display(settings, title, error);
+#endif
 #if PLACARD_HAVE_SDL
 	if (graphicalDisplayAvailable()) {
 		if (auto display = makeSdlDisplay(settings, title, ignored))

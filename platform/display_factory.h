@@ -18,7 +18,8 @@ inline constexpr const char *NO_DISPLAY_MESSAGE =
 // The back end that the settings ask for; `auto` takes the first of sdl and
 // terminal that this build has and that can start, then headless where
 // PLACARD_INPUT or PLACARD_SNAPSHOTS is set, and fails with
-// NO_DISPLAY_MESSAGE otherwise. On failure
+// NO_DISPLAY_MESSAGE otherwise (on Windows: the window, unless the
+// headless settings are given). On failure
 // returns null and says why in `error`. `title` names what is presented (a
 // window's title).
 std::unique_ptr<Display> makeDisplay(const Settings &settings, const std::string &title,
@@ -33,6 +34,10 @@ std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::stri
 #if PLACARD_HAVE_SDL
 std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
                                         std::string &error);
+#endif
+#if PLACARD_HAVE_WIN32
+std::unique_ptr<Display> makeWin32Display(const Settings &settings, const std::string &title,
+                                          std::string &error);
 #endif
 #if PLACARD_HAVE_TERMINAL
 std::unique_ptr<Display> makeTerminalDisplay(const Settings &settings, std::string &error);

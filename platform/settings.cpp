@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#ifdef _WIN32
+#include <map>
+
+#include "platform/win32/private/wide_text.h"
+#endif
+
 namespace placard {
 
 namespace {
@@ -107,8 +113,21 @@ std::optional<std::string> readSettings(Settings &settings, const EnvLookup &loo
 
 std::optional<std::string> readSettingsFromEnvironment(Settings &settings)
 {
+#ifdef _WIN32
+	// Windows keeps the environment in UTF-16; getenv would give it in the
+	// ANSI code page, which cannot spell every folder name. Paths here are
+	// UTF-8, as everywhere in the platform layer.
+	std::map<std::string, std::string> values;
+	return readSettings(settings, [&values](const char *name) -> const char * {
+		const wchar_t *value = _wgetenv(toWide(name).c_str());
+		if (value == nullptr)
+			return nullptr;
+		return values.insert_or_assign(name, toUtf8(value)).first->second.c_str();
+	});
+#else
 	return readSettings(settings,
 	                    [](const char *name) -> const char * { return std::getenv(name); });
+#endif
 }
 
 std::optional<DisplayKind> parseDisplayKind(std::string_view name)

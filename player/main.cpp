@@ -1,7 +1,6 @@
 // placard-player: presents the Package appended behind its own executable.
 // It takes no arguments (any given are ignored) and reads no configuration
 // but the display settings of the platform layer.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -11,6 +10,7 @@
 #include "package/presentation.h"
 #include "platform/display_factory.h"
 #include "platform/machine.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ struct OffsetSlot {
     {'P', 'L', 'A', 'C', 'A', 'R', 'D', '-', 'O', 'F', 'F', 'S', 'E', 'T', '-', '1'}, 0};
 
 // An exception that nothing catches ends the player with one line on
-// standard error. The C++ library's own handler would do the same with the
-// exception's type spelled out, but it brings a whole name demangler into
-// every announcement (some 45 KB); this definition takes the place of the
-// library's default handler, so its code is never linked.
+// standard error (on Windows where there is none, a message box). The C++ library's own handler
+// would do the same with the exception's type spelled out, but it brings a whole name demangler
+// into every announcement (some 45 KB); this definition takes the place of the library's default
+// handler, so its code is never linked.
 [[noreturn]] void terminateWithMessage() noexcept
 {
 	const char *what = "an unexpected exception";
@@ -39,7 +39,7 @@ struct OffsetSlot {
 		} catch (...) {
 		}
 	}
-	std::fprintf(stderr, "placard: internal error: %s\n", what);
+	placard::reportProblem(std::string("internal error: ") + what);
 	std::abort();
 }
 
@@ -54,13 +54,13 @@ int main()
 {
 	placard::Settings settings;
 	if (auto error = placard::readSettingsFromEnvironment(settings)) {
-		std::fprintf(stderr, "placard: %s\n", error->c_str());
+		placard::reportProblem(*error);
 		return 2;
 	}
 	std::string error;
 	auto display = placard::makeDisplay(settings, "", error);
 	if (!display) {
-		std::fprintf(stderr, "placard: %s\n", error.c_str());
+		placard::reportProblem(error);
 		return 2;
 	}
 	placard::Machine machine(settings, *display);

@@ -477,7 +477,7 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, "placard: program: neither an announcement nor a Package: its first byte, "
-	                 "127, is not a video mode\n");
+	                 "127, is not a video mode (a program)\n");
 
 	r = placard(dir, {"modes"});
 	EXPECT_EQ(r.status, 0);
@@ -546,7 +546,8 @@ TEST_F(ToolCommand, HelpAndVersion)
 	Outcome r = placard(dir, {"--version"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out.rfind("placard ", 0), 0u);
-	for (const char *command : {"build", "info", "unpack", "play", "render", "preview", "modes"}) {
+	for (const char *command :
+	     {"build", "exe", "info", "unpack", "play", "render", "preview", "modes"}) {
 		r = placard(dir, {command, "--help"});
 		EXPECT_EQ(r.status, 0) << command;
 		EXPECT_NE(r.out.find("Usage: placard " + std::string(command)), std::string::npos) << r.out;
@@ -554,6 +555,97 @@ TEST_F(ToolCommand, HelpAndVersion)
 	r = placard(dir, {});
 	EXPECT_EQ(r.status, 2);
 }
+
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+// The Windows player that the tool carries is the one the build made, and
+// an announcement for Windows holds the very Package of the Linux one.
+TEST_F(ToolCommand, AnnouncementsForWindows)
+{
+	const std::string windowsPlayer = slurp(PLACARD_WINDOWS_PLAYER_PATH);
+	const std::vector<std::string> recipe = {"sky.ppm", "--document", "doc.txt",
+	                                         "--page",  "page.txt",   "--framed"};
+	std::vector<std::string> args = {"build"};
+	args.insert(args.end(), recipe.begin(), recipe.end());
+	std::vector<std::string> linuxArgs = args;
+	linuxArgs.insert(linuxArgs.end(), {"-o", "ann"});
+	args.insert(args.end(), {"--windows", "-o", "ann.exe"});
+	Outcome r = placard(dir, args);
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("ann.exe: Windows announcement of"), std::string::npos) << r.out;
+	EXPECT_EQ(r.err.find("ends in .exe"), std::string::npos) << r.err;
+	ASSERT_EQ(placard(dir, linuxArgs).status, 0);
+
+	const std::string exe = slurp(dir / "ann.exe");
+	const std::string linux = slurp(dir / "ann");
+	const std::size_t linuxPlayer = fs::file_size(PLACARD_PLAYER_PATH);
+	ASSERT_GT(exe.size(), windowsPlayer.size());
+	EXPECT_EQ(exe.substr(0, windowsPlayer.size()), windowsPlayer);
+	EXPECT_EQ(exe.substr(windowsPlayer.size()), linux.substr(linuxPlayer));
+
+	// info and unpack find the Package behind the Windows player.
+	r = placard(dir, {"info", "ann.exe"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("ann.exe: announcement for Windows: a player of " +
+	                     std::to_string(windowsPlayer.size()) + " bytes and a Package of " +
+	                     std::to_string(exe.size() - windowsPlayer.size())),
+	          std::string::npos)
+	    << r.out;
+	r = placard(dir, {"info", "ann.exe", "--json"});
+	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "windows") << r.out;
+	r = placard(dir, {"info", "ann", "--json"});
+	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "linux") << r.out;
+	ASSERT_EQ(placard(dir, {"unpack", "ann.exe", "parts"}).status, 0);
+	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "Thanks ☺\nbye\n");
+
+	// exe makes the same file from the Linux announcement, from the Windows
+	// one and from the bare Package; a name without .exe is warned about.
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "--document", "doc.txt", "--page", "page.txt",
+	                        "--framed", "--package-only", "-o", "bare"})
+	              .status,
+	          0);
+	for (const char *from : {"ann", "ann.exe", "bare"}) {
+		r = placard(dir, {"exe", from, "-o", "again.exe", "--force"});
+		EXPECT_EQ(r.status, 0) << from << ": " << r.err;
+		EXPECT_EQ(slurp(dir / "again.exe"), exe) << from;
+	}
+	r = placard(dir, {"exe", "ann", "-o", "again"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.err.find("again: Windows runs a program only from a name that ends in .exe"),
+	          std::string::npos)
+	    << r.err;
+	struct stat st {};
+	ASSERT_EQ(stat((dir / "again").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+	struct Case {
+		std::vector<std::string> args;
+		int status;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {{"build", "sky.ppm", "--windows", "--package-only", "-o", "out"},
+	     2,
+	     "--package-only writes no player; --windows does not apply"},
+	    {{"exe", "ann", "-o", "ann.exe"}, 1, "ann.exe: exists already"},
+	    {{"exe", "missing", "-o", "out"}, 1, "missing"},
+	    {{"exe", "ann", "--offset", "999999999", "-o", "out"}, 1, "lies beyond the file"},
+	};
+	for (const Case &c : cases) {
+		r = placard(dir, c.args);
+		EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_FALSE(exists("out")) << c.message;
+	}
+}
+#else
+TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
+{
+	const Outcome r = placard(dir, {"build", "sky.ppm", "--windows", "-o", "ann.exe"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("this placard has no Windows player"), std::string::npos) << r.err;
+	EXPECT_FALSE(exists("ann.exe"));
+}
+#endif
 
 } // namespace
 } // namespace placard

@@ -229,6 +229,14 @@ TEST(ToolText, WrappingBreaksAtSpacesWithinTheWidth)
 	EXPECT_EQ(wrapLines(t, 8), 1);
 	EXPECT_EQ(t.lines.size(), 2u);
 	EXPECT_EQ(t.bytes, bytes({9, 'a', 'b', 13, 10, 'c', 'd'}));
+	// A tab wider than the room after the indent still moves on.
+	ConvertedText indented = convertText("    \tx y", "x", keep);
+	EXPECT_EQ(wrapLines(indented, 8), 1);
+	EXPECT_EQ(indented.bytes,
+	          bytes({' ', ' ', ' ', ' ', 9, 13, 10, ' ', ' ', ' ', ' ', 'x', ' ', 'y'}));
+	ConvertedText last = convertText("    \t", "x", keep);
+	EXPECT_EQ(wrapLines(last, 8), 1);
+	EXPECT_EQ(last.bytes, bytes({' ', ' ', ' ', ' ', 9}));
 }
 
 } // namespace

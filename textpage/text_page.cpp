@@ -3,7 +3,6 @@
 // or click.
 #include "textpage/text_page.h"
 
-#include "driver/driver.h"
 #include "package/presentation.h"
 #include "platform/graphics_kit.h"
 #include "platform/text_console.h"

@@ -3,6 +3,7 @@
 #include "tool/build.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -357,6 +358,10 @@ void checkOptions(const BuildOptions &o)
 		throw UsageError("--player does not apply to --html: the page carries the web player");
 	if (o.title && !o.html)
 		throw UsageError("--title applies to --html only");
+	if (o.windows && o.packageOnly)
+		throw UsageError("--package-only writes no player; --windows does not apply");
+	if (o.windows && o.html)
+		throw UsageError("--windows and --html each choose what is written; give one");
 }
 
 // The options with the announcement.json of --from DIR behind them.
@@ -384,6 +389,22 @@ const KitMode &chooseMode(const Sources &s)
 	throw UsageError("--mode " + std::to_string(modeCode) + ": " + message);
 }
 
+// A player's bytes cut to its stamped length; `name` says where they came
+// from.
+std::vector<uint8_t> stampedPlayer(std::vector<uint8_t> player, const std::string &name)
+{
+	uint32_t packageOffset = 0;
+	if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
+		throw ToolError(name + ": not a placard player (it carries no Package offset)");
+	if (packageOffset > player.size())
+		throw ToolError(name + ": a player of " + std::to_string(player.size()) +
+		                " bytes that says its Package begins at " + std::to_string(packageOffset) +
+		                "; the build did not stamp it");
+	// An announcement given as the player: its own Package goes.
+	player.resize(packageOffset);
+	return player;
+}
+
 struct Player {
 	std::vector<uint8_t> bytes; // up to where its Package begins
 	uint32_t packageOffset = 0;
@@ -400,17 +421,8 @@ Player loadPlayer(const BuildOptions &o)
 	}
 	if (o.packageOnly)
 		return player;
-	const std::string path = findPlayer(o.player);
-	player.bytes = readFileBytes(path);
-	if (!findPackageOffset(player.bytes.data(), player.bytes.size(), player.packageOffset) ||
-	    player.packageOffset == 0)
-		throw ToolError(path + ": not a placard player (it carries no Package offset)");
-	if (player.packageOffset > player.bytes.size())
-		throw ToolError(path + ": a player of " + std::to_string(player.bytes.size()) +
-		                " bytes that says its Package begins at " +
-		                std::to_string(player.packageOffset) + "; the build did not stamp it");
-	// An announcement given as the player: its own Package goes.
-	player.bytes.resize(player.packageOffset);
+	player.bytes = readPlayer(o.player, o.windows);
+	player.packageOffset = static_cast<uint32_t>(player.bytes.size());
 	return player;
 }
 
@@ -872,12 +884,40 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	return result;
 }
 
+std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
+{
+	if (windows && !path) {
+		const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Windows);
+		if (carried.empty())
+			throw ToolError("this placard has no Windows player: it was built where mingw-w64 "
+			                "was missing (Debian's g++-mingw-w64-x86-64-posix and "
+			                "libz-mingw-w64-dev); --player PATH names a placard-player.exe");
+		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
+	}
+	const std::string file = findPlayer(path);
+	return stampedPlayer(readFileBytes(file), file);
+}
+
+void checkWindowsName(const std::string &output, const WarningSink &warn)
+{
+	std::string extension = fs::path(output).extension().string();
+	std::transform(extension.begin(), extension.end(), extension.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (extension != ".exe")
+		warn(output + ": Windows runs a program only from a name that ends in .exe");
+}
+
 void runBuild(const BuildOptions &options, const WarningSink &warn)
 {
 	const BuildResult r = buildAnnouncement(options, warn);
+	if (options.windows)
+		checkWindowsName(options.output, warn);
 	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
 	                    options.force);
-	const char *what = options.html ? "web page" : options.packageOnly ? "Package" : "announcement";
+	const char *what = options.html          ? "web page"
+	                   : options.packageOnly ? "Package"
+	                   : options.windows     ? "Windows announcement"
+	                                         : "announcement";
 	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(), what,
 	            r.file.size(), r.mode, r.width, r.height,
 	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()

@@ -58,6 +58,7 @@ struct BuildOptions {
 	bool force = false;
 	std::optional<std::string> from; // a folder that `placard unpack` wrote
 	std::optional<std::string> player;
+	bool windows = false; // behind the Windows player that placard carries
 };
 
 struct BuildResult {
@@ -79,5 +80,15 @@ BuildResult buildAnnouncement(const BuildOptions &options, const WarningSink &wa
 
 // The whole command: builds and writes the output; returns the exit status.
 void runBuild(const BuildOptions &options, const WarningSink &warn);
+
+// The player that an announcement starts with, cut to its stamped length
+// (an announcement given as the player loses its own Package): the file at
+// `path` when given, else the Windows player that this placard carries
+// (`windows`), else the player installed beside placard. Throws ToolError.
+std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows);
+
+// Warns when a Windows announcement's name does not end in .exe, the only
+// names that Windows runs.
+void checkWindowsName(const std::string &output, const WarningSink &warn);
 
 } // namespace placard

@@ -1,11 +1,14 @@
 // The players carried inside the tool: their bytes are generated into the
-// build tree by placard-embed (see tool/CMakeLists.txt).
+// build tree by placard-embed (see tool/CMakeLists.txt), empty where the
+// build has no such player.
 #include "tool/embedded_players.h"
 
 #include <cstddef>
 
 extern const unsigned char PLACARD_WEB_PLAYER[];
 extern const std::size_t PLACARD_WEB_PLAYER_SIZE;
+extern const unsigned char PLACARD_WINDOWS_PLAYER[];
+extern const std::size_t PLACARD_WINDOWS_PLAYER_SIZE;
 
 namespace placard {
 
@@ -16,7 +19,8 @@ std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target)
 		return {reinterpret_cast<const std::uint8_t *>(PLACARD_WEB_PLAYER),
 		        PLACARD_WEB_PLAYER_SIZE};
 	case PlayerTarget::Windows:
-		return {};
+		return {reinterpret_cast<const std::uint8_t *>(PLACARD_WINDOWS_PLAYER),
+		        PLACARD_WINDOWS_PLAYER_SIZE};
 	}
 	return {};
 }

@@ -9,7 +9,8 @@ namespace placard {
 
 enum class PlayerTarget { Web, Windows };
 
-// The player's bytes; empty when this build of the tool has none. Web: the
+// The player's bytes; empty when this build of the tool has none. Windows:
+// the stamped placard-player.exe. Web: the
 // page template that `placard html` fills (platform/web/page.html with the
 // player's script in it).
 std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target);

@@ -1,8 +1,11 @@
 // Describing and unpacking a Package.
 #include "tool/inspect.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -87,22 +90,56 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 	const std::string at = file.offset > 0 ? " at offset " + std::to_string(file.offset) : "";
 	if (info.size == 0)
 		return file.path + ": neither an announcement nor a Package: it is empty" + at;
-	if (!info.kitMode)
+	if (!info.kitMode) {
+		// What it is instead, where that is plain from its first bytes.
+		const std::span<const uint8_t> b(file.bytes.data() + file.offset,
+		                                 file.bytes.size() - file.offset);
+		const auto starts = [&](std::string_view magic) {
+			return b.size() >= magic.size() &&
+			       std::equal(magic.begin(), magic.end(), b.begin(),
+			                  [](char m, uint8_t c) { return static_cast<uint8_t>(m) == c; });
+		};
+		std::string kind;
+		if (starts("\x7F"
+		           "ELF") ||
+		    starts("MZ"))
+			kind = " (a program)";
+		else if (starts("\x89PNG") || starts("\xFF\xD8\xFF") || starts("GIF8") || starts("BM"))
+			kind = " (a picture: placard build takes it)";
 		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
-		       std::to_string(info.modeCode) + ", is not a video mode";
+		       std::to_string(info.modeCode) + ", is not a video mode" + kind;
+	}
 	if (!info.headerComplete)
 		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
 		       " bytes" + at + " are too few for a picture header";
 	return std::nullopt;
 }
 
+namespace {
+
+// The system that an announcement's player is for, by its file's magic
+// number: a Windows program starts with "MZ", a Linux one is ELF.
+const char *playerSystem(const LoadedPackage &file)
+{
+	const std::vector<uint8_t> &b = file.bytes;
+	if (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z')
+		return "windows";
+	if (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F')
+		return "linux";
+	return "unknown";
+}
+
+} // namespace
+
 std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 {
 	std::ostringstream out;
 	out << file.path << ": ";
 	if (file.announcement)
-		out << "announcement: a player of " << file.offset << " bytes and a Package of "
-		    << info.size << " bytes at offset " << file.offset << "\n";
+		out << (std::string_view(playerSystem(file)) == "windows" ? "announcement for Windows"
+		                                                          : "announcement")
+		    << ": a player of " << file.offset << " bytes and a Package of " << info.size
+		    << " bytes at offset " << file.offset << "\n";
 	else
 		out << "Package of " << info.size << " bytes\n";
 	if (info.size > 0) {
@@ -214,6 +251,8 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	j["file"] = file.path;
 	j["fileSize"] = file.bytes.size();
 	j["kind"] = file.announcement ? "announcement" : "package";
+	if (file.announcement)
+		j["player"] = playerSystem(file);
 	j["packageOffset"] = file.offset;
 	j["packageSize"] = info.size;
 	if (info.size > 0) {

@@ -8,9 +8,14 @@
 
 #include <memory>
 
+#include "tool/tool_error.h"
+
 namespace placard {
 
 namespace {
+
+// Four bytes each: a gigabyte.
+constexpr uint64_t MAX_DECODED_PIXELS = uint64_t(1) << 28;
 
 struct TjDeleter {
 	void operator()(void *handle) const { tjDestroy(handle); }
@@ -18,7 +23,8 @@ struct TjDeleter {
 
 } // namespace
 
-std::optional<RgbaImage> decodeJpeg(std::span<const uint8_t> bytes, const TargetSize &target)
+std::optional<RgbaImage> decodeJpeg(std::span<const uint8_t> bytes, const TargetSize &target,
+                                    const std::string &name)
 {
 	if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
 		return std::nullopt;
@@ -45,6 +51,9 @@ std::optional<RgbaImage> decodeJpeg(std::span<const uint8_t> bytes, const Target
 		if (w >= wantWidth && h >= wantHeight && w <= width && w * h < outWidth * outHeight)
 			outWidth = w, outHeight = h;
 	}
+	if (static_cast<uint64_t>(outWidth) * static_cast<uint64_t>(outHeight) > MAX_DECODED_PIXELS)
+		throw ToolError(name + ": the picture is " + std::to_string(width) + " x " +
+		                std::to_string(height) + " pixels, too many to decode");
 	RgbaImage image;
 	image.width = outWidth;
 	image.height = outHeight;

@@ -17,7 +17,9 @@ namespace placard {
 // Nothing when `bytes` are not a JPEG that libjpeg-turbo can decode (the
 // caller then tries its other reader, which says what is wrong). `target`
 // gives, for the picture's full size, the smallest size it may be decoded
-// to.
-std::optional<RgbaImage> decodeJpeg(std::span<const uint8_t> bytes, const TargetSize &target);
+// to. Throws ToolError, naming `name`, for a picture too large to decode
+// even reduced.
+std::optional<RgbaImage> decodeJpeg(std::span<const uint8_t> bytes, const TargetSize &target,
+                                    const std::string &name);
 
 } // namespace placard

@@ -11,6 +11,7 @@
 
 #include "platform/settings.h"
 #include "tool/build.h"
+#include "tool/exe.h"
 #include "tool/inspect.h"
 #include "tool/kit_modes.h"
 #include "tool/present.h"
@@ -181,6 +182,26 @@ int main(int argc, char **argv)
 	    ->add_option("--player", build.player,
 	                 "The player to use instead of the one installed with placard")
 	    ->type_name("PATH");
+	buildCmd->add_flag("--windows", build.windows,
+	                   "An announcement for Windows: the Package behind the Windows player "
+	                   "(name it NAME.exe)");
+
+	ExeOptions exe;
+	CLI::App *exeCmd = app.add_subcommand(
+	    "exe", "Make an announcement for Windows from an announcement or a bare Package");
+	exeCmd->add_option("ANNOUNCEMENT", exe.input, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	exeCmd->add_option("-o,--output", exe.output, "The .exe to write")
+	    ->required()
+	    ->type_name("OUT");
+	exeCmd->add_option("--offset", exe.offset, "Read the Package from this byte of ANNOUNCEMENT")
+	    ->type_name("N");
+	exeCmd
+	    ->add_option("--player", exe.player,
+	                 "The Windows player to use instead of the one placard carries")
+	    ->type_name("PATH");
+	exeCmd->add_flag("--force", exe.force, "Replace an existing output file");
 
 	bool json = false, check = false;
 	std::string infoFile;
@@ -293,6 +314,8 @@ int main(int argc, char **argv)
 			if (wrap || noWrap)
 				build.wrap = wrap;
 			runBuild(build, warn);
+		} else if (*exeCmd) {
+			runExe(exe, warn);
 		} else if (*infoCmd) {
 			const LoadedPackage file = loadPackageFile(infoFile, infoOffset);
 			const PackageInfo info = inspectPackage(file);

@@ -541,7 +541,10 @@ int wrapLines(ConvertedText &text, int width)
 			std::size_t fits = 0; // bytes that fit in the width
 			while (fits < rest.size() && shown + displayWidth(rest[fits]) <= width)
 				shown += displayWidth(rest[fits++]);
-			if (fits == rest.size()) {
+			// Something beyond the indent goes on every line, even a tab
+			// that is wider than the room left.
+			fits = std::max(fits, indent + 1);
+			if (fits >= rest.size()) {
 				out.push_back(std::move(rest));
 				break;
 			}

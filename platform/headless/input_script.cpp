@@ -8,6 +8,10 @@
 
 #include "platform/pc_keys.h"
 
+#ifdef _WIN32
+#include "platform/win32/private/wide_text.h"
+#endif
+
 namespace placard {
 
 namespace {
@@ -275,7 +279,12 @@ std::optional<std::string> readInputScript(const std::string &path,
                                            std::vector<ScriptEvent> &events)
 {
 	const std::string where = "input script " + path;
+#ifdef _WIN32
+	// The path is UTF-8; fopen would take it in the ANSI code page.
+	std::FILE *file = _wfopen(toWide(path).c_str(), L"rb");
+#else
 	std::FILE *file = std::fopen(path.c_str(), "rb");
+#endif
 	if (file == nullptr)
 		return where + ": cannot open it: " + std::strerror(errno);
 	std::string text;

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <vector>
 
 #include "platform/headless/private/png_writer.h"
+#include "platform/headless/private/snapshot_files.h"
 
 namespace placard {
 
@@ -37,46 +38,12 @@ std::string snapshotNumber(unsigned n)
 	return buffer;
 }
 
-std::string errnoText()
-{
-	return std::strerror(errno);
-}
-
-std::optional<std::string> writeWhole(const std::filesystem::path &path, const std::string &bytes)
-{
-	std::FILE *file = std::fopen(path.c_str(), "wb");
-	if (file == nullptr)
-		return "cannot create " + path.string() + ": " + errnoText();
-	const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-	const int writeErrno = errno;
-	const bool closed = std::fclose(file) == 0;
-	if (!written || !closed) {
-		const std::string message =
-		    "cannot write " + path.string() + ": " + std::strerror(written ? errno : writeErrno);
-		std::remove(path.c_str());
-		return message;
-	}
-	return std::nullopt;
-}
-
-std::optional<std::string> writePng(const std::filesystem::path &path, const Screen &screen)
+std::optional<std::string> writePng(const std::string &path, const Screen &screen)
 {
 	const std::string png = encodeScreenPng(screen);
 	if (png.empty())
-		return "no picture of the screen to write to " + path.string();
-	return writeWhole(path, png);
-}
-
-std::optional<std::string> moveIntoPlace(const std::filesystem::path &from,
-                                         const std::filesystem::path &to)
-{
-	std::error_code error;
-	std::filesystem::rename(from, to, error);
-	if (error) {
-		std::filesystem::remove(from, error);
-		return "cannot rename " + from.string() + " to " + to.string() + ": " + error.message();
-	}
-	return std::nullopt;
+		return "no picture of the screen to write to " + path;
+	return snapshot_files::writeWhole(path, png);
 }
 
 } // namespace
@@ -117,40 +84,36 @@ std::string encodeScreenFile(const Screen &screen)
 
 std::optional<std::string> SnapshotWriter::prepare()
 {
-	const std::string where = "snapshot folder " + folder_.string();
-	std::error_code error;
-	if (std::filesystem::exists(folder_, error) && !std::filesystem::is_directory(folder_, error))
-		return where + ": cannot create it: a file of that name is in the way";
-	std::filesystem::create_directories(folder_, error);
-	if (error)
-		return where + ": cannot create it: " + error.message();
-	for (const auto &entry : std::filesystem::directory_iterator(folder_, error)) {
-		if (isSnapshotName(entry.path().filename().string())) {
-			std::error_code ignored;
-			std::filesystem::remove(entry.path(), ignored);
-		}
+	const std::string where = "snapshot folder " + folder_;
+	if (auto error = snapshot_files::makeFolder(folder_, where))
+		return error;
+	std::vector<std::string> names;
+	const std::optional<std::string> error = snapshot_files::listFolder(folder_, where, names);
+	for (const std::string &name : names) {
+		if (isSnapshotName(name))
+			snapshot_files::removeFile(snapshot_files::join(folder_, name));
 	}
-	if (error)
-		return where + ": cannot read it: " + error.message();
-	return std::nullopt;
+	return error;
 }
 
 std::optional<std::string> SnapshotWriter::save(const Screen &screen)
 {
 	const std::string number = snapshotNumber(++count_);
-	const std::filesystem::path png = folder_ / (number + ".png");
-	const std::filesystem::path screenFile = folder_ / (number + ".screen");
-	const std::filesystem::path pngPart = folder_ / ("." + number + ".png" + PART_SUFFIX);
-	const std::filesystem::path screenPart = folder_ / ("." + number + ".screen" + PART_SUFFIX);
+	using snapshot_files::join;
+	const std::string png = join(folder_, number + ".png");
+	const std::string screenFile = join(folder_, number + ".screen");
+	const std::string pngPart = join(folder_, "." + number + ".png" + PART_SUFFIX);
+	const std::string screenPart = join(folder_, "." + number + ".screen" + PART_SUFFIX);
 
 	// The .screen file is what tests read: it is saved even when the
 	// picture cannot be.
 	std::optional<std::string> pngError = writePng(pngPart, screen);
 	if (!pngError)
-		pngError = moveIntoPlace(pngPart, png);
-	std::optional<std::string> screenError = writeWhole(screenPart, encodeScreenFile(screen));
+		pngError = snapshot_files::moveIntoPlace(pngPart, png);
+	std::optional<std::string> screenError =
+	    snapshot_files::writeWhole(screenPart, encodeScreenFile(screen));
 	if (!screenError)
-		screenError = moveIntoPlace(screenPart, screenFile);
+		screenError = snapshot_files::moveIntoPlace(screenPart, screenFile);
 	return screenError ? screenError : pngError;
 }
 

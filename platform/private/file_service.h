@@ -28,7 +28,11 @@ private:
 
 	ProgramImage image_;
 	Source source_ = Source::None;
+#ifdef _WIN32
+	void *handle_ = nullptr; // the open file's HANDLE
+#else
 	int fd_ = -1;
+#endif
 	uint32_t position_ = 0;
 };
 

@@ -261,7 +261,17 @@ for (const f of fixtures) {
 	await page.mouse.move(centre.x, centre.y + MOVE);
 	await settle(page);
 	sameScreen(`${f.name}: after a mouse move`, await canvasImage(page), f.reference(4));
-	await page.mouse.click(centre.x, centre.y + MOVE);
+	// The quickest click, as the headless script's press and release two
+	// polls apart: both events are sent at once, so that the release waits in
+	// the page before the frame that shows the press (a click held over
+	// several frames scrolls a line each frame, as in the window display).
+	const cdp = await page.createCDPSession();
+	const at = {x: centre.x, y: centre.y + MOVE, button: 'left', clickCount: 1};
+	await Promise.all([
+		cdp.send('Input.dispatchMouseEvent', {...at, type: 'mousePressed', buttons: 1}),
+		cdp.send('Input.dispatchMouseEvent', {...at, type: 'mouseReleased', buttons: 0}),
+	]);
+	await cdp.detach();
 	await settle(page);
 	sameScreen(`${f.name}: after a left click`, await canvasImage(page), f.reference(6));
 	await page.keyboard.press('Escape');

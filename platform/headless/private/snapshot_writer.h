@@ -2,7 +2,6 @@
 // NNNN.png beside it, the screen as a person sees it.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,7 +16,7 @@ std::string encodeScreenFile(const Screen &screen);
 
 class SnapshotWriter {
 public:
-	explicit SnapshotWriter(std::filesystem::path folder) : folder_(std::move(folder)) {}
+	explicit SnapshotWriter(std::string folder) : folder_(std::move(folder)) {}
 
 	// Creates the folder if it is missing and removes snapshots of an
 	// earlier run from it.
@@ -31,7 +30,7 @@ public:
 	unsigned saved() const { return count_; }
 
 private:
-	std::filesystem::path folder_;
+	std::string folder_; // UTF-8
 	unsigned count_ = 0;
 };
 

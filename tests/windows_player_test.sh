@@ -1,0 +1,293 @@
+#!/bin/bash
+# End-to-end test of the Windows player under wine: the headless display
+# must give byte for byte the snapshots, messages and exit statuses of the
+# Linux player with the same scripts, and the window display, run in a real
+# X server (Xvfb) and driven with xdotool, must show what the headless
+# display's snapshots show.
+#
+# Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT
+#   the same Package (a picture, a document of more lines than its window
+#   shows, and a text page) behind the Windows and the Linux player
+# Exit status: 0 passed, 1 failed, 77 skipped (no wine or no X server here),
+# with the reason on stderr. The wine prefix is made in a temporary folder
+# and removed afterwards (WINE_TEST_PREFIX names one to use instead).
+set -u
+
+exe=${1:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
+linux=${2:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
+# Screenshot pixels that may differ from the snapshot, in thousandths.
+tolerance_permille=2
+wait_seconds=20
+
+skip() {
+	echo "SKIP: $*" >&2
+	exit 77
+}
+fail() {
+	echo "FAIL: $*" >&2
+	[ -n "${work:-}" ] && [ -d "$work" ] && keep_work=1 && echo "the files are kept in $work" >&2
+	exit 1
+}
+step() {
+	echo "-- $*"
+}
+
+[ -f "$exe" ] || fail "$exe is missing"
+[ -x "$linux" ] || fail "$linux is not an executable"
+unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
+wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
+for tool in Xvfb xdotool xwininfo import convert compare; do
+	command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d)
+keep_work=0
+xvfb_pid=""
+player_pid=""
+cleanup() {
+	[ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+	[ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
+	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+	wait 2>/dev/null
+	[ "$keep_work" = 1 ] || rm -rf "$work"
+	[ -n "${own_prefix:-}" ] && rm -rf "$own_prefix"
+}
+trap cleanup EXIT
+
+# wine offline and quiet: no Mono or Gecko to offer, no debug output.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -n "${WINE_TEST_PREFIX:-}" ]; then
+	export WINEPREFIX=$WINE_TEST_PREFIX
+else
+	own_prefix=$(mktemp -d)
+	export WINEPREFIX=$own_prefix/prefix
+fi
+# wine runs programs from a copy with a Windows name, as a person would.
+cp "$exe" "$work/sample.exe"
+
+# wine's desktop process takes the display that the first program started
+# with: every run here has the X server, headless or not.
+step "starting Xvfb"
+source "$(dirname "$0")/support/xvfb.sh"
+placardStartXvfb "$work"
+
+step "a wine prefix in $WINEPREFIX"
+timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
+	skip "wine cannot make a prefix here: $(tail -n 3 "$work/wineboot.log")"
+
+# --- Headless: the same scripts, the same snapshots.
+# run_both NAME SCRIPT [VARIABLE=VALUE...]: runs both players headless with
+# the script and the settings, and compares what they leave behind.
+run_both() {
+	local name=$1 script=$2
+	shift 2
+	printf '%b' "$script" >"$work/$name.script"
+	local kind status
+	for kind in linux windows; do
+		mkdir -p "$work/$name-$kind"
+		local program=("$linux")
+		[ "$kind" = windows ] && program=("$wine" "$work/sample.exe")
+		(cd "$work" && env PLACARD_DISPLAY=headless PLACARD_INPUT="$name.script" \
+			PLACARD_SNAPSHOTS="$name-$kind" "$@" "${program[@]}" \
+			>"$work/$name-$kind.out" 2>"$work/$name-$kind.err")
+		status=$?
+		echo "$status" >"$work/$name-$kind.status"
+	done
+	cmp -s "$work/$name-linux.status" "$work/$name-windows.status" ||
+		fail "$name: exit status $(cat "$work/$name-windows.status") under wine, $(cat "$work/$name-linux.status") on Linux"
+	# Windows ends its lines with CR LF.
+	tr -d '\r' <"$work/$name-windows.err" >"$work/$name-windows.lf.err"
+	cmp -s "$work/$name-linux.err" "$work/$name-windows.lf.err" ||
+		fail "$name: the messages differ: '$(cat "$work/$name-windows.err")' against '$(cat "$work/$name-linux.err")'"
+	local linux_files windows_files
+	linux_files=$(cd "$work/$name-linux" && ls)
+	windows_files=$(cd "$work/$name-windows" && ls)
+	[ "$linux_files" = "$windows_files" ] ||
+		fail "$name: the snapshots are not the same files: [$windows_files] against [$linux_files]"
+	[ -n "$linux_files" ] || [ "${expect_none:-}" = 1 ] || fail "$name: no snapshots to compare"
+	local file
+	for file in $linux_files; do
+		cmp -s "$work/$name-linux/$file" "$work/$name-windows/$file" ||
+			fail "$name: snapshot $file differs between the players"
+	done
+	echo "   $name: status $(cat "$work/$name-linux.status"), $(echo "$linux_files" | grep -c .) files alike"
+}
+
+step "headless under wine against the Linux player"
+run_both tour '+300 key Down\n+120 key Down\n+50 key PgDn\n+80 key End\n+40 key Home\n+60 move 0 40\n+60 press left\n+5 release left\n+100 key Esc\n+100 key Space\n'
+run_both break '+100 key Down\n+100 break\n'
+run_both cga '' PLACARD_ADAPTER=cga
+run_both nomouse '+100 move 0 40\n+50 key Esc\n+50 key x\n' PLACARD_MOUSE=off
+run_both ended '+100 key Down\n'
+expect_none=1 run_both badsetting '' PLACARD_ADAPTER=hercules
+grep -q '^placard: ' "$work/badsetting-windows.err" || fail "a bad setting gave no message under wine"
+
+# --- The window.
+step "reference snapshots for the window"
+# Each line's poll saves a snapshot before the line acts: the first page,
+# each page one line further down (0002 to 0004), the page one line back up
+# (0005), the text page (0006).
+cat >"$work/window.script" <<'EOF'
++300 key Down
++300 key Down
++300 key Down
++300 key Up
++300 key Esc
++300 key Space
+EOF
+mkdir "$work/reference"
+PLACARD_DISPLAY=headless PLACARD_INPUT="$work/window.script" PLACARD_SNAPSHOTS="$work/reference" \
+	"$linux" >/dev/null 2>&1 || fail "the reference run failed"
+ref() { echo "$work/reference/$1.png"; }
+size_of() {
+	convert "$1" -format '%w %h' info:
+}
+read -r mode_w mode_h < <(size_of "$(ref 0001)")
+read -r text_w text_h < <(size_of "$(ref 0006)")
+
+step "starting the Windows player in a window on $DISPLAY"
+(cd "$work" && exec "$wine" sample.exe >"$work/window.log" 2>&1) &
+player_pid=$!
+window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window named after the .exe appeared: $(cat "$work/window.log")"
+xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+
+# The window's client area on the root window.
+window_geometry() {
+	xwininfo -id "$window" | awk '
+		/Absolute upper-left X/ { x = $NF }
+		/Absolute upper-left Y/ { y = $NF }
+		/Width:/ { w = $NF }
+		/Height:/ { h = $NF }
+		END { print x, y, w, h }'
+}
+
+# Where the window shows a screen: 4:3, as large as fits, centred.
+view_rect() {
+	local win_w=$1 win_h=$2 w h
+	if ((win_w * 3 <= win_h * 4)); then
+		w=$win_w
+		h=$(((win_w * 3 + 2) / 4))
+	else
+		h=$win_h
+		w=$(((win_h * 4 + 1) / 3))
+	fi
+	echo $(((win_w - w) / 2)) $(((win_h - h) / 2)) "$w" "$h"
+}
+
+# A screenshot of the screen shown in the window, sampled back to the mode's
+# pixels from the middle of each shown pixel. Text mode is shown with
+# 9-pixel cells and the snapshot has 8: the ninth column is left out.
+capture() {
+	local out=$1 screen_w=$2 screen_h=$3 text=$4
+	local x y w h vx vy vw vh
+	read -r x y w h < <(window_geometry)
+	read -r vx vy vw vh < <(view_rect "$w" "$h")
+	import -window root "$work/root.png" 2>/dev/null || return 1
+	if [ "$text" = text ]; then
+		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
+			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
+			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
+				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
+	else
+		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
+			-sample "${screen_w}x${screen_h}!" "$out"
+	fi
+}
+
+# Waits until the window shows what the snapshot `reference` shows.
+expect_screen() {
+	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
+	local got=$work/got-${what// /-}.png
+	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
+	local deadline=$((SECONDS + wait_seconds))
+	local differ=""
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		if capture "$got" "$screen_w" "$screen_h" "$text"; then
+			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
+			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.2
+	done
+}
+
+step "the picture and the text window appear"
+expect_screen "the first page" "$(ref 0001)" "$mode_w" "$mode_h"
+
+step "Down, at uneven gaps, scrolls one line each time"
+gaps=(0.1 0.9 0.3)
+for i in 1 2 3; do
+	sleep "${gaps[$((i - 1))]}"
+	xdotool key Down
+	expect_screen "the page $i lines down" "$(ref "000$((i + 1))")" "$mode_w" "$mode_h"
+done
+
+step "moving the mouse up scrolls back a line"
+# Ten pixels of the mode at 12 counts a pixel: out of the viewer's band of 4.
+xdotool mousemove_relative -- 0 -120
+expect_screen "the page 2 lines down after the mouse" "$(ref 0005)" "$mode_w" "$mode_h"
+
+step "a click of the left button steps to the next line"
+xdotool click 1
+expect_screen "the page 3 lines down after the click" "$(ref 0004)" "$mode_w" "$mode_h"
+
+step "Alt+Enter shows it full screen, and again in the window"
+window_size() {
+	local x y w h
+	read -r x y w h < <(window_geometry)
+	echo "$w $h"
+}
+windowed=$(window_size)
+wait_for_size() {
+	local want=$1 deadline=$((SECONDS + wait_seconds))
+	until [ "$(window_size)" = "$want" ]; do
+		((SECONDS < deadline)) || fail "the window is $(window_size), not $want"
+		sleep 0.2
+	done
+}
+xdotool key alt+Return
+wait_for_size "1280 1024"
+expect_screen "the page full screen" "$(ref 0004)" "$mode_w" "$mode_h"
+xdotool key alt+Return
+wait_for_size "$windowed"
+expect_screen "the page in the window again" "$(ref 0004)" "$mode_w" "$mode_h"
+
+step "Esc leaves the text window; the text page appears"
+xdotool key Escape
+expect_screen "the text page" "$(ref 0006)" "$text_w" "$text_h" text
+
+step "a key ends the program"
+xdotool key space
+exit_deadline=$((SECONDS + wait_seconds))
+while kill -0 "$player_pid" 2>/dev/null; do
+	((SECONDS < exit_deadline)) || fail "the player did not end after a key"
+	sleep 0.1
+done
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
+
+step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
+(cd "$work" && exec "$wine" sample.exe >"$work/close.log" 2>&1) &
+player_pid=$!
+window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window appeared the second time: $(cat "$work/close.log")"
+xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+expect_screen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"
+xdotool key alt+F4
+exit_deadline=$((SECONDS + wait_seconds))
+while kill -0 "$player_pid" 2>/dev/null; do
+	((SECONDS < exit_deadline)) || fail "the player did not end after Alt+F4"
+	sleep 0.1
+done
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" = 255 ] || fail "the closed window ended the player with status $status, not 255"
+echo "PASS"

@@ -1,0 +1,34 @@
+// `placard exe`: an announcement made again for Windows. The Package is
+// taken as it is, byte for byte, so that the Windows announcement presents
+// exactly what the one it came from did.
+#include "tool/exe.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "tool/build.h"
+#include "tool/files.h"
+#include "tool/inspect.h"
+#include "tool/tool_error.h"
+
+namespace placard {
+
+void runExe(const ExeOptions &options, const std::function<void(const std::string &)> &warn)
+{
+	if (options.output.empty())
+		throw UsageError("no output given (-o OUT)");
+	const LoadedPackage file = loadPackageFile(options.input, options.offset);
+	if (file.offset >= file.bytes.size())
+		throw ToolError(options.input + ": no Package in it (it ends at byte " +
+		                std::to_string(file.offset) + ")");
+	std::vector<uint8_t> bytes = readPlayer(options.player, true);
+	const size_t playerSize = bytes.size();
+	checkOutputFree(options.output, options.force);
+	checkWindowsName(options.output, warn);
+	bytes.insert(bytes.end(), file.bytes.begin() + file.offset, file.bytes.end());
+	writeFileAtomically(options.output, bytes, true, options.force);
+	std::printf("%s: Windows announcement of %zu bytes: the player's %zu and the Package's %zu\n",
+	            options.output.c_str(), bytes.size(), playerSize, bytes.size() - playerSize);
+}
+
+} // namespace placard
