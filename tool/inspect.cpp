@@ -1,7 +1,9 @@
 // Describing and unpacking a Package.
 #include "tool/inspect.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string_view>
 
@@ -88,9 +90,25 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 	const std::string at = file.offset > 0 ? " at offset " + std::to_string(file.offset) : "";
 	if (info.size == 0)
 		return file.path + ": neither an announcement nor a Package: it is empty" + at;
-	if (!info.kitMode)
+	if (!info.kitMode) {
+		// What it is instead, where that is plain from its first bytes.
+		const std::span<const uint8_t> b(file.bytes.data() + file.offset,
+		                                 file.bytes.size() - file.offset);
+		const auto starts = [&](std::string_view magic) {
+			return b.size() >= magic.size() &&
+			       std::equal(magic.begin(), magic.end(), b.begin(),
+			                  [](char m, uint8_t c) { return static_cast<uint8_t>(m) == c; });
+		};
+		std::string kind;
+		if (starts("\x7F"
+		           "ELF") ||
+		    starts("MZ"))
+			kind = " (a program)";
+		else if (starts("\x89PNG") || starts("\xFF\xD8\xFF") || starts("GIF8") || starts("BM"))
+			kind = " (a picture: placard build takes it)";
 		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
-		       std::to_string(info.modeCode) + ", is not a video mode";
+		       std::to_string(info.modeCode) + ", is not a video mode" + kind;
+	}
 	if (!info.headerComplete)
 		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
 		       " bytes" + at + " are too few for a picture header";

@@ -122,7 +122,7 @@ private:
 
 	void noteKey(const KeyAction &action, bool repeat);
 	void noteRawInput(LPARAM handle);
-	void noteButton(HWND window, size_t index, bool down);
+	void noteButton(HWND window, size_t index, bool down, WPARAM held);
 	void confinePointer(bool confine);
 	void toggleFullscreen();
 
@@ -291,20 +291,26 @@ LRESULT Win32Display::handleMessage(HWND window, UINT message, WPARAM wParam, LP
 	case WM_SYSCHAR:
 		// Alt with a character: no menu to open, and no warning sound.
 		return 0;
+	case WM_SYSCOMMAND:
+		// Alt (or F10) alone would put the window into menu mode, where the
+		// next Down opens the system menu instead of scrolling.
+		if ((wParam & 0xFFF0) == SC_KEYMENU)
+			return 0;
+		break;
 	case WM_INPUT:
 		noteRawInput(lParam);
 		return DefWindowProcW(window, message, wParam, lParam);
 	case WM_LBUTTONDOWN:
 	case WM_LBUTTONUP:
-		noteButton(window, 0, message == WM_LBUTTONDOWN);
+		noteButton(window, 0, message == WM_LBUTTONDOWN, wParam);
 		return 0;
 	case WM_RBUTTONDOWN:
 	case WM_RBUTTONUP:
-		noteButton(window, 1, message == WM_RBUTTONDOWN);
+		noteButton(window, 1, message == WM_RBUTTONDOWN, wParam);
 		return 0;
 	case WM_MBUTTONDOWN:
 	case WM_MBUTTONUP:
-		noteButton(window, 2, message == WM_MBUTTONDOWN);
+		noteButton(window, 2, message == WM_MBUTTONDOWN, wParam);
 		return 0;
 	case WM_MOUSEACTIVATE:
 		// A click that only brings the window forward is not the program's.
@@ -421,12 +427,13 @@ void Win32Display::noteRawInput(LPARAM handle)
 		noted_.push_back({Noted::Kind::Motion, 0, static_cast<int>(dx), static_cast<int>(dy)});
 }
 
-void Win32Display::noteButton(HWND window, size_t index, bool down)
+void Win32Display::noteButton(HWND window, size_t index, bool down, WPARAM held)
 {
+	// The window keeps the mouse while a button is down, so that the
+	// release comes here wherever it happens.
 	if (down)
 		SetCapture(window);
-	else if ((GetKeyState(VK_LBUTTON) & GetKeyState(VK_RBUTTON) & GetKeyState(VK_MBUTTON) &
-	          0x8000) == 0)
+	else if ((held & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0)
 		ReleaseCapture();
 	Noted noted{Noted::Kind::Button};
 	noted.button = index;
