@@ -253,7 +253,7 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 
 RgbaImage loadImage(const std::string &path, const TargetSize &target)
 {
-	const std::vector<uint8_t> bytes = readFileBytes(path);
+	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
 	if (std::optional<RgbaImage> jpeg = decodeJpeg(bytes, target, path))
 		return std::move(*jpeg);
 	if (std::optional<RgbaImage> png = decodePng(bytes, path))
