@@ -38,12 +38,13 @@ cleanup() {
 }
 trap cleanup EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-exec 4<"$work/display"
-read -r -t 10 -u 4 display_number || { echo "Xvfb cannot start: no idle measurement"; exit 0; }
-export DISPLAY=":$display_number"
+# Without an X server there is no idle measurement, and that is no failure.
+skip() {
+	echo "$*: no idle measurement"
+	exit 0
+}
+source "$(dirname "$0")/../tests/support/xvfb.sh"
+placardStartXvfb "$work"
 "$wine" wineboot -i >/dev/null 2>&1
 # The sample's Package behind the Windows player (placard exe, by hand).
 linux_bytes=$(stat -c %s "$linux")

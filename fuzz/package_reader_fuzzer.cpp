@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "package/package_offset.h"
 #include "tool/inspect.h"
 #include "tool/tool_error.h"
 
@@ -45,16 +44,9 @@ const std::string &unpackFolder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	using namespace placard;
-	LoadedPackage file;
-	file.path = "announcement";
-	file.bytes.assign(data, data + size);
 	// As loadPackageFile finds the Package of a file on disk.
-	uint32_t stamped = 0;
-	if (findPackageOffset(file.bytes.data(), file.bytes.size(), stamped) && stamped > 0 &&
-	    stamped <= file.bytes.size()) {
-		file.offset = stamped;
-		file.announcement = true;
-	}
+	const LoadedPackage file = loadPackage(
+	    "announcement", MappedFile::of(std::vector<uint8_t>(data, data + size)), std::nullopt);
 
 	const PackageInfo info = inspectPackage(file);
 	const std::string text = describeText(file, info);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -24,19 +25,40 @@ FileService::~FileService()
 	closeFile();
 }
 
+std::string findOwnFile(const char *procLink, const char *startedBy, std::string &why)
+{
+	std::array<char, 4096> buf{};
+	const ssize_t n = ::readlink(procLink, buf.data(), buf.size() - 1);
+	if (n > 0)
+		return std::string(buf.data(), static_cast<size_t>(n));
+	why = std::string(procLink) + " cannot be read (" + std::strerror(errno) + ")";
+	// No /proc (a bare chroot, some sandboxes): the path the program was
+	// started by, which names the same file from the same folder.
+	if (startedBy == nullptr || *startedBy == '\0') {
+		why += ", and the system gave no path that the program was started by";
+		return std::string();
+	}
+	if (::access(startedBy, R_OK) != 0) {
+		why += ", nor can the path it was started by, " + std::string(startedBy) + " (" +
+		       std::strerror(errno) + ")";
+		return std::string();
+	}
+	why.clear();
+	return startedBy;
+}
+
 std::string FileService::programPath() const
 {
 	if (!image_.path.empty())
 		return image_.path;
-	std::array<char, 4096> buf{};
-	const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-	if (n <= 0) {
-		// No /proc (a bare chroot, some sandboxes): the path the program
-		// was started by, which names the same file from the same folder.
-		const auto *started = reinterpret_cast<const char *>(::getauxval(AT_EXECFN));
-		return started != nullptr ? std::string(started) : std::string();
-	}
-	return std::string(buf.data(), static_cast<size_t>(n));
+	std::string why;
+	const std::string path =
+	    findOwnFile("/proc/self/exe", reinterpret_cast<const char *>(::getauxval(AT_EXECFN)), why);
+	// The program goes on to its report of a missing Package; this line
+	// says why it found none.
+	if (path.empty())
+		std::fprintf(stderr, "placard: cannot find the program's own file: %s\n", why.c_str());
+	return path;
 }
 
 void FileService::openFile(const std::string &path)

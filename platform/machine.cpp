@@ -67,7 +67,11 @@ int Machine::run(const std::function<void(GraphicsKit &, TextConsole &)> &progra
 		code = ended.code;
 	}
 	pc.publishChanges();
-	pc.display.finish(pc.screen, code);
+	try {
+		pc.display.finish(pc.screen, code);
+	} catch (const ProgramEnded &ended) {
+		code = ended.code;
+	}
 	return code;
 }
 

@@ -164,6 +164,7 @@ uint8_t SoftConsole::readKey()
 		if (!pc_.keys.empty()) {
 			const uint8_t code = pc_.keys.front();
 			pc_.keys.pop_front();
+			pc_.keyTaken();
 			return code;
 		}
 		pc_.poll();

@@ -3,6 +3,7 @@
 // but the display settings of the platform layer.
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "driver/driver.h"
@@ -50,7 +51,7 @@ extern std::terminate_handler __terminate_handler;
 std::terminate_handler __terminate_handler = terminateWithMessage;
 } // namespace __cxxabiv1
 
-int main()
+static int presentOwnPackage()
 {
 	placard::Settings settings;
 	if (auto error = placard::readSettingsFromEnvironment(settings)) {
@@ -69,4 +70,19 @@ int main()
 		placard::Presentation presentation(kit, console, packageOffset);
 		placard::runPresentation(presentation);
 	});
+}
+
+// Running out of memory, or any other failure that reaches here, is one
+// line and status 2, with the displays already given back by their
+// destructors.
+int main()
+{
+	try {
+		return presentOwnPackage();
+	} catch (const std::bad_alloc &) {
+		std::fputs("placard: out of memory\n", stderr);
+	} catch (const std::exception &e) {
+		std::fprintf(stderr, "placard: %s\n", e.what());
+	}
+	return 2;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/private/file_service.h"
 #include "support/fakes.h"
 
 namespace placard {
@@ -147,6 +148,34 @@ TEST(FileService, ProgramPathIsTheImagesOrTheRunningProgram)
 	uint8_t magic[4] = {};
 	EXPECT_EQ(running.console().blockRead(magic, 4), 4u);
 	EXPECT_EQ(std::string(reinterpret_cast<char *>(magic + 1), 3), "ELF");
+}
+
+// Without /proc the program finds itself by the path it was started by;
+// when that fails too, the reason is given.
+TEST(FileService, TheOwnFileIsFoundWithoutProc)
+{
+	struct Case {
+		const char *procLink;
+		const char *startedBy;
+		std::string found;
+		std::string why;
+	};
+	const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+	const std::vector<Case> cases = {
+	    {"/proc/self/exe", nullptr, self, ""},
+	    {"/no/proc/self/exe", PLACARD_PLAYER_PATH, PLACARD_PLAYER_PATH, ""},
+	    {"/no/proc/self/exe", nullptr, "",
+	     "/no/proc/self/exe cannot be read (No such file or directory), and the system gave no "
+	     "path that the program was started by"},
+	    {"/no/proc/self/exe", "/no/announcement", "",
+	     "/no/proc/self/exe cannot be read (No such file or directory), nor can the path it was "
+	     "started by, /no/announcement (No such file or directory)"},
+	};
+	for (const Case &c : cases) {
+		std::string why;
+		EXPECT_EQ(findOwnFile(c.procLink, c.startedBy, why), c.found) << c.procLink;
+		EXPECT_EQ(why, c.why);
+	}
 }
 
 } // namespace

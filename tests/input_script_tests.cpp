@@ -166,7 +166,8 @@ TEST(InputScript, BadLinesNameTheirLine)
 	    {"+5snap", 1, "'+5snap' is not '+' and a number of polls"},
 	    {"-5 snap", 1, "unknown event '-5'"},
 	    {"snap\n+5", 2, "'+5' has no event after it"},
-	    {"+99999999999999999999 snap", 1, "'+99999999999999999999' is too large"},
+	    {"+99999999999999999999 snap", 1, "'+99999999999999999999' is more than 100000000 polls"},
+	    {"+100000001 snap", 1, "'+100000001' is more than 100000000 polls"},
 	    {"snap\r\nsnap\r\nbad\r\n", 3, "unknown event 'bad'"},
 	};
 	for (const Case &c : cases) {

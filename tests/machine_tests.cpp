@@ -132,6 +132,50 @@ TEST_F(MachineTest, PollsAreNumberedAndCountIdlePolls)
 	EXPECT_EQ(idle, (std::vector<uint64_t>{0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2}));
 }
 
+// A display may block only while the program plainly waits: not while keys
+// are queued, and not from taking a key until the screen changes (the
+// redraw that the key brings), so that a key pressed meanwhile is neither
+// slow to come nor emptied away with the typed-ahead ones.
+TEST_F(MachineTest, APollIsAWaitOnlyWhenNothingIsQueuedOrBeingActedOn)
+{
+	display.script[2] = [](InputSink &in) {
+		in.pushKey('a');
+		in.pushExtendedKey(80);
+	};
+	run([](GraphicsKit &kit, TextConsole &console) {
+		console.keyPressed(); // 1: waiting
+		console.keyPressed(); // 2: waiting, the keys arrive
+		console.keyPressed(); // 3: three codes queued
+		console.readKey();    // 4
+		console.readKey();    // 5
+		console.readKey();    // 6: one code still queued here
+		console.keyPressed(); // 7: acting on the key, not redrawn yet
+		kit.setMode(19);
+		console.keyPressed(); // 8: redrawn: waiting again
+		console.writeString("x");
+		console.keyPressed(); // 9
+	});
+	std::vector<bool> waiting;
+	for (const PollInfo &p : display.polls)
+		waiting.push_back(p.waiting);
+	EXPECT_EQ(waiting,
+	          (std::vector<bool>{true, true, false, false, false, false, false, true, true}));
+
+	// A key that brings no redraw at all keeps it from waiting only a
+	// while.
+	display.polls.clear();
+	display.script.clear();
+	display.script[1] = [](InputSink &in) { in.pushKey('b'); };
+	run([](GraphicsKit &, TextConsole &console) {
+		console.readKey();
+		for (int i = 0; i < 2000; ++i)
+			console.keyPressed();
+	});
+	ASSERT_EQ(display.polls.size(), 2001u);
+	EXPECT_FALSE(display.polls[500].waiting);
+	EXPECT_TRUE(display.polls[2000].waiting);
+}
+
 // The kit marks its drawing lazily; the display must still see the change
 // count move at the first poll after any painting call, and at the end.
 TEST_F(MachineTest, EveryPollAfterDrawingSeesTheChange)

@@ -5,9 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "package/package_offset.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
+#include "support/process.h"
 
 namespace placard {
 namespace {
@@ -88,6 +93,62 @@ TEST(Player, AnEndedScriptIsReportedWithStatusThree)
 	EXPECT_EQ(r.status, 3);
 	EXPECT_NE(r.errorOutput.find("input script ended while waiting for input"), std::string::npos);
 	ASSERT_EQ(r.snapshots.size(), 1u);
+}
+
+// What the headless run cannot do ends it with status 2 and one line that
+// says why: a script too large to read (before anything is shown), a
+// snapshot folder that is a dangling link, a snapshot that cannot be saved.
+TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
+{
+	const std::filesystem::path dir = test::scratchDir("player-fails");
+	std::vector<uint8_t> announcement = test::readFileBytes(PLACARD_PLAYER_PATH);
+	const std::vector<uint8_t> package = smallPresentation();
+	announcement.insert(announcement.end(), package.begin(), package.end());
+	const std::filesystem::path program = dir / "announcement";
+	{
+		std::ofstream out(program, std::ios::binary);
+		out.write(reinterpret_cast<const char *>(announcement.data()),
+		          static_cast<std::streamsize>(announcement.size()));
+	}
+	std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+	{
+		std::ofstream big(dir / "big-script", std::ios::binary);
+		const std::string line(1023, '#');
+		for (int i = 0; i < 17 * 1024; ++i)
+			big << line << '\n';
+	}
+	std::ofstream(dir / "script") << "key a\nkey b\n";
+	std::filesystem::create_directory_symlink("missing", dir / "dangling");
+	struct Case {
+		std::string input;
+		std::string snapshots;
+		std::string limitBlocks; // ulimit -f, in 512-byte blocks; empty: none
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {"/dev/zero", "shots", "", "input script /dev/zero: larger than 16777216 bytes (16 MiB)"},
+	    {"big-script", "shots", "", "input script big-script: larger than 16777216 bytes"},
+	    {"script", "dangling", "",
+	     "snapshot folder dangling: cannot create it: it is a symbolic link to missing, which "
+	     "does not exist"},
+	    {"script", "shots", "4", "placard: snapshot 1: "},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.input + " " + c.snapshots);
+		std::filesystem::remove_all(dir / "shots");
+		const std::string limit = c.limitBlocks.empty() ? "" : "ulimit -f " + c.limitBlocks + "; ";
+		const test::ProcessResult r = test::runProcess(
+		    dir, "/bin/sh", {"-c", "trap '' XFSZ; " + limit + "exec \"$0\"", program.string()},
+		    {{"PLACARD_DISPLAY", "headless"},
+		     {"PLACARD_INPUT", c.input},
+		     {"PLACARD_SNAPSHOTS", c.snapshots}});
+		EXPECT_EQ(r.status, 2);
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+		if (c.limitBlocks.empty()) {
+			EXPECT_FALSE(std::filesystem::exists(dir / "shots" / "0001.screen"));
+		}
+	}
 }
 
 } // namespace

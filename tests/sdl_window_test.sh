@@ -77,6 +77,21 @@ read -r text_w text_h < <(size_of "$text_page")
 compare -metric AE "$top_page" "$next_page" null: 2>/dev/null &&
 	fail "Down did not scroll in the headless run: nothing to tell apart"
 
+# The page at each of the lines 0 to 11 from the top, for the run of
+# presses below: snapshot N + 1 shows the page N lines down.
+mkdir "$work/lines"
+{
+	for ((n = 0; n < 11; n++)); do echo '+300 key Down'; done
+	echo '+300 key Esc'
+	echo '+300 key Space'
+} >"$work/lines-script"
+PLACARD_DISPLAY=headless PLACARD_INPUT="$work/lines-script" PLACARD_SNAPSHOTS="$work/lines" \
+	"$announcement" >"$work/lines.log" 2>&1 ||
+	fail "the headless run of the presses failed: $(cat "$work/lines.log")"
+line_page() {
+	printf '%s/lines/%04d.png' "$work" $(($1 + 1))
+}
+
 # --- The window.
 step "starting Xvfb"
 placardStartXvfb "$work"
@@ -147,16 +162,21 @@ expect_screen() {
 	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
 	local deadline=$((SECONDS + wait_seconds))
 	local differ=""
+	last_miss_at=0
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		captured_at=$(date +%s%N)
 		if capture "$got" "$screen_w" "$screen_h" "$text"; then
 			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
 			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
 				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
+				shown_at=$captured_at
+				not_shown_at=$last_miss_at
 				return 0
 			fi
 		fi
 		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		last_miss_at=$captured_at
 		sleep 0.2
 	done
 }
@@ -201,9 +221,27 @@ step "a click of the left button steps to the next line"
 xdotool click 1
 expect_screen "the page one line down again" "$next_page" "$mode_w" "$mode_h"
 
-step "Esc leaves the text window; the text page appears"
+step "ten presses of Down at uneven gaps each move the page one line"
+# The window must not sleep through a press, nor empty it away as typed
+# ahead while it acts on the one before.
+gaps=(0.5 1.3 0.7 1.5 0.6 1.1 0.9 1.4 0.5 1.2)
+for ((k = 2; k <= 11; k++)); do
+	sleep "${gaps[k - 2]}"
+	xdotool key Down
+	expect_screen "the page $k lines down" "$(line_page $k)" "$mode_w" "$mode_h"
+done
+
+step "a burst of 300 keys, then Esc: the text page within a second"
+xdotool type --delay 0 "$(printf 'x%.0s' {1..300})"
+esc_at=$(date +%s%N)
 xdotool key Escape
 expect_screen "the text page" "$text_page" "$text_w" "$text_h" text
+# A screenshot takes a while on a busy machine: the page appeared after the
+# last screenshot that missed it began, and before the one that found it.
+((not_shown_at == 0)) && not_shown_at=$esc_at
+still=$(((not_shown_at - esc_at) / 1000000))
+((still < 1000)) || fail "the window still showed the document $still ms after Esc after the burst"
+echo "   left the window at most $(((shown_at - esc_at) / 1000000)) ms after Esc"
 
 step "a key ends the program"
 xdotool key space

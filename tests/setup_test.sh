@@ -71,6 +71,12 @@ ensure()
 	(PLACARD_PACKAGE_LIST="$list" placardEnsurePackages) >"$WORK/out" 2>&1 || status=$?
 	echo "$status"
 }
+userChecks()
+{
+	check "user: status" 1 "$1"
+	check "user: the line to run" "  sudo apt-get install pkg-missing" "$(grep 'sudo apt-get' "$WORK/out")"
+	check "user: nothing run" "" "$(cat "$WORK/apt-get.log" 2>/dev/null || true)"
+}
 if ((EUID == 0)); then
 	check "root, all installable: status" 0 "$(ensure "$WORK/good.txt")"
 	check "root, all installable: apt-get" "apt-get update -q|apt-get install -y -q pkg-missing" \
@@ -79,10 +85,20 @@ if ((EUID == 0)); then
 	check "root, one unknown: message" "error: no installable Debian package named: pkg-unknown" \
 		"$(grep '^error:' "$WORK/out")"
 	check "root, one unknown: nothing installed" "apt-get update -q" "$(cat "$WORK/apt-get.log")"
+	# The other branch as the unprivileged user nobody, from a copy of
+	# lib.sh that nobody can read.
+	if command -v setpriv >/dev/null; then
+		cp "$SOURCE_DIR/scripts/lib.sh" "$WORK/lib.sh"
+		chmod -R a+rX "$WORK"
+		rm -f "$WORK/apt-get.log"
+		status=0
+		setpriv --reuid=65534 --regid=65534 --clear-groups env PATH="$PATH" bash -c \
+			'set -euo pipefail; source "$1"; PLACARD_PACKAGE_LIST="$2" placardEnsurePackages' \
+			setup "$WORK/lib.sh" "$WORK/good.txt" >"$WORK/out" 2>&1 || status=$?
+		userChecks "$status"
+	fi
 else
-	check "user: status" 1 "$(ensure "$WORK/good.txt")"
-	check "user: the line to run" "  sudo apt-get install pkg-missing" "$(grep 'sudo apt-get' "$WORK/out")"
-	check "user: nothing run" "" "$(cat "$WORK/apt-get.log" 2>/dev/null || true)"
+	userChecks "$(ensure "$WORK/good.txt")"
 fi
 
 if ((failures > 0)); then

@@ -128,10 +128,12 @@ newPane() {
 	waitFor 'shell$'
 }
 # Runs the announcement in the pane's shell; its process id goes to $PIDFILE.
+# Its exit status goes to the pane and to $STATUSFILE.
 PIDFILE="$WORK/pid"
+STATUSFILE="$WORK/status"
 start() {
-	rm -f "$PIDFILE"
-	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec $ANNOUNCEMENT'; echo placard-exit=\$?" Enter
+	rm -f "$PIDFILE" "$STATUSFILE"
+	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec $ANNOUNCEMENT'; s=\$?; echo \$s >$STATUSFILE; echo placard-exit=\$s" Enter
 }
 signal() { kill -"$1" "$(cat "$PIDFILE")"; }
 
@@ -167,6 +169,41 @@ tmx send-keys -t test a
 waitFor 'placard-exit=0'
 expectNormalShell "after the normal end"
 
+# ---- Ten presses of Down at uneven gaps: each moves the page one line ----
+newPane 100 32
+start
+if waitFor "$HELP" && waitFor 'Line 1 of the sample document.'; then
+	gaps=(0.5 1.3 0.7 1.5 0.6 1.1 0.9 1.4 0.5 1.2)
+	for ((k = 1; k <= 10; k++)); do
+		sleep "${gaps[k - 1]}"
+		tmx send-keys -t test Down
+		waitForGone "Line $k of the sample document." || break
+		pane | grep -qF "Line $((k + 1)) of the sample document." ||
+			{ fail "press $k of Down moved the page more than one line"; break; }
+	done
+	tmx send-keys -t test Escape
+	waitFor 'Press any key...'
+	tmx send-keys -t test a
+	waitFor 'placard-exit=0'
+fi
+
+# ---- A typed-ahead burst of 300 keys, then Esc: left within a second ----
+newPane 100 32
+start
+if waitFor "$HELP"; then
+	begin=$(date +%s%N)
+	tmx send-keys -t test -l "$(printf 'x%.0s' {1..300})"
+	tmx send-keys -t test Escape
+	for ((n = 0; n < 200; n++)); do
+		pane | grep -qF 'Press any key...' && break
+		sleep 0.02
+	done
+	took=$((($(date +%s%N) - begin) / 1000000))
+	((took < 1000)) || fail "after a burst of 300 keys, Esc left the window only after $took ms"
+	tmx send-keys -t test a
+	waitFor 'placard-exit=0'
+fi
+
 # ---- Ctrl+C (Ctrl-Break) and signals end it with 255, terminal restored ----
 for way in ctrl-c TERM HUP INT; do
 	newPane 100 32
@@ -181,14 +218,29 @@ for way in ctrl-c TERM HUP INT; do
 	expectNormalShell "after $way"
 done
 
-# ---- A crash signal: restored, and the process dies of it ----
-newPane 100 32
-start
-if waitFor "$HELP"; then
-	signal SEGV
-	waitFor 'placard-exit=139'
-	expectNormalShell "after SIGSEGV"
-fi
+# ---- Every signal that ends a process: restored, and it dies of it ----
+# SIGKILL cannot be caught: the guardian that the player starts restores
+# the terminal when the player is gone.
+for sig in SEGV QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF SYS TRAP KILL; do
+	newPane 100 32
+	start
+	waitFor "$HELP" || continue
+	signal "$sig"
+	# After SIGKILL the guardian acts as the shell goes on, so what the
+	# shell writes at once may still go to the presentation's screen: the
+	# status is read from its file, and the terminal given a moment.
+	for ((n = 0; n < 100; n++)); do
+		[ -s "$STATUSFILE" ] && break
+		sleep 0.1
+	done
+	status=$(cat "$STATUSFILE" 2>/dev/null)
+	[ "$status" = $((128 + $(kill -l "$sig"))) ] || { fail "SIG$sig: exit status '$status'"; continue; }
+	for ((n = 0; n < 20; n++)); do
+		[ "$(state)" = "1 0 0" ] && [ "$(ttySettings)" = "$SHELL_SETTINGS" ] && break
+		sleep 0.1
+	done
+	expectNormalShell "after SIG$sig"
+done
 
 # ---- Too small a terminal: a message, then the presentation on resize ----
 newPane 70 20

@@ -477,7 +477,7 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err, "placard: program: neither an announcement nor a Package: its first byte, "
-	                 "127, is not a video mode\n");
+	                 "127, is not a video mode (a program)\n");
 
 	r = placard(dir, {"modes"});
 	EXPECT_EQ(r.status, 0);

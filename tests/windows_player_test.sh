@@ -68,12 +68,8 @@ cp "$exe" "$work/sample.exe"
 # wine's desktop process takes the display that the first program started
 # with: every run here has the X server, headless or not.
 step "starting Xvfb"
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-exec 4<"$work/display"
-read -r -t 10 -u 4 display_number || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+source "$(dirname "$0")/support/xvfb.sh"
+placardStartXvfb "$work"
 
 step "a wine prefix in $WINEPREFIX"
 timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||

@@ -81,32 +81,95 @@ std::string plural(std::size_t n, const char *one, const char *many)
 	return n == 1 ? one : many;
 }
 
+// How much of each input is read: a document at most what BLOCK_SIZE
+// bytes of code page 437 can come from (a character takes at most four
+// bytes of UTF-8), a page and announcement.json at most a mebibyte, far
+// beyond any that the player shows.
+constexpr std::size_t DOCUMENT_READ_LIMIT = 4 * BLOCK_SIZE;
+constexpr std::size_t PAGE_READ_LIMIT = std::size_t(1) << 20;
+constexpr std::size_t RECIPE_READ_LIMIT = std::size_t(1) << 20;
+constexpr std::size_t PLAYER_READ_LIMIT = std::size_t(64) << 20;
+
+// Checks of the values in announcement.json, each naming its field.
+class RecipeReader {
+public:
+	explicit RecipeReader(std::string path) : path_(std::move(path)) {}
+
+	[[noreturn]] void fail(const std::string &what) const { throw ToolError(path_ + ": " + what); }
+
+	int integer(const json &v, const std::string &field, int64_t lo, int64_t hi) const
+	{
+		const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+		if (!v.is_number_integer())
+			fail(field + " " + v.dump() + " is not a whole number from " + range);
+		const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
+		                                         : v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+		if (!fits)
+			fail(field + " " + v.dump() + " is outside " + range);
+		return static_cast<int>(v.get<int64_t>());
+	}
+
+	std::string fileName(const json &v, const std::string &field) const
+	{
+		if (!v.is_string())
+			fail(field + " " + v.dump() + " is not a file name");
+		const std::string name = v.get<std::string>();
+		if (name.empty() || name.find('\0') != std::string::npos)
+			fail(field + " " + v.dump() + " is not a file name");
+		return name;
+	}
+
+	bool flag(const json &object, const char *key, const std::string &field) const
+	{
+		if (!object.contains(key))
+			return false;
+		const json &v = object.at(key);
+		if (!v.is_boolean())
+			fail(field + " " + v.dump() + " is not true or false");
+		return v.get<bool>();
+	}
+
+private:
+	std::string path_;
+};
+
 Recipe readRecipe(const std::string &folder)
 {
 	const std::string path = (fs::path(folder) / "announcement.json").string();
 	Recipe r;
 	json j;
 	try {
-		j = json::parse(readTextFile(path));
+		j = json::parse(readTextFile(path, RECIPE_READ_LIMIT));
 	} catch (const json::exception &e) {
 		throw ToolError(path + ": not valid JSON (" + e.what() + ")");
 	}
-	auto fail = [&](const std::string &what) { throw ToolError(path + ": " + what); };
+	const RecipeReader check(path);
+	auto fail = [&](const std::string &what) { check.fail(what); };
 	try {
 		if (!j.is_object())
 			fail("the top level must be an object");
 		if (!j.contains("mode"))
 			fail("\"mode\" is missing");
-		r.mode = j.at("mode").get<int>();
-		r.picture = j.value("picture", std::string("picture.png"));
+		r.mode = check.integer(j.at("mode"), "mode", 0, 255);
+		r.picture =
+		    j.contains("picture") ? check.fileName(j.at("picture"), "picture") : "picture.png";
 		if (j.contains("paletteCount"))
-			r.paletteCount = j.at("paletteCount").get<int>();
+			r.paletteCount = check.integer(j.at("paletteCount"), "paletteCount", 0, 255);
 		if (j.contains("window") && !j.at("window").is_null()) {
 			const json &w = j.at("window");
+			if (!w.is_object())
+				fail("window must be an object or null");
 			r.hasWindow = true;
-			r.rect = std::array<int, 4>{w.at("left").get<int>(), w.at("top").get<int>(),
-			                            w.at("right").get<int>(), w.at("bottom").get<int>()};
-			r.framed = w.value("framed", false);
+			std::array<int, 4> rect{};
+			const char *edges[] = {"left", "top", "right", "bottom"};
+			for (std::size_t i = 0; i < 4; ++i) {
+				const std::string field = std::string("window.") + edges[i];
+				if (!w.contains(edges[i]))
+					fail(field + " is missing");
+				rect[i] = check.integer(w.at(edges[i]), field, -32768, 32767);
+			}
+			r.rect = rect;
+			r.framed = check.flag(w, "framed", "window.framed");
 			if (w.contains("helpBand")) {
 				const json &h = w.at("helpBand");
 				if (h.is_string()) {
@@ -115,38 +178,77 @@ Recipe readRecipe(const std::string &folder)
 					if (*r.helpPlacement < 0)
 						fail("window.helpBand \"" + s + "\" is not top, bottom or none");
 				} else {
-					r.helpPlacement = h.get<int>();
+					r.helpPlacement = check.integer(h, "window.helpBand", 0, 255);
 				}
 			}
-			if (w.contains("colors"))
+			if (w.contains("colors")) {
+				const json &colors = w.at("colors");
+				if (!colors.is_object())
+					fail("window.colors must be an object");
 				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
-					if (w.at("colors").contains(KEYS[i])) {
-						const json &c = w.at("colors").at(KEYS[i]);
-						r.colors[i] =
-						    c.is_string() ? c.get<std::string>() : std::to_string(c.get<int>());
+					if (colors.contains(KEYS[i])) {
+						const json &c = colors.at(KEYS[i]);
+						const std::string field = std::string("window.colors.") + KEYS[i];
+						r.colors[i] = c.is_string()
+						                  ? c.get<std::string>()
+						                  : std::to_string(check.integer(c, field, 0, 255));
 					}
-			r.document = j.value("document", std::string("document.txt"));
+			}
+			r.document = j.contains("document") ? check.fileName(j.at("document"), "document")
+			                                    : "document.txt";
 		}
 		if (j.contains("page") && !j.at("page").is_null()) {
 			const json &p = j.at("page");
+			if (!p.is_object())
+				fail("page must be an object or null");
 			r.hasPage = true;
-			r.page = p.value("file", std::string("page.txt"));
+			r.page = p.contains("file") ? check.fileName(p.at("file"), "page.file") : "page.txt";
 			const auto colour = [&](const char *key, std::optional<int> &out) {
 				if (!p.contains(key))
 					return;
 				const json &c = p.at(key);
-				out = c.is_string() ? textColorByName(c.get<std::string>()) : c.get<int>();
+				const std::string field = std::string("page.") + key;
+				out = c.is_string() ? textColorByName(c.get<std::string>())
+				                    : check.integer(c, field, 0, 255);
 				if (*out < 0)
-					fail(std::string("page.") + key + " is not a colour");
+					fail(field + " is not a colour");
 			};
 			colour("background", r.pageBackground);
 			colour("text", r.pageText);
-			r.pageBlink = p.value("blink", false);
+			r.pageBlink = check.flag(p, "blink", "page.blink");
 		}
 	} catch (const json::exception &e) {
 		fail(std::string("unexpected content (") + e.what() + ")");
 	}
 	return r;
+}
+
+// A file that announcement.json names, as a path to open: it must lie in
+// the folder once symbolic links are resolved, so that a folder someone
+// sent cannot bring other files of this computer into an announcement.
+std::string fileInFolder(const std::string &folder, const std::string &field,
+                         const std::string &name)
+{
+	const std::string recipe = (fs::path(folder) / "announcement.json").string();
+	const fs::path relative(name);
+	if (relative.is_absolute())
+		throw ToolError(recipe + ": " + field + " \"" + name +
+		                "\" is an absolute path; the files must lie in " + folder);
+	std::error_code ec;
+	const fs::path root = fs::canonical(folder, ec);
+	if (ec)
+		throw ToolError(folder + ": cannot open the folder (" + ec.message() + ")");
+	const fs::path resolved = fs::weakly_canonical(root / relative, ec);
+	if (ec)
+		throw ToolError((fs::path(folder) / relative).string() + ": cannot open the file (" +
+		                ec.message() + ")");
+	const fs::path inside = resolved.lexically_relative(root);
+	if (inside.empty() || *inside.begin() == "..")
+		throw ToolError(recipe + ": " + field + " \"" + name + "\" leads outside " + folder +
+		                (resolved.lexically_normal() != (root / relative).lexically_normal()
+		                     ? " (to " + resolved.string() + ")"
+		                     : ""));
+	return (fs::path(folder) / relative).string();
 }
 
 std::array<int, 4> parseRect(const std::string &text)
@@ -406,6 +508,7 @@ std::vector<uint8_t> stampedPlayer(std::vector<uint8_t> player, const std::strin
 }
 
 struct Player {
+	std::string path;
 	std::vector<uint8_t> bytes; // up to where its Package begins
 	uint32_t packageOffset = 0;
 };
@@ -423,6 +526,8 @@ Player loadPlayer(const BuildOptions &o)
 		return player;
 	player.bytes = readPlayer(o.player, o.windows);
 	player.packageOffset = static_cast<uint32_t>(player.bytes.size());
+	if (o.player || !o.windows)
+		player.path = findPlayer(o.player);
 	return player;
 }
 
@@ -557,7 +662,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
                            std::string &name, const WarningSink &warn)
 {
 	const BuildOptions &o = s.o;
-	name = o.document ? *o.document : s.inFrom(*s.recipe.document);
+	name = o.document ? *o.document : fileInFolder(*o.from, "document", *s.recipe.document);
 	// A document from an unpacked folder is the Package's own: its lines
 	// and tabs stay as they were.
 	const bool fromRecipe = !o.document;
@@ -566,7 +671,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	t.encoding = encoding;
 	t.replace = o.replace;
 	t.keepTabs = o.keepTabs || fromRecipe;
-	ConvertedText document = convertText(readTextFile(name), name, t);
+	ConvertedText document = convertText(readTextFile(name, DOCUMENT_READ_LIMIT), name, t);
 	for (const std::string &w : document.warnings)
 		warn(w);
 	if (o.keepTabs && document.tabsKept > 0)
@@ -589,12 +694,12 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
                        const WarningSink &warn)
 {
 	const BuildOptions &o = s.o;
-	name = o.page ? *o.page : s.inFrom(*s.recipe.page);
+	name = o.page ? *o.page : fileInFolder(*o.from, "page.file", *s.recipe.page);
 	TextOptions t;
 	t.kind = TextKind::Page;
 	t.encoding = encoding;
 	t.replace = o.replace;
-	ConvertedText page = convertText(readTextFile(name), name, t);
+	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);
 	for (const std::string &w : page.warnings)
 		warn(w);
 	checkPage(page, name, warn);
@@ -684,11 +789,16 @@ std::vector<Rgb6> reservedColors(const WindowPlan &plan)
 	return reserved;
 }
 
+std::string pictureFile(const Sources &s)
+{
+	return s.o.image ? *s.o.image : fileInFolder(*s.o.from, "picture", *s.recipe.picture);
+}
+
 Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
                     const WarningSink &warn)
 {
 	const BuildOptions &o = s.o;
-	const std::string imagePath = o.image ? *o.image : s.inFrom(*s.recipe.picture);
+	const std::string imagePath = pictureFile(s);
 	if (o.from)
 		if (const std::optional<IndexedImage> png = readIndexedPng(imagePath))
 			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount);
@@ -854,13 +964,23 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	Sources sources{o, o.from ? readRecipe(*o.from) : Recipe{}};
 	const KitMode &mode = chooseMode(sources);
 	Player player = loadPlayer(o);
-	checkOutputFree(o.output, o.force);
+	// What the output may not be: every file that the build reads.
+	std::vector<std::string> inputs;
+	if (o.from)
+		inputs.push_back(sources.inFrom("announcement.json"));
+	for (const auto &path : {std::optional(player.path), o.image, o.document, o.page})
+		if (path && !path->empty())
+			inputs.push_back(*path);
+	checkOutput(o.output, o.force, inputs);
 
 	WindowPlan window = planWindow(sources, mode, warn);
 	Texts texts = loadTexts(sources, window, warn);
 	const std::pair<uint8_t, uint8_t> pageColors = choosePageColors(sources);
 	checkWindowOnScreen(window, mode, warn);
 
+	for (const std::string &path : {texts.documentName, texts.pageName, pictureFile(sources)})
+		if (!path.empty())
+			inputs.push_back(path);
 	const std::vector<Rgb6> reserved = reservedColors(window);
 	Picture picture = makePicture(sources, mode, reserved, warn);
 	chooseWindowColors(window, reserved, picture, mode, warn);
@@ -881,6 +1001,7 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	result.width = content.width;
 	result.height = content.height;
 	result.paletteEntries = content.palette.empty() ? 0 : content.paletteCount + 1;
+	result.inputs = std::move(inputs);
 	return result;
 }
 
@@ -895,7 +1016,7 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
 	}
 	const std::string file = findPlayer(path);
-	return stampedPlayer(readFileBytes(file), file);
+	return stampedPlayer(readFileBytes(file, PLAYER_READ_LIMIT), file);
 }
 
 void checkWindowsName(const std::string &output, const WarningSink &warn)
@@ -913,7 +1034,7 @@ void runBuild(const BuildOptions &options, const WarningSink &warn)
 	if (options.windows)
 		checkWindowsName(options.output, warn);
 	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
-	                    options.force);
+	                    options.force, r.inputs);
 	const char *what = options.html          ? "web page"
 	                   : options.packageOnly ? "Package"
 	                   : options.windows     ? "Windows announcement"

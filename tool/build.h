@@ -69,7 +69,8 @@ struct BuildResult {
 	int mode = 0;
 	int width = 0;
 	int height = 0;
-	int paletteEntries = 0; // 0: none written
+	int paletteEntries = 0;          // 0: none written
+	std::vector<std::string> inputs; // the files read, which the output may not replace
 };
 
 using WarningSink = std::function<void(const std::string &)>;

@@ -23,10 +23,13 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 		                std::to_string(file.offset) + ")");
 	std::vector<uint8_t> bytes = readPlayer(options.player, true);
 	const size_t playerSize = bytes.size();
-	checkOutputFree(options.output, options.force);
+	std::vector<std::string> inputs = {options.input};
+	if (options.player)
+		inputs.push_back(*options.player);
+	checkOutput(options.output, options.force, inputs);
 	checkWindowsName(options.output, warn);
 	bytes.insert(bytes.end(), file.bytes.begin() + file.offset, file.bytes.end());
-	writeFileAtomically(options.output, bytes, true, options.force);
+	writeFileAtomically(options.output, bytes, true, options.force, inputs);
 	std::printf("%s: Windows announcement of %zu bytes: the player's %zu and the Package's %zu\n",
 	            options.output.c_str(), bytes.size(), playerSize, bytes.size() - playerSize);
 }

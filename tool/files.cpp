@@ -1,14 +1,25 @@
-// Reading and writing whole files, and finding the player.
+// Reading inputs with a limit, writing outputs that never destroy, and
+// finding the player.
+//
+// An output is written to a temporary file beside it, flushed to the disk,
+// and moved into place in one step: rename(2) with --force, else
+// renameat2(RENAME_NOREPLACE), which fails when anything stands there by
+// then (link(2) and unlink(2) where the file system lacks it). Temporary
+// files are listed in a table that the handlers of SIGINT, SIGTERM and
+// SIGHUP empty before the signal ends the program.
 #include "tool/files.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,10 +39,27 @@ namespace placard {
 namespace {
 
 constexpr const char *PLAYER_NAME = "placard-player";
+constexpr std::size_t READ_PIECE = 64 * 1024;
 
-std::string reason()
+std::string reason(int error = errno)
 {
-	return std::strerror(errno);
+	return std::strerror(error);
+}
+
+// What a node that is not a regular file is, in words.
+const char *nodeKind(mode_t mode)
+{
+	if (S_ISDIR(mode))
+		return "a folder";
+	if (S_ISCHR(mode))
+		return "a character device";
+	if (S_ISBLK(mode))
+		return "a block device";
+	if (S_ISFIFO(mode))
+		return "a FIFO";
+	if (S_ISSOCK(mode))
+		return "a socket";
+	return "not a regular file";
 }
 
 bool writeAll(int fd, const uint8_t *data, std::size_t size)
@@ -49,81 +77,453 @@ bool writeAll(int fd, const uint8_t *data, std::size_t size)
 	return true;
 }
 
+fs::path folderOf(const std::string &path)
+{
+	const fs::path folder = fs::path(path).parent_path();
+	return folder.empty() ? fs::path(".") : folder;
+}
+
+// Flushes a folder's entries to the disk. Some file systems cannot sync a
+// folder; the file itself is already on the disk then.
+void syncFolder(const fs::path &folder)
+{
+	const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return;
+	::fsync(fd);
+	::close(fd);
+}
+
+// The temporary files and folders of the writes under way, for the signal
+// handlers. A handler can only reach static storage; the table holds plain
+// characters, so that emptying it is async-signal-safe.
+struct TempTable {
+	static constexpr std::size_t SLOTS = 8;
+	std::array<std::array<char, PATH_MAX>, SLOTS> paths{};
+	std::array<volatile sig_atomic_t, SLOTS> isFolder{};
+	std::array<volatile sig_atomic_t, SLOTS> used{};
+};
+TempTable tempTable;
+
+extern "C" void removeTempsAndDie(int signal)
+{
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (tempTable.used[i] && !tempTable.isFolder[i])
+			::unlink(tempTable.paths[i].data());
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (tempTable.used[i] && tempTable.isFolder[i])
+			::rmdir(tempTable.paths[i].data());
+	::signal(signal, SIG_DFL);
+	::raise(signal);
+}
+
+constexpr std::array<int, 3> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+
+// Signals blocked while the table changes, so that a handler never sees a
+// half-written slot.
+class SignalsBlocked {
+public:
+	SignalsBlocked()
+	{
+		sigset_t set;
+		sigemptyset(&set);
+		for (const int s : CLEANUP_SIGNALS)
+			sigaddset(&set, s);
+		sigprocmask(SIG_BLOCK, &set, &old_);
+	}
+	~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+	SignalsBlocked(const SignalsBlocked &) = delete;
+	SignalsBlocked &operator=(const SignalsBlocked &) = delete;
+
+private:
+	sigset_t old_{};
+};
+
+void installCleanupHandlers()
+{
+	static bool installed = false;
+	if (installed)
+		return;
+	installed = true;
+	for (const int s : CLEANUP_SIGNALS) {
+		struct sigaction old {};
+		sigaction(s, nullptr, &old);
+		if (old.sa_handler == SIG_IGN)
+			continue; // started ignoring it (nohup): keep it so
+		struct sigaction sa {};
+		sa.sa_handler = removeTempsAndDie;
+		sigemptyset(&sa.sa_mask);
+		for (const int other : CLEANUP_SIGNALS)
+			sigaddset(&sa.sa_mask, other);
+		sigaction(s, &sa, nullptr);
+	}
+}
+
+// Lists `path` for removal by the handlers; -1 when the table is full (the
+// file is then still removed on every failure but a signal).
+int listTemp(const std::string &path, bool folder)
+{
+	SignalsBlocked blocked;
+	installCleanupHandlers();
+	if (path.size() >= PATH_MAX)
+		return -1;
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (!tempTable.used[i]) {
+			std::memcpy(tempTable.paths[i].data(), path.c_str(), path.size() + 1);
+			tempTable.isFolder[i] = folder;
+			tempTable.used[i] = 1;
+			return static_cast<int>(i);
+		}
+	return -1;
+}
+
+void unlistTemp(int slot)
+{
+	if (slot < 0)
+		return;
+	SignalsBlocked blocked;
+	tempTable.used[static_cast<std::size_t>(slot)] = 0;
+}
+
+// A temporary file beside `path`, removed unless released.
+class TempFile {
+public:
+	TempFile(const std::string &path, const fs::path &where)
+	{
+		path_ = (where / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+		SignalsBlocked blocked;
+		fd_ = ::mkstemp(path_.data());
+		if (fd_ < 0)
+			throw ToolError(path + ": cannot write in " + where.string() + " (" + reason() + ")");
+		slot_ = listTemp(path_, false);
+	}
+	~TempFile()
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+		if (!released_)
+			::unlink(path_.c_str());
+		unlistTemp(slot_);
+	}
+	TempFile(const TempFile &) = delete;
+	TempFile &operator=(const TempFile &) = delete;
+
+	// Writes, sets the mode and flushes to the disk; false with errno set.
+	bool fill(std::span<const uint8_t> bytes, mode_t mode)
+	{
+		const mode_t mask = ::umask(0);
+		::umask(mask);
+		bool ok = writeAll(fd_, bytes.data(), bytes.size()) && ::fchmod(fd_, mode & ~mask) == 0 &&
+		          ::fsync(fd_) == 0;
+		const int error = errno;
+		ok = ::close(fd_) == 0 && ok;
+		fd_ = -1;
+		if (!ok && errno == 0)
+			errno = error;
+		return ok;
+	}
+	const std::string &path() const { return path_; }
+	void release() { released_ = true; }
+
+private:
+	std::string path_;
+	int fd_ = -1;
+	int slot_ = -1;
+	bool released_ = false;
+};
+
+void checkSameFile(const std::string &path, const std::vector<std::string> &inputs)
+{
+	struct stat out {};
+	if (::stat(path.c_str(), &out) != 0)
+		return;
+	for (const std::string &input : inputs) {
+		struct stat in {};
+		if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+			throw ToolError(path + ": is the same file as the input " + input +
+			                "; the output must be another file");
+	}
+}
+
+// Moves the complete temporary file into place; see the head of the file.
+void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
+{
+	const auto exists = [&] { return ToolError(path + ": exists already (--force replaces it)"); };
+	if (force) {
+		if (::rename(temp.c_str(), path.c_str()) != 0)
+			throw ToolError(path + ": cannot write the file (" + reason() + ")");
+		return;
+	}
+	if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+		return;
+	if (errno == EEXIST)
+		throw exists();
+	if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+	// No RENAME_NOREPLACE here: a new name for the file fails as well when
+	// the path exists.
+	if (::link(temp.c_str(), path.c_str()) == 0) {
+		::unlink(temp.c_str());
+		return;
+	}
+	if (errno == EEXIST)
+		throw exists();
+	if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+	// Nor hard links (FAT and the like): claim the name with an empty file
+	// that only this run can have made, then replace it.
+	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+	if (fd < 0)
+		throw errno == EEXIST ? exists()
+		                      : ToolError(path + ": cannot write the file (" + reason() + ")");
+	::close(fd);
+	if (::rename(temp.c_str(), path.c_str()) != 0) {
+		const int error = errno;
+		::unlink(path.c_str());
+		throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+	}
+}
+
 } // namespace
 
-std::vector<uint8_t> readFileBytes(const std::string &path)
+std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
 {
-	std::error_code ec;
-	if (fs::is_directory(path, ec))
-		throw ToolError(path + ": is a folder, not a file");
-	std::ifstream in(path, std::ios::binary);
-	if (!in)
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
 		throw ToolError(path + ": cannot open the file (" + reason() + ")");
-	std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-	                           std::istreambuf_iterator<char>());
-	if (in.bad())
-		throw ToolError(path + ": cannot read the file");
+	struct Closer {
+		int fd;
+		~Closer() { ::close(fd); }
+	} closer{fd};
+	struct stat st {};
+	if (::fstat(fd, &st) != 0)
+		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+	if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
+	const auto tooLarge = [&] {
+		return ToolError(path + ": the file is larger than " + std::to_string(limit) +
+		                 " bytes, the most that is read of it");
+	};
+	if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
+		throw tooLarge();
+	std::vector<uint8_t> bytes;
+	if (S_ISREG(st.st_mode))
+		bytes.reserve(static_cast<std::size_t>(st.st_size));
+	for (;;) {
+		const std::size_t at = bytes.size();
+		// One byte past the limit tells a file that grew beyond it.
+		const std::size_t want = std::min(READ_PIECE, limit + 1 - at);
+		bytes.resize(at + want);
+		const ssize_t n = ::read(fd, bytes.data() + at, want);
+		if (n < 0 && errno == EINTR) {
+			bytes.resize(at);
+			continue;
+		}
+		if (n < 0)
+			throw ToolError(path + ": cannot read the file (" + reason() + ")");
+		bytes.resize(at + static_cast<std::size_t>(n));
+		if (n == 0)
+			break;
+		if (bytes.size() > limit)
+			throw tooLarge();
+	}
 	return bytes;
 }
 
-std::string readTextFile(const std::string &path)
+std::string readTextFile(const std::string &path, std::size_t limit)
 {
-	const std::vector<uint8_t> bytes = readFileBytes(path);
+	const std::vector<uint8_t> bytes = readFileBytes(path, limit);
 	return std::string(bytes.begin(), bytes.end());
 }
 
-void checkOutputFree(const std::string &path, bool force)
+std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
 {
-	std::error_code ec;
-	const fs::file_status status = fs::symlink_status(path, ec);
-	if (!fs::exists(status))
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		throw ToolError(path + ": cannot open the file (" + reason() + ")");
+	struct Closer {
+		int fd;
+		~Closer() { ::close(fd); }
+	} closer{fd};
+	struct stat st {};
+	if (::fstat(fd, &st) != 0)
+		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+	if (!S_ISREG(st.st_mode))
+		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
+	std::shared_ptr<MappedFile> file(new MappedFile);
+	file->size_ = static_cast<std::size_t>(st.st_size);
+	if (file->size_ == 0)
+		return file;
+	void *at = ::mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
+	if (at == MAP_FAILED)
+		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+	file->mapping_ = at;
+	file->data_ = static_cast<const uint8_t *>(at);
+	return file;
+}
+
+std::shared_ptr<const MappedFile> MappedFile::of(std::vector<uint8_t> bytes)
+{
+	std::shared_ptr<MappedFile> file(new MappedFile);
+	file->held_ = std::move(bytes);
+	file->data_ = file->held_.data();
+	file->size_ = file->held_.size();
+	return file;
+}
+
+void MappedFile::forget(std::size_t from, std::size_t n) const
+{
+	if (!mapping_ || from >= size_)
 		return;
-	if (fs::is_directory(status))
-		throw ToolError(path + ": is a folder; the output must be a file");
+	const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+	const std::size_t begin = (from + page - 1) / page * page;
+	const std::size_t end = std::min(from + n, size_) / page * page;
+	if (begin < end)
+		::madvise(static_cast<uint8_t *>(mapping_) + begin, end - begin, MADV_DONTNEED);
+}
+
+MappedFile::~MappedFile()
+{
+	if (mapping_)
+		::munmap(mapping_, size_);
+}
+
+void checkOutput(const std::string &path, bool force, const std::vector<std::string> &inputs)
+{
+	struct stat st {};
+	if (::lstat(path.c_str(), &st) != 0) {
+		if (errno == ENOENT)
+			return;
+		throw ToolError(path + ": cannot look at the output (" + reason() + ")");
+	}
+	if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+		throw ToolError(path + ": is " + nodeKind(st.st_mode) +
+		                "; the output must be a regular file");
+	checkSameFile(path, inputs);
 	if (!force)
 		throw ToolError(path + ": exists already (--force replaces it)");
 }
 
-void writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes,
-                         bool executable, bool force)
+void writeFileAtomically(const std::string &path, std::span<const uint8_t> bytes, bool executable,
+                         bool force, const std::vector<std::string> &inputs)
 {
-	checkOutputFree(path, force);
-	fs::path target(path);
-	fs::path folder = target.parent_path();
-	if (folder.empty())
-		folder = ".";
-	std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-	const int fd = ::mkstemp(temp.data());
-	if (fd < 0)
-		throw ToolError(path + ": cannot write in " + folder.string() + " (" + reason() + ")");
-	bool ok = writeAll(fd, bytes.data(), bytes.size());
-	// mkstemp makes the file 0600; an output gets the usual permissions.
-	const mode_t mask = ::umask(0);
-	::umask(mask);
-	ok = ok && ::fchmod(fd, (executable ? 0755 : 0644) & ~mask) == 0;
-	ok = ::close(fd) == 0 && ok;
-	std::string why = ok ? std::string() : reason();
-	if (ok) {
-		// Checked again: the file may have appeared meanwhile.
-		try {
-			checkOutputFree(path, force);
-		} catch (...) {
-			::unlink(temp.c_str());
-			throw;
-		}
-		ok = ::rename(temp.c_str(), path.c_str()) == 0;
-		if (!ok)
-			why = reason();
+	checkOutput(path, force, inputs);
+	TempFile temp(path, folderOf(path));
+	if (!temp.fill(bytes, executable ? 0755 : 0644))
+		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+	// Checked again just before the move: something may have appeared.
+	checkOutput(path, force, inputs);
+	moveIntoPlace(temp.path(), path, force);
+	temp.release();
+	syncFolder(folderOf(path));
+}
+
+FolderOutput::FolderOutput(const std::string &folder, bool force, std::vector<std::string> inputs)
+    : folder_(folder), force_(force), inputs_(std::move(inputs))
+{
+	struct stat st {};
+	if (::stat(folder.c_str(), &st) == 0) {
+		if (!S_ISDIR(st.st_mode))
+			throw ToolError(folder + ": is " + nodeKind(st.st_mode) + ", not a folder");
+		return;
 	}
-	if (!ok) {
-		::unlink(temp.c_str());
-		throw ToolError(path + ": cannot write the file (" + why + ")");
+	if (errno != ENOENT)
+		throw ToolError(folder + ": cannot look at the folder (" + reason() + ")");
+	struct stat link {};
+	if (::lstat(folder.c_str(), &link) == 0)
+		throw ToolError(folder + ": is a symbolic link to nothing, not a folder");
+	const fs::path target = fs::path(folder).lexically_normal();
+	const fs::path parent =
+	    folderOf(target.has_filename() ? target.string() : target.parent_path().string());
+	const std::string name = target.has_filename() ? target.filename().string()
+	                                               : target.parent_path().filename().string();
+	std::error_code ec;
+	fs::create_directories(parent, ec); // as `mkdir -p` would, for the folders above it
+	std::string temp = (parent / ("." + name + ".XXXXXX")).string();
+	SignalsBlocked blocked;
+	if (::mkdtemp(temp.data()) == nullptr)
+		throw ToolError(folder + ": cannot make the folder (" + reason() + ")");
+	tempFolder_ = temp;
+	slots_.push_back(listTemp(tempFolder_, true));
+}
+
+FolderOutput::~FolderOutput()
+{
+	if (committed_)
+		return;
+	for (const Staged &s : staged_)
+		::unlink(s.temp.c_str());
+	if (!tempFolder_.empty())
+		::rmdir(tempFolder_.c_str());
+	for (const int slot : slots_)
+		unlistTemp(slot);
+}
+
+void FolderOutput::check(const std::string &name) const
+{
+	if (tempFolder_.empty())
+		checkOutput((fs::path(folder_) / name).string(), force_, inputs_);
+}
+
+void FolderOutput::add(const std::string &name, std::span<const uint8_t> bytes)
+{
+	check(name);
+	const std::string path = (fs::path(folder_) / name).string();
+	std::string temp;
+	if (tempFolder_.empty()) {
+		temp = (fs::path(folder_) / ("." + name + ".XXXXXX")).string();
+		SignalsBlocked blocked;
+		const int fd = ::mkstemp(temp.data());
+		if (fd < 0)
+			throw ToolError(path + ": cannot write the file (" + reason() + ")");
+		::close(fd);
+	} else {
+		temp = (fs::path(tempFolder_) / name).string();
+	}
+	staged_.push_back({name, temp});
+	slots_.push_back(listTemp(temp, false));
+	const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	bool ok = fd >= 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+	const int error = errno;
+	if (fd >= 0)
+		ok = ::close(fd) == 0 && ok;
+	if (!ok)
+		throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+	if (tempFolder_.empty()) {
+		const mode_t mask = ::umask(0);
+		::umask(mask);
+		::chmod(temp.c_str(), 0644 & ~mask);
 	}
 }
 
-void writeTextAtomically(const std::string &path, const std::string &text, bool force)
+void FolderOutput::commit()
 {
-	writeFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), false, force);
+	if (!tempFolder_.empty()) {
+		const fs::path target = fs::path(folder_);
+		syncFolder(tempFolder_);
+		if (::renameat2(AT_FDCWD, tempFolder_.c_str(), AT_FDCWD, folder_.c_str(),
+		                RENAME_NOREPLACE) != 0) {
+			// Without RENAME_NOREPLACE a rename still refuses to replace
+			// a folder that is not empty, and a file.
+			if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||
+			    ::rename(tempFolder_.c_str(), folder_.c_str()) != 0)
+				throw ToolError(folder_ + ": cannot make the folder (" +
+				                (errno == EEXIST || errno == ENOTEMPTY
+				                     ? std::string("it appeared meanwhile")
+				                     : reason()) +
+				                ")");
+		}
+		syncFolder(folderOf(target.lexically_normal().string()));
+	} else {
+		for (const Staged &s : staged_)
+			check(s.name);
+		for (const Staged &s : staged_)
+			moveIntoPlace(s.temp, (fs::path(folder_) / s.name).string(), force_);
+		syncFolder(folder_);
+	}
+	committed_ = true;
+	for (const int slot : slots_)
+		unlistTemp(slot);
 }
 
 std::string ownExecutablePath()

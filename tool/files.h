@@ -1,27 +1,95 @@
-// Files of the authoring tool: reading inputs whole, writing outputs so that
-// they appear complete or not at all, and finding the player.
+// Files of the authoring tool: reading inputs with a limit, writing outputs
+// so that they appear complete or not at all and never destroy what they
+// must not replace, and finding the player.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace placard {
 
+// The most the tool reads of an image file.
+constexpr std::size_t IMAGE_READ_LIMIT = std::size_t(256) << 20;
+
+// Reads at most `limit` bytes of a regular file or a pipe. A folder, a
+// device or a socket, and a file larger than `limit`, are errors at once.
 // Throws ToolError naming the file.
-std::vector<uint8_t> readFileBytes(const std::string &path);
-std::string readTextFile(const std::string &path);
+std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit);
+std::string readTextFile(const std::string &path, std::size_t limit);
 
-// Fails early when `path` exists and may not be replaced.
-void checkOutputFree(const std::string &path, bool force);
+// A file's bytes without reading them all into memory: mapped, so that only
+// the pages looked at are read. Throws ToolError naming the file.
+class MappedFile {
+public:
+	static std::shared_ptr<const MappedFile> open(const std::string &path);
+	// Bytes held in memory instead (the fuzzers, the tests).
+	static std::shared_ptr<const MappedFile> of(std::vector<uint8_t> bytes);
+	~MappedFile();
+	MappedFile(const MappedFile &) = delete;
+	MappedFile &operator=(const MappedFile &) = delete;
 
-// Writes `bytes` to a temporary file beside `path` and renames it into place
-// when it is complete (mode 0755 when `executable`). On failure nothing is
-// left behind.
-void writeFileAtomically(const std::string &path, const std::vector<uint8_t> &bytes,
-                         bool executable, bool force);
-void writeTextAtomically(const std::string &path, const std::string &text, bool force);
+	std::span<const uint8_t> bytes() const { return {data_, size_}; }
+	// The pages of these bytes are not needed for a while: the memory they
+	// take is given back (they are read again when looked at).
+	void forget(std::size_t from, std::size_t n) const;
+
+private:
+	MappedFile() = default;
+	const uint8_t *data_ = nullptr;
+	std::size_t size_ = 0;
+	void *mapping_ = nullptr;
+	std::vector<uint8_t> held_;
+};
+
+// Fails early (ToolError) when `path` may not be written: it is something
+// other than a regular file or a symbolic link (a folder, a device, a FIFO,
+// a socket), it exists and `force` is not given, or it is the same file as
+// one of `inputs`. A symbolic link is replaced itself, its target untouched.
+void checkOutput(const std::string &path, bool force, const std::vector<std::string> &inputs);
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to the disk
+// and moves it into place (mode 0755 when `executable`). Without `force`
+// the move fails when anything stands at `path` by then. On failure, and on
+// SIGINT, SIGTERM and SIGHUP, nothing is left behind.
+void writeFileAtomically(const std::string &path, std::span<const uint8_t> bytes, bool executable,
+                         bool force, const std::vector<std::string> &inputs = {});
+
+// The files of one output folder, written together: all of them or none.
+// Into a folder that does not exist yet the files go into a temporary
+// folder beside it that is renamed into place; into an existing folder each
+// file goes to a temporary file beside its place, and all are moved into
+// place once every one is written.
+class FolderOutput {
+public:
+	FolderOutput(const std::string &folder, bool force, std::vector<std::string> inputs);
+	~FolderOutput(); // removes whatever was not committed
+	FolderOutput(const FolderOutput &) = delete;
+	FolderOutput &operator=(const FolderOutput &) = delete;
+
+	// Fails early when `name` may not be written in the folder.
+	void check(const std::string &name) const;
+	void add(const std::string &name, std::span<const uint8_t> bytes);
+	void commit();
+
+	struct Staged {
+		std::string name;
+		std::string temp;
+	};
+
+private:
+	std::string folder_;
+	bool force_ = false;
+	std::vector<std::string> inputs_;
+	std::string tempFolder_; // set when the folder is new
+	std::vector<Staged> staged_;
+	std::vector<int> slots_; // in the table that the signal handlers empty
+	bool committed_ = false;
+};
 
 // The running program's own file.
 std::string ownExecutablePath();

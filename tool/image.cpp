@@ -21,6 +21,7 @@
 #include "platform/screen_image.h"
 #include "tool/files.h"
 #include "tool/jpeg_decode.h"
+#include "tool/png_decode.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -252,9 +253,11 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 
 RgbaImage loadImage(const std::string &path, const TargetSize &target)
 {
-	const std::vector<uint8_t> bytes = readFileBytes(path);
+	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
 	if (std::optional<RgbaImage> jpeg = decodeJpeg(bytes, target, path))
 		return std::move(*jpeg);
+	if (std::optional<RgbaImage> png = decodePng(bytes, path))
+		return std::move(*png);
 	int w = 0, h = 0, channels = 0;
 	stbi_uc *data =
 	    stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

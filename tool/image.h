@@ -37,7 +37,7 @@ using TargetSize = std::function<std::array<int, 2>(int width, int height)>;
 
 // PNG, JPEG, BMP, GIF (its first frame), TGA and the other formats of
 // stb_image; JPEG through libjpeg-turbo, reduced towards `target` when one
-// is given. Throws ToolError naming the file.
+// is given, and PNG through libpng. Throws ToolError naming the file.
 RgbaImage loadImage(const std::string &path, const TargetSize &target = {});
 
 struct IndexedPicture {

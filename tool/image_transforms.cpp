@@ -105,7 +105,6 @@ Layout planLayout(int w, int h, const KitMode &mode, const PlacementOptions &o)
 		l.scaledHeight = o.crop ? height : std::min(height, mode.height);
 		l.scaledWidth = o.crop ? width : std::min(width, mode.width);
 	}
-	l.scaled = l.scaledWidth != w || l.scaledHeight != h;
 	l.width = std::min(l.scaledWidth, mode.width);
 	l.height = std::min(l.scaledHeight, mode.height);
 	if (o.crop) {

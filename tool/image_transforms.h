@@ -50,7 +50,6 @@ struct Layout {
 	int height = 0;
 	int x = 0;
 	int y = 0;
-	bool scaled = false; // scaledWidth x scaledHeight differs from the picture's size
 };
 
 // The layout of a picture of w x h square pixels on the mode's screen. With

@@ -1,7 +1,9 @@
 // Describing and unpacking a Package.
 #include "tool/inspect.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string_view>
 
@@ -50,13 +52,36 @@ ordered_json findingsJson(const std::vector<Finding> &findings)
 	return a;
 }
 
+// The stamped offset, looked for piece by piece so that a large file is
+// never in memory as a whole.
+bool findStampedOffset(const MappedFile &file, uint32_t &offset)
+{
+	constexpr std::size_t PIECE = std::size_t(8) << 20;
+	constexpr std::size_t OVERLAP = PACKAGE_OFFSET_MARKER_SIZE + 4 - 1;
+	const std::span<const uint8_t> bytes = file.bytes();
+	for (std::size_t at = 0; at < bytes.size(); at += PIECE) {
+		const std::size_t end = std::min(bytes.size(), at + PIECE + OVERLAP);
+		if (findPackageOffset(bytes.data() + at, end - at, offset))
+			return true;
+		file.forget(at, PIECE);
+	}
+	return false;
+}
+
 } // namespace
 
 LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> offset)
 {
+	return loadPackage(path, MappedFile::open(path), offset);
+}
+
+LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedFile> mapped,
+                          std::optional<uint32_t> offset)
+{
 	LoadedPackage file;
 	file.path = path;
-	file.bytes = readFileBytes(path);
+	file.file = std::move(mapped);
+	file.bytes = file.file->bytes();
 	uint32_t stamped = 0;
 	if (offset) {
 		if (*offset > file.bytes.size())
@@ -65,7 +90,7 @@ LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> o
 			                " bytes");
 		file.offset = *offset;
 		file.announcement = *offset > 0;
-	} else if (findPackageOffset(file.bytes.data(), file.bytes.size(), stamped) && stamped > 0 &&
+	} else if (findStampedOffset(*file.file, stamped) && stamped > 0 &&
 	           stamped <= file.bytes.size()) {
 		file.offset = stamped;
 		file.announcement = true;
@@ -88,9 +113,25 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 	const std::string at = file.offset > 0 ? " at offset " + std::to_string(file.offset) : "";
 	if (info.size == 0)
 		return file.path + ": neither an announcement nor a Package: it is empty" + at;
-	if (!info.kitMode)
+	if (!info.kitMode) {
+		// What it is instead, where that is plain from its first bytes.
+		const std::span<const uint8_t> b(file.bytes.data() + file.offset,
+		                                 file.bytes.size() - file.offset);
+		const auto starts = [&](std::string_view magic) {
+			return b.size() >= magic.size() &&
+			       std::equal(magic.begin(), magic.end(), b.begin(),
+			                  [](char m, uint8_t c) { return static_cast<uint8_t>(m) == c; });
+		};
+		std::string kind;
+		if (starts("\x7F"
+		           "ELF") ||
+		    starts("MZ"))
+			kind = " (a program)";
+		else if (starts("\x89PNG") || starts("\xFF\xD8\xFF") || starts("GIF8") || starts("BM"))
+			kind = " (a picture: placard build takes it)";
 		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
-		       std::to_string(info.modeCode) + ", is not a video mode";
+		       std::to_string(info.modeCode) + ", is not a video mode" + kind;
+	}
 	if (!info.headerComplete)
 		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
 		       " bytes" + at + " are too few for a picture header";
@@ -103,7 +144,7 @@ namespace {
 // number: a Windows program starts with "MZ", a Linux one is ELF.
 const char *playerSystem(const LoadedPackage &file)
 {
-	const std::vector<uint8_t> &b = file.bytes;
+	const std::span<const uint8_t> b = file.bytes;
 	if (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z')
 		return "windows";
 	if (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F')
@@ -358,23 +399,15 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	for (const Finding &p : info.problems)
 		warn(file.path + ": " + p.message);
 
-	const fs::path dir(folder);
-	std::error_code ec;
-	fs::create_directories(dir, ec);
-	if (!fs::is_directory(dir, ec))
-		throw ToolError(folder + ": cannot make the folder");
-	const std::string picturePath = (dir / "picture.png").string();
-	const std::string documentPath = (dir / "document.txt").string();
-	const std::string pagePath = (dir / "page.txt").string();
-	const std::string recipePath = (dir / "announcement.json").string();
+	FolderOutput out(folder, force, {file.path});
 	const bool document = info.hasDocument;
 	const bool page = info.hasPage && info.pageColorsComplete;
-	for (const std::string &p : {picturePath, recipePath})
-		checkOutputFree(p, force);
+	for (const char *name : {"picture.png", "announcement.json"})
+		out.check(name);
 	if (document)
-		checkOutputFree(documentPath, force);
+		out.check("document.txt");
 	if (page)
-		checkOutputFree(pagePath, force);
+		out.check("page.txt");
 
 	// The picture as the player leaves it on the screen, with the colours
 	// that each value shows.
@@ -389,19 +422,7 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		const Rgb6 &c = info.shownPalette[i];
 		png.palette.push_back({widenLevel(c.r), widenLevel(c.g), widenLevel(c.b)});
 	}
-	const std::string temp = picturePath + ".part";
-	try {
-		writeIndexedPng(temp, png);
-	} catch (...) {
-		fs::remove(temp, ec);
-		throw;
-	}
-	std::error_code renameError;
-	fs::rename(temp, picturePath, renameError);
-	if (renameError) {
-		fs::remove(temp, ec);
-		throw ToolError(picturePath + ": cannot write the file (" + renameError.message() + ")");
-	}
+	out.add("picture.png", encodeIndexedPng(png));
 
 	ordered_json j;
 	j["mode"] = info.modeCode;
@@ -428,11 +449,15 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		             {"background", info.pageBackground & 7},
 		             {"text", info.pageTextColor & 15},
 		             {"blink", info.pageTextColor >= 16}};
+	const auto add = [&out](const char *name, const std::string &text) {
+		out.add(name, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
+	};
 	if (document)
-		writeTextAtomically(documentPath, textToUtf8(info.document, TextKind::Document), force);
+		add("document.txt", textToUtf8(info.document, TextKind::Document));
 	if (page)
-		writeTextAtomically(pagePath, textToUtf8(info.pageText, TextKind::Page), force);
-	writeTextAtomically(recipePath, j.dump(2) + "\n", force);
+		add("page.txt", textToUtf8(info.pageText, TextKind::Page));
+	add("announcement.json", j.dump(2) + "\n");
+	out.commit();
 }
 
 } // namespace placard

@@ -4,24 +4,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tool/files.h"
 #include "tool/package_reader.h"
 
 namespace placard {
 
 struct LoadedPackage {
 	std::string path;
-	std::vector<uint8_t> bytes; // the whole file
-	uint32_t offset = 0;        // where the Package starts in it
-	bool announcement = false;  // a player with its Package behind it
+	std::shared_ptr<const MappedFile> file;
+	std::span<const uint8_t> bytes; // the whole file, mapped
+	uint32_t offset = 0;            // where the Package starts in it
+	bool announcement = false;      // a player with its Package behind it
 };
 
 // An announcement when the file carries a player's stamped offset, else a
 // bare Package from offset 0; `offset` overrides. Throws ToolError.
 LoadedPackage loadPackageFile(const std::string &path, std::optional<uint32_t> offset);
+// The same of bytes in memory, named `path`.
+LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedFile> file,
+                          std::optional<uint32_t> offset);
 
 PackageInfo inspectPackage(const LoadedPackage &file);
 
@@ -33,8 +40,8 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info);
 std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
 
 // Writes picture.png, document.txt, page.txt and announcement.json into
-// `folder` (made if missing). Existing files there are replaced only with
-// `force`.
+// `folder` (made if missing), all of them or none. Existing files there are
+// replaced only with `force`.
 void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
                    bool force, const std::function<void(const std::string &)> &warn);
 

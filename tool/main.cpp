@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,9 @@ int main(int argc, char **argv)
 	} catch (const ToolError &e) {
 		std::fprintf(stderr, "placard: %s\n", e.what());
 		return e.status();
+	} catch (const std::bad_alloc &) {
+		std::fputs("placard: out of memory\n", stderr);
+		return EXIT_FAILED;
 	} catch (const std::exception &e) {
 		std::fprintf(stderr, "placard: %s\n", e.what());
 		return EXIT_FAILED;

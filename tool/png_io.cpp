@@ -3,19 +3,42 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <png.h>
 
+#include "tool/files.h"
 #include "tool/tool_error.h"
 
 namespace placard {
 
 namespace {
 
-struct FileCloser {
-	void operator()(FILE *f) const { std::fclose(f); }
+// Where libpng's reads and writes go: memory.
+struct Reader {
+	std::span<const uint8_t> bytes;
+	std::size_t at = 0;
 };
+
+void readBytes(png_structp png, png_bytep out, png_size_t n)
+{
+	auto *r = static_cast<Reader *>(png_get_io_ptr(png));
+	if (r->bytes.size() - r->at < n)
+		png_error(png, "the PNG ends early");
+	std::memcpy(out, r->bytes.data() + r->at, n);
+	r->at += n;
+}
+
+void writeBytes(png_structp png, png_bytep data, png_size_t n)
+{
+	auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+	out->insert(out->end(), data, data + n);
+}
+
+void flushNothing(png_structp)
+{
+}
 
 void pngError(png_structp png, png_const_charp message)
 {
@@ -31,12 +54,12 @@ void pngWarning(png_structp, png_const_charp)
 
 // The libpng calls, each behind its own setjmp: these frames hold no C++
 // objects that a longjmp could skip.
-bool writeCore(png_structp png, png_infop info, FILE *file, png_uint_32 width, png_uint_32 height,
-               const png_color *palette, int colors, png_bytepp rows)
+bool writeCore(png_structp png, png_infop info, std::vector<uint8_t> *out, png_uint_32 width,
+               png_uint_32 height, const png_color *palette, int colors, png_bytepp rows)
 {
 	if (setjmp(png_jmpbuf(png)))
 		return false;
-	png_init_io(png, file);
+	png_set_write_fn(png, out, writeBytes, flushNothing);
 	png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
 	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_set_PLTE(png, info, palette, colors);
@@ -46,12 +69,12 @@ bool writeCore(png_structp png, png_infop info, FILE *file, png_uint_32 width, p
 	return true;
 }
 
-bool readHeaderCore(png_structp png, png_infop info, FILE *file, int &colorType, png_uint_32 &width,
-                    png_uint_32 &height)
+bool readHeaderCore(png_structp png, png_infop info, Reader *reader, int &colorType,
+                    png_uint_32 &width, png_uint_32 &height)
 {
 	if (setjmp(png_jmpbuf(png)))
 		return false;
-	png_init_io(png, file);
+	png_set_read_fn(png, reader, readBytes);
 	png_set_sig_bytes(png, 8);
 	png_set_user_limits(png, 32767, 32767);
 	png_read_info(png, info);
@@ -77,17 +100,15 @@ bool readRowsCore(png_structp png, png_bytepp rows)
 
 } // namespace
 
-void writeIndexedPng(const std::string &path, const IndexedImage &image)
+std::vector<uint8_t> encodeIndexedPng(const IndexedImage &image)
 {
-	std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-	if (!file)
-		throw ToolError(path + ": cannot create the file");
+	std::vector<uint8_t> out;
 	std::string why;
 	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
 	if (!info) {
 		png_destroy_write_struct(&png, nullptr);
-		throw ToolError(path + ": cannot write PNG");
+		throw ToolError("cannot make a PNG");
 	}
 	std::vector<png_color> palette(image.palette.size());
 	for (std::size_t i = 0; i < palette.size(); ++i)
@@ -96,24 +117,26 @@ void writeIndexedPng(const std::string &path, const IndexedImage &image)
 	for (int y = 0; y < image.height; ++y)
 		rows[y] =
 		    const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
-	const bool ok = writeCore(png, info, file.get(), static_cast<png_uint_32>(image.width),
+	const bool ok = writeCore(png, info, &out, static_cast<png_uint_32>(image.width),
 	                          static_cast<png_uint_32>(image.height), palette.data(),
 	                          static_cast<int>(palette.size()), rows.data());
 	png_destroy_write_struct(&png, &info);
 	if (!ok)
-		throw ToolError(path + ": cannot write PNG (" + why + ")");
-	if (std::fflush(file.get()) != 0)
-		throw ToolError(path + ": cannot write the file");
+		throw ToolError("cannot make a PNG (" + why + ")");
+	return out;
 }
 
 std::optional<IndexedImage> readIndexedPng(const std::string &path)
 {
-	std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-	if (!file)
-		throw ToolError(path + ": cannot open the file");
-	unsigned char signature[8] = {};
-	if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+	return decodeIndexedPng(readFileBytes(path, IMAGE_READ_LIMIT), path);
+}
+
+std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
+                                             const std::string &path)
+{
+	if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
 		return std::nullopt;
+	Reader reader{bytes, 8};
 	std::string why;
 	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, pngError, pngWarning);
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -123,7 +146,7 @@ std::optional<IndexedImage> readIndexedPng(const std::string &path)
 	}
 	int colorType = 0;
 	png_uint_32 width = 0, height = 0;
-	if (!readHeaderCore(png, info, file.get(), colorType, width, height)) {
+	if (!readHeaderCore(png, info, &reader, colorType, width, height)) {
 		png_destroy_read_struct(&png, &info, nullptr);
 		throw ToolError(path + ": cannot read PNG (" + why + ")");
 	}

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,17 @@ struct IndexedImage {
 	std::vector<std::array<uint8_t, 3>> palette; // 8-bit RGB
 };
 
-// Writes `image` to `path` (8 bits a pixel, PLTE with its palette). Throws
-// ToolError.
-void writeIndexedPng(const std::string &path, const IndexedImage &image);
+// `image` as a PNG file's bytes (8 bits a pixel, PLTE with its palette).
+// Throws ToolError.
+std::vector<uint8_t> encodeIndexedPng(const IndexedImage &image);
 
-// The indices and palette of an indexed PNG; nothing when the file is a
-// PNG of another colour type. Throws ToolError when it cannot be read.
+// The indices and palette of an indexed PNG; nothing when the bytes are
+// not a PNG, or a PNG of another colour type. Throws ToolError naming
+// `name` when it is broken.
+std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
+                                             const std::string &name);
+
+// The same of a file, read with the image limit.
 std::optional<IndexedImage> readIndexedPng(const std::string &path);
 
 } // namespace placard

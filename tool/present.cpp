@@ -87,7 +87,8 @@ int present(const LoadedPackage &file, const Settings &settings, Display &displa
 	ProgramImage image;
 	std::error_code ec;
 	image.path = std::filesystem::absolute(path, ec).string();
-	image.bytes = std::make_shared<const std::vector<uint8_t>>(file.bytes);
+	image.bytes =
+	    std::make_shared<const std::vector<uint8_t>>(file.bytes.begin(), file.bytes.end());
 	Machine machine(settings, display, image);
 	const uint32_t offset = file.offset;
 	const int status = machine.run([offset](GraphicsKit &kit, TextConsole &console) {
@@ -172,7 +173,7 @@ int runPresent(const PresentOptions &o)
 int runPreview(const PreviewOptions &o)
 {
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	checkOutputFree(o.output, o.force);
+	checkOutput(o.output, o.force, {o.file});
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
 	settings.inputScript.reset();
@@ -232,19 +233,7 @@ int runPreview(const PreviewOptions &o)
 			png.palette.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
 			                       static_cast<uint8_t>(c)});
 	}
-	const std::string temp = o.output + ".part";
-	std::error_code ec;
-	try {
-		writeIndexedPng(temp, png);
-	} catch (...) {
-		std::filesystem::remove(temp, ec);
-		throw;
-	}
-	std::filesystem::rename(temp, o.output, ec);
-	if (ec) {
-		std::filesystem::remove(temp, ec);
-		throw ToolError(o.output + ": cannot write the file");
-	}
+	writeFileAtomically(o.output, encodeIndexedPng(png), false, o.force, {o.file});
 	std::printf("%s: %d x %d, the screen %s\n", o.output.c_str(), png.width, png.height,
 	            keys ? "after the keys" : "as the presentation first waits for input");
 	return status;

@@ -141,7 +141,7 @@ void runHtml(const HtmlOptions &o)
 	// Before reading anything: this build may have no web player at all.
 	if (embeddedPlayer(PlayerTarget::Web).empty())
 		makeWebPage("", {});
-	checkOutputFree(o.output, o.force);
+	checkOutput(o.output, o.force, {o.file});
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 	const PackageInfo info = inspectPackage(file);
 	if (!info.headerComplete)
@@ -149,7 +149,9 @@ void runHtml(const HtmlOptions &o)
 	const std::span<const uint8_t> package(file.bytes.data() + file.offset,
 	                                       file.bytes.size() - file.offset);
 	const std::string page = makeWebPage(o.title ? *o.title : pageTitleFor(o.file), package);
-	writeFileAtomically(o.output, std::vector<uint8_t>(page.begin(), page.end()), false, o.force);
+	writeFileAtomically(o.output,
+	                    std::span(reinterpret_cast<const uint8_t *>(page.data()), page.size()),
+	                    false, o.force, {o.file});
 	std::printf("%s: web page of %zu bytes with a Package of %zu bytes\n", o.output.c_str(),
 	            page.size(), package.size());
 }

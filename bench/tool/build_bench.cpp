@@ -225,7 +225,8 @@ void placardBuild(benchmark::State &state, Run *run)
 	timeRuns(state, run->placard);
 	// The picture as the player shows it.
 	const int w = run->source->outWidth, h = run->source->outHeight;
-	const std::vector<uint8_t> package = placard::readFileBytes(file(*run, ".pkg").string());
+	const std::vector<uint8_t> package =
+	    placard::readFileBytes(file(*run, ".pkg").string(), placard::IMAGE_READ_LIMIT);
 	const placard::PackageInfo info = placard::readPackage(package.data(), package.size());
 	if (info.pictureWidth != w || info.pictureHeight != h) {
 		state.SkipWithError("unexpected picture size");

@@ -57,12 +57,18 @@ void HeadlessDisplay::carryOutDue(uint64_t now, InputSink &input)
 	}
 }
 
+// A snapshot that cannot be saved ends the run with status 2: a harness
+// must not take a run with missing snapshots for a good one.
 void HeadlessDisplay::snapshot(const Screen &screen)
 {
-	if (!snapshots_)
+	if (!snapshots_ || snapshotFailed_)
 		return;
-	if (auto error = snapshots_->save(screen))
+	if (auto error = snapshots_->save(screen)) {
 		std::fprintf(stderr, "placard: snapshot %u: %s\n", snapshots_->saved(), error->c_str());
+		std::fflush(stderr);
+		snapshotFailed_ = true;
+		throw ProgramEnded{SNAPSHOT_FAILED_STATUS};
+	}
 }
 
 namespace {

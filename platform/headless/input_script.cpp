@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "platform/pc_keys.h"
 
 #ifdef _WIN32
@@ -257,7 +259,10 @@ std::optional<ScriptError> parseInputScript(std::string_view text, std::vector<S
 			if (!allDigits)
 				return ScriptError{lineNumber,
 				                   quoted(prefix) + " is not '+' and a number of polls"};
-			if (!parseNumber(digits, step, uint64_t{0}, MAX_DUE) || previousDue + step > MAX_DUE)
+			if (!parseNumber(digits, step, uint64_t{0}, MAX_SCRIPT_STEP))
+				return ScriptError{lineNumber, quoted(prefix) + " is more than " +
+				                                   std::to_string(MAX_SCRIPT_STEP) + " polls"};
+			if (previousDue + step > MAX_DUE)
 				return ScriptError{lineNumber, quoted(prefix) + " is too large"};
 			rest = skipBlanks(rest);
 			if (rest.empty())
@@ -287,16 +292,27 @@ std::optional<std::string> readInputScript(const std::string &path,
 #endif
 	if (file == nullptr)
 		return where + ": cannot open it: " + std::strerror(errno);
+	const std::string tooLarge = where + ": larger than " + std::to_string(MAX_SCRIPT_BYTES) +
+	                             " bytes (16 MiB), the most a script may be";
+	struct stat st {};
+	if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
+	    static_cast<uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) {
+		std::fclose(file);
+		return tooLarge;
+	}
+	// Read with the limit too: a device or a pipe has no size to look at.
 	std::string text;
-	char buffer[4096];
+	char buffer[65536];
 	size_t n = 0;
-	while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+	while (text.size() <= MAX_SCRIPT_BYTES && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
 		text.append(buffer, n);
 	const bool failed = std::ferror(file) != 0;
 	const int readErrno = errno;
 	std::fclose(file);
 	if (failed)
 		return where + ": cannot read it: " + std::strerror(readErrno);
+	if (text.size() > MAX_SCRIPT_BYTES)
+		return tooLarge;
 	if (auto error = parseInputScript(text, events))
 		return where + " line " + std::to_string(error->line) + ": " + error->message;
 	return std::nullopt;

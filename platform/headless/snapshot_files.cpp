@@ -18,6 +18,10 @@ std::string join(const std::string &folder, const std::string &name)
 std::optional<std::string> makeFolder(const std::string &folder, const std::string &where)
 {
 	std::error_code error;
+	if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error)) &&
+	    !std::filesystem::exists(folder, error))
+		return where + ": cannot create it: it is a symbolic link to " +
+		       std::filesystem::read_symlink(folder, error).string() + ", which does not exist";
 	if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
 		return where + ": cannot create it: a file of that name is in the way";
 	std::filesystem::create_directories(folder, error);

@@ -44,6 +44,14 @@ struct PcState {
 	uint64_t idlePolls = 0;
 	bool inputArrived = false; // during the poll under way
 	uint64_t changesAtLastPoll = 0;
+	// A key was taken and the screen has not changed since (see
+	// PollInfo::waiting); with the change count at that time and the polls
+	// since, for a key that brings no redraw at all.
+	bool keyInPass = false;
+	uint64_t changesAtKey = 0;
+	uint64_t pollsSinceKey = 0;
+	// Polls after a key that redraws nothing before a wait may block again.
+	static constexpr uint64_t KEY_PASS_POLLS = 1000;
 
 	// The kit's mark that it has drawn since the screen was last looked at
 	// (see SoftKit); null until a kit is attached. Whoever is about to look
@@ -63,13 +71,24 @@ struct PcState {
 	int maxX() const { return screen.kind == ScreenKind::Text ? 639 : screen.width - 1; }
 	int maxY() const { return screen.kind == ScreenKind::Text ? 199 : screen.height - 1; }
 
+	// readKey delivered a key to the program.
+	void keyTaken()
+	{
+		keyInPass = true;
+		changesAtKey = screen.changes;
+		pollsSinceKey = 0;
+	}
+
 	// One poll of the display: shows the screen and takes in waiting input.
 	void poll()
 	{
 		++pollNumber;
 		inputArrived = false;
 		publishChanges();
-		display.poll(screen, input, PollInfo{pollNumber, idlePolls});
+		if (keyInPass && (screen.changes != changesAtKey || ++pollsSinceKey > KEY_PASS_POLLS))
+			keyInPass = false;
+		const bool waiting = keys.empty() && !ctrlBreakPending && !keyInPass;
+		display.poll(screen, input, PollInfo{pollNumber, idlePolls, waiting});
 		// A key still queued is the program's next step, not a wait: the
 		// polls that take an extended key's two halves are not idle.
 		const bool idle = !inputArrived && keys.empty() && screen.changes == changesAtLastPoll;

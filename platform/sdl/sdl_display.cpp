@@ -3,7 +3,8 @@
 // sounds the beep, and sleeps on its events while the program waits.
 //
 // Time. The program waits in polling loops without pause. When the machine
-// reports that a run of polls found nothing, a poll blocks in
+// reports that the program plainly waits (nothing queued, no key taken since
+// the last redraw) and a run of polls found nothing, a poll blocks in
 // SDL_WaitEventTimeout until the next event, the next blink edge of text
 // mode, or at most MAX_IDLE_WAIT; so a presentation waiting for a key costs
 // no CPU. A poll that finds the screen changed shows it, but no sooner than
@@ -246,7 +247,7 @@ void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 		showFrame(screen);
 		return;
 	}
-	if (delivered || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
+	if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
 		return;
 	if (std::any_of(buttons_.begin(), buttons_.end(),
 	                [](const ButtonState &b) { return b.releaseHeld; }))

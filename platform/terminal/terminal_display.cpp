@@ -9,10 +9,11 @@
 //
 // Drawing: a cell frame is built from the screen when it changed, at most
 // DRAW_INTERVAL apart, and only the cells that differ from what the
-// terminal shows are written. Waiting: a poll that follows idle ones
-// blocks in poll(2) on the terminal and on a pipe that the signal
-// handlers write to, until input, a signal, a pending redraw or the end of
-// the lone-Esc timeout; other polls only look.
+// terminal shows are written. Waiting: a poll that follows idle ones while
+// the program plainly waits (PollInfo::waiting) blocks in poll(2) on the
+// terminal and on a pipe that the signal handlers write to, until input, a
+// signal, a pending redraw or the end of the lone-Esc timeout; other polls
+// only look.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -79,7 +80,7 @@ public:
 		delivered = readInput(input) || delivered;
 		if (dirty(screen))
 			drawWhenDue(screen, input);
-		if (delivered || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
+		if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
 			return;
 		block(screen, input);
 	}

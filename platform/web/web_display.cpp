@@ -5,7 +5,8 @@
 // Time. The program waits in polling loops without pause, and the page has
 // one thread: a poll that sleeps gives the browser its turn (the program's
 // stack is put aside by Asyncify and taken up again). When the machine
-// reports that a run of polls found nothing, a poll sleeps until the next
+// reports that the program plainly waits (nothing queued, no key taken since
+// the last redraw) and a run of polls found nothing, a poll sleeps until the next
 // input event, the next blink edge of text mode, or at most MAX_IDLE_WAIT.
 // A poll that finds the screen changed hands the picture to the page and
 // sleeps until the next animation frame has drawn it, so the canvas is drawn
@@ -147,7 +148,7 @@ void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 	}
 	const bool releaseHeld = std::any_of(buttons_.begin(), buttons_.end(),
 	                                     [](const ButtonState &b) { return b.releaseHeld; });
-	if (delivered || releaseHeld || info.idlePolls < IDLE_POLLS_BEFORE_WAIT) {
+	if (delivered || releaseHeld || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT) {
 		if (now - lastYield_ >= LONGEST_BUSY_MS)
 			sleep(0);
 		return;

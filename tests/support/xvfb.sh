@@ -1,6 +1,7 @@
 # An X server of its own (Xvfb) for the window display's tests and
 # benchmarks, and the player's window on it. Sourced by bash scripts that
-# define skip (exit 77 with a reason) and a clean-up that kills $xvfb_pid.
+# define skip (a test exits 77 with the reason) and a clean-up that kills
+# $xvfb_pid.
 
 # placardStartXvfb WORK: starts Xvfb on a display that it picks as free,
 # exports DISPLAY and sets xvfb_pid; skips when no X server can start.

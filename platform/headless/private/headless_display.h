@@ -18,6 +18,8 @@ namespace placard {
 constexpr uint64_t SCRIPT_END_POLLS = 10'000;
 
 constexpr int SCRIPT_ENDED_STATUS = 3;
+// A snapshot could not be saved.
+constexpr int SNAPSHOT_FAILED_STATUS = 2;
 
 class HeadlessDisplay final : public Display {
 public:
@@ -39,6 +41,7 @@ private:
 	uint64_t lastDue_ = 0; // poll at which the last line is due; 0 for none
 	std::optional<SnapshotWriter> snapshots_;
 	bool finished_ = false;
+	bool snapshotFailed_ = false; // the run ends; no more are tried
 };
 
 } // namespace placard

@@ -14,6 +14,9 @@ namespace placard {
 
 // Without a `+N` prefix a line is due this many polls after the one before.
 constexpr uint64_t DEFAULT_SCRIPT_STEP = 50;
+// The most polls a `+N` prefix may give, and the largest script file.
+constexpr uint64_t MAX_SCRIPT_STEP = 100'000'000;
+constexpr uint64_t MAX_SCRIPT_BYTES = uint64_t(16) << 20;
 
 enum class ScriptAction { Keys, ExtendedKey, Move, Press, Release, Break, Snap };
 

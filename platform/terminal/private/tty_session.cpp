@@ -2,9 +2,18 @@
 // with it and use only async-signal-safe calls (write, tcsetattr, raise,
 // sigaction): SIGWINCH, SIGCONT and the first SIGINT, SIGTERM or SIGHUP
 // only leave news behind and wake the poll through a pipe, so that the
-// presentation ends in order; a second such signal, and every crash
-// signal, restore the terminal at once and die of the signal; SIGTSTP
-// restores the terminal, stops, and leaves news of the return.
+// presentation ends in order; a second such signal, and every other signal
+// whose default is to end the process (crashes, SIGQUIT, SIGPIPE, SIGALRM,
+// SIGUSR1 and the like), restore the terminal at once and die of the
+// signal; SIGTSTP restores the terminal, stops, and leaves news of the
+// return.
+//
+// SIGKILL cannot be caught: for it a guardian, a small process forked
+// before the terminal is taken over, holds the saved settings and waits on
+// a pipe from the presentation. The presentation writes 'a' to it whenever
+// it takes the terminal over and 'd' whenever it gives it back; when the
+// pipe closes after an 'a' (the presentation died without giving the
+// terminal back), the guardian restores the terminal itself.
 #include "platform/terminal/private/tty_session.h"
 
 #include <cerrno>
@@ -15,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,7 +38,11 @@ constexpr const char RESTORE_SEQUENCE[] =
     "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr int TERMINATE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the process.
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,  SIGQUIT,   SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                 SIGSYS,  SIGTRAP, SIGSTKFLT, SIGIO,   SIGPWR};
+constexpr int MAX_HANDLED = 40;
 constexpr int NEWS_SIGNALS[] = {SIGWINCH, SIGCONT};
 
 // Shared with the signal handlers.
@@ -37,6 +51,8 @@ int gInputFd = -1;
 int gOutputFd = -1;
 int gWakeRead = -1;
 int gWakeWrite = -1;
+int gGuardian = -1; // the write end of the pipe to the guardian
+pid_t gGuardianPid = -1;
 int gMouse = 0;
 termios gSaved{};
 volatile sig_atomic_t gResized = 0;
@@ -47,7 +63,7 @@ struct SavedAction {
 	int signal = 0;
 	struct sigaction action {};
 };
-SavedAction gOldActions[16];
+SavedAction gOldActions[MAX_HANDLED];
 int gOldActionCount = 0;
 
 void writeAll(int fd, const char *bytes, size_t count)
@@ -75,6 +91,17 @@ void wake()
 	errno = saved;
 }
 
+// Tells the guardian that the terminal is taken over ('a') or given back
+// ('d'); async-signal-safe.
+void tellGuardian(char what)
+{
+	if (gGuardian < 0)
+		return;
+	const int saved = errno;
+	[[maybe_unused]] const ssize_t n = ::write(gGuardian, &what, 1);
+	errno = saved;
+}
+
 // The terminal back as it was; async-signal-safe.
 void restoreNow()
 {
@@ -83,6 +110,71 @@ void restoreNow()
 	gActive = 0;
 	writeAll(gOutputFd, RESTORE_SEQUENCE, sizeof RESTORE_SEQUENCE - 1);
 	::tcsetattr(gInputFd, TCSAFLUSH, &gSaved);
+	tellGuardian('d');
+}
+
+// The guardian's whole life, in the forked child: only async-signal-safe
+// calls, on what it was forked with.
+[[noreturn]] void guard(int fromPresentation)
+{
+	sigset_t all;
+	sigfillset(&all);
+	::sigprocmask(SIG_BLOCK, &all, nullptr);
+	// Nothing of the presentation's but the terminal and the pipe.
+	for (int fd = 3; fd < 1024; ++fd)
+		if (fd != fromPresentation && fd != gInputFd && fd != gOutputFd)
+			::close(fd);
+	bool taken = false;
+	char buffer[64];
+	for (;;) {
+		const ssize_t n = ::read(fromPresentation, buffer, sizeof buffer);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		for (ssize_t i = 0; i < n; ++i)
+			taken = buffer[i] == 'a' ? true : buffer[i] == 'd' ? false : taken;
+	}
+	if (taken) {
+		writeAll(gOutputFd, RESTORE_SEQUENCE, sizeof RESTORE_SEQUENCE - 1);
+		::tcsetattr(gInputFd, TCSAFLUSH, &gSaved);
+	}
+	::_exit(0);
+}
+
+// Starts the guardian; without one (no pipe, no fork) the presentation
+// still runs, only a SIGKILL then leaves the terminal as it was.
+void startGuardian()
+{
+	int fds[2];
+	if (::pipe2(fds, O_CLOEXEC) != 0)
+		return;
+	const pid_t pid = ::fork();
+	if (pid == 0) {
+		::close(fds[1]);
+		guard(fds[0]);
+	}
+	::close(fds[0]);
+	if (pid < 0) {
+		::close(fds[1]);
+		return;
+	}
+	gGuardian = fds[1];
+	gGuardianPid = pid;
+}
+
+// The guardian told that all is well, and waited for.
+void endGuardian()
+{
+	if (gGuardian < 0)
+		return;
+	tellGuardian('d');
+	::close(gGuardian);
+	gGuardian = -1;
+	int status = 0;
+	while (::waitpid(gGuardianPid, &status, 0) < 0 && errno == EINTR) {
+	}
+	gGuardianPid = -1;
 }
 
 void dieOf(int sig)
@@ -148,6 +240,7 @@ void enterScreenModes()
 	if (gMouse != 0)
 		writeAll(gOutputFd, MOUSE_ON_SEQUENCE, sizeof MOUSE_ON_SEQUENCE - 1);
 	gActive = 1;
+	tellGuardian('a');
 }
 
 void onStop(int)
@@ -175,7 +268,12 @@ void onStop(int)
 
 void install(int sig, void (*handler)(int), int flags)
 {
-	if (gOldActionCount >= 16)
+	if (gOldActionCount >= MAX_HANDLED)
+		return;
+	// A signal ignored from the start (nohup, a shell's trap '') stays
+	// ignored; it cannot end the presentation.
+	struct sigaction current {};
+	if (sig != SIGHUP && ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
 		return;
 	struct sigaction action {};
 	action.sa_handler = handler;
@@ -256,12 +354,13 @@ std::unique_ptr<TtySession> TtySession::open(bool mouse, std::string &error)
 	}
 	for (const int sig : TERMINATE_SIGNALS)
 		install(sig, onTerminate, 0);
-	for (const int sig : CRASH_SIGNALS)
+	for (const int sig : FATAL_SIGNALS)
 		install(sig, onCrash, SA_RESETHAND | SA_NODEFER);
 	for (const int sig : NEWS_SIGNALS)
 		install(sig, onNews, SA_RESTART);
 	install(SIGTSTP, onStop, SA_RESTART);
 
+	startGuardian();
 	session->reenter();
 	return session;
 }
@@ -340,6 +439,7 @@ void TtySession::restore()
 	::sigprocmask(SIG_BLOCK, &all, &old);
 	restoreNow();
 	uninstall();
+	endGuardian();
 	::close(gWakeRead);
 	::close(gWakeWrite);
 	gWakeRead = -1;

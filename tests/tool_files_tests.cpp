@@ -1,0 +1,408 @@
+// The authoring tool's files under careless use and hostile input: outputs
+// that never destroy what they must not replace, and inputs read with a
+// limit and only from where they may come.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "support/presentation_run.h"
+#include "support/process.h"
+#include "tool/files.h"
+
+#ifdef PLACARD_TOOL_PATH
+
+namespace fs = std::filesystem;
+
+namespace placard {
+namespace {
+
+std::string slurp(const fs::path &file)
+{
+	std::ifstream in(file, std::ios::binary);
+	return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void spit(const fs::path &file, const std::string &text)
+{
+	std::ofstream(file, std::ios::binary) << text;
+}
+
+// A small picture of one colour and one of another, as PPM.
+void writePicture(const fs::path &file, int w, int h, uint8_t level)
+{
+	std::string s = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+	s.append(static_cast<std::size_t>(w) * h * 3, static_cast<char>(level));
+	spit(file, s);
+}
+
+// The files in `dir` whose names start with a dot: temporary ones.
+std::vector<std::string> hidden(const fs::path &dir)
+{
+	std::vector<std::string> names;
+	for (const auto &e : fs::directory_iterator(dir))
+		if (e.path().filename().string()[0] == '.' &&
+		    e.path().filename().string().rfind(".std", 0) != 0 && e.path().filename() != ".peak")
+			names.push_back(e.path().filename().string());
+	return names;
+}
+
+class ToolFiles : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		dir = test::scratchDir("files");
+		writePicture(dir / "pic.ppm", 64, 48, 200);
+		writePicture(dir / "other.ppm", 64, 48, 20);
+		spit(dir / "doc.txt", "a document\nof two lines\n");
+		spit(dir / "page.txt", "thanks\n");
+	}
+	test::ProcessResult placard(const std::vector<std::string> &args,
+	                            const std::map<std::string, std::string> &env = {})
+	{
+		return test::runProcess(dir, PLACARD_TOOL_PATH, args, env);
+	}
+	// The same, with the tool's peak memory in KiB.
+	test::ProcessResult placard(const std::vector<std::string> &args, long &peakKb)
+	{
+		std::vector<std::string> all = {(dir / ".peak").string(), PLACARD_TOOL_PATH};
+		all.insert(all.end(), args.begin(), args.end());
+		const test::ProcessResult r = test::runProcess(dir, PLACARD_PEAK_MEMORY_PATH, all);
+		peakKb = std::stol("0" + slurp(dir / ".peak"));
+		return r;
+	}
+	// An unpacked announcement with a document and a page, in `folder`.
+	void unpacked(const std::string &folder)
+	{
+		ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only", "--document",
+		                   "doc.txt", "--page", "page.txt"})
+		              .status,
+		          0);
+		ASSERT_EQ(placard({"unpack", "ann.pkg", folder}).status, 0);
+	}
+	fs::path dir;
+};
+
+TEST_F(ToolFiles, OutputsThatAreNotRegularFilesAreNeverReplaced)
+{
+	ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+	fs::create_directory(dir / "folder");
+	const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un addr{};
+	addr.sun_family = AF_UNIX;
+	const std::string sockPath = (dir / "sock").string();
+	ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+	std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+	ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+	struct Case {
+		const char *name;
+		const char *kind;
+	};
+	std::vector<Case> cases = {{"fifo", "a FIFO"}, {"folder", "a folder"}, {"sock", "a socket"}};
+	// A device node like /dev/null, made here (only root may).
+	if (mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+		cases.push_back({"null", "a character device"});
+	for (const Case &c : cases)
+		for (const bool force : {false, true}) {
+			SCOPED_TRACE(std::string(c.name) + (force ? " --force" : ""));
+			std::vector<std::string> args = {"build", "pic.ppm", "-o", c.name, "--package-only"};
+			if (force)
+				args.push_back("--force");
+			const test::ProcessResult r = placard(args);
+			EXPECT_EQ(r.status, 1);
+			EXPECT_NE(r.err.find(std::string(c.name) + ": is " + c.kind +
+			                     "; the output must be a regular file"),
+			          std::string::npos)
+			    << r.err;
+			const fs::file_status st = fs::symlink_status(dir / c.name);
+			EXPECT_FALSE(fs::is_regular_file(st));
+		}
+	close(sock);
+	EXPECT_TRUE(hidden(dir).empty());
+
+	// Unpack writes only regular files too.
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	fs::create_directory(dir / "parts");
+	ASSERT_EQ(mkfifo((dir / "parts" / "picture.png").c_str(), 0644), 0);
+	const test::ProcessResult r = placard({"unpack", "ann.pkg", "parts", "--force"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("picture.png: is a FIFO"), std::string::npos) << r.err;
+	EXPECT_TRUE(fs::is_fifo(dir / "parts" / "picture.png"));
+	EXPECT_FALSE(fs::exists(dir / "parts" / "announcement.json"));
+}
+
+TEST_F(ToolFiles, AnOutputThatIsAnInputIsRefusedEvenWithForce)
+{
+	fs::create_symlink("pic.ppm", dir / "link.ppm");
+	fs::create_hard_link(dir / "doc.txt", dir / "doc-again.txt");
+	fs::copy_file(PLACARD_PLAYER_PATH, dir / "player");
+	const std::string picture = slurp(dir / "pic.ppm"), document = slurp(dir / "doc.txt");
+	const std::string player = slurp(dir / "player");
+	struct Case {
+		std::vector<std::string> args;
+		std::string input;
+	};
+	const std::vector<Case> cases = {
+	    {{"pic.ppm", "-o", "pic.ppm"}, "pic.ppm"},
+	    {{"pic.ppm", "-o", "./pic.ppm"}, "pic.ppm"},
+	    {{"pic.ppm", "-o", "link.ppm"}, "pic.ppm"},
+	    {{"pic.ppm", "--document", "doc.txt", "-o", "doc.txt"}, "doc.txt"},
+	    {{"pic.ppm", "--document", "doc.txt", "-o", "doc-again.txt"}, "doc.txt"},
+	    {{"pic.ppm", "--page", "page.txt", "-o", "page.txt"}, "page.txt"},
+	    {{"pic.ppm", "--player", "player", "-o", "player"}, "player"},
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> args = {"build"};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		args.push_back("--force");
+		const test::ProcessResult r = placard(args);
+		SCOPED_TRACE(args[args.size() - 2]);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find("is the same file as the input " + c.input), std::string::npos)
+		    << r.err;
+	}
+	EXPECT_EQ(slurp(dir / "pic.ppm"), picture);
+	EXPECT_EQ(slurp(dir / "doc.txt"), document);
+	EXPECT_EQ(slurp(dir / "player"), player);
+
+	// A file of the folder that build --from reads likewise.
+	unpacked("parts");
+	const std::string json = slurp(dir / "parts" / "announcement.json");
+	const test::ProcessResult r =
+	    placard({"build", "--from", "parts", "-o", "parts/document.txt", "--force"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("is the same file as the input"), std::string::npos) << r.err;
+	EXPECT_EQ(
+	    placard({"build", "--from", "parts", "-o", "parts/announcement.json", "--force"}).status,
+	    1);
+	EXPECT_EQ(slurp(dir / "parts" / "announcement.json"), json);
+}
+
+TEST_F(ToolFiles, ASymlinkGivenAsTheOutputIsReplacedItselfWithForce)
+{
+	spit(dir / "target", "keep");
+	fs::create_symlink("target", dir / "out");
+	EXPECT_EQ(placard({"build", "pic.ppm", "-o", "out", "--package-only"}).status, 1);
+	EXPECT_TRUE(fs::is_symlink(dir / "out"));
+	EXPECT_EQ(placard({"build", "pic.ppm", "-o", "out", "--package-only", "--force"}).status, 0);
+	EXPECT_FALSE(fs::is_symlink(dir / "out"));
+	EXPECT_EQ(slurp(dir / "target"), "keep");
+}
+
+// Two builds of different pictures to one new output at the same moment:
+// one of them makes it, the other says it exists, and the output is the
+// winner's.
+TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
+{
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "a.pkg", "--package-only"}).status, 0);
+	ASSERT_EQ(placard({"build", "other.ppm", "-o", "b.pkg", "--package-only"}).status, 0);
+	const std::string a = slurp(dir / "a.pkg"), b = slurp(dir / "b.pkg");
+	const std::string tool = PLACARD_TOOL_PATH;
+	const std::string script =
+	    "for i in $(seq 20); do rm -f out;"
+	    " \"$0\" build pic.ppm -o out --package-only >/dev/null 2>&1 & p=$!;"
+	    " \"$0\" build other.ppm -o out --package-only >/dev/null 2>&1; s2=$?; wait $p; s1=$?;"
+	    " if [ \"$s1$s2\" = 01 ] && cmp -s out a.pkg; then :;"
+	    " elif [ \"$s1$s2\" = 10 ] && cmp -s out b.pkg; then :;"
+	    " else echo \"round $i: $s1 $s2\"; fi; done";
+	const test::ProcessResult r = test::runProcess(dir, "/bin/sh", {"-c", script, tool});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, "");
+	EXPECT_TRUE(a != b);
+}
+
+// A SIGTERM while the output is being written leaves no temporary file.
+TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
+{
+	const pid_t child = fork();
+	if (child == 0) {
+		const std::vector<uint8_t> bytes(std::size_t(256) << 20, 7);
+		try {
+			writeFileAtomically((dir / "big").string(), bytes, false, false);
+		} catch (...) {
+		}
+		_exit(0);
+	}
+	ASSERT_GT(child, 0);
+	bool seen = false;
+	const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!seen && std::chrono::steady_clock::now() < until) {
+		seen = !hidden(dir).empty();
+		if (!seen)
+			std::this_thread::sleep_for(std::chrono::microseconds(200));
+	}
+	EXPECT_TRUE(seen);
+	kill(child, SIGTERM);
+	int status = 0;
+	waitpid(child, &status, 0);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+	EXPECT_TRUE(hidden(dir).empty());
+	EXPECT_FALSE(fs::exists(dir / "big"));
+}
+
+// Unpacking that cannot be finished (here a file size limit in place of a
+// full disk) leaves no folder and no partial files; into an existing folder
+// it leaves what was there.
+TEST_F(ToolFiles, AnUnpackThatFailsLeavesNothing)
+{
+	spit(dir / "doc.txt", std::string(30000, 'x') + "\n");
+	ASSERT_EQ(
+	    placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only", "--document", "doc.txt"})
+	        .status,
+	    0);
+	// picture.png fits in 16 KiB, document.txt does not.
+	const std::string limited = "trap '' XFSZ; ulimit -f 32; exec \"$@\"";
+	test::ProcessResult r = test::runProcess(
+	    dir, "/bin/sh", {"-c", limited, "sh", PLACARD_TOOL_PATH, "unpack", "ann.pkg", "parts"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("document.txt: cannot write the file (File too large)"), std::string::npos)
+	    << r.err;
+	EXPECT_FALSE(fs::exists(dir / "parts"));
+	EXPECT_TRUE(hidden(dir).empty());
+
+	fs::create_directory(dir / "kept");
+	spit(dir / "kept" / "notes", "mine");
+	r = test::runProcess(dir, "/bin/sh",
+	                     {"-c", limited, "sh", PLACARD_TOOL_PATH, "unpack", "ann.pkg", "kept"});
+	EXPECT_EQ(r.status, 1);
+	std::vector<std::string> left;
+	for (const auto &e : fs::directory_iterator(dir / "kept"))
+		left.push_back(e.path().filename().string());
+	EXPECT_EQ(left, std::vector<std::string>{"notes"});
+}
+
+// build --from takes only the files of its folder, and every number of
+// announcement.json only in its field's range.
+TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
+{
+	unpacked("parts");
+	spit(dir / "secret.txt", "not for sending\n");
+	fs::create_symlink("../secret.txt", dir / "parts" / "linked.txt");
+	fs::create_directory(dir / "parts" / "sub");
+	spit(dir / "parts" / "sub" / "doc.txt", "inside\n");
+	const auto original = nlohmann::json::parse(slurp(dir / "parts" / "announcement.json"));
+	struct Case {
+		std::string pointer; // where in the JSON
+		nlohmann::json value;
+		std::string message; // empty: builds
+	};
+	const std::vector<Case> cases = {
+	    {"/document", "/etc/passwd", "document \"/etc/passwd\" is an absolute path"},
+	    {"/document", "../secret.txt", "document \"../secret.txt\" leads outside parts"},
+	    {"/document", "sub/../../secret.txt", "leads outside parts"},
+	    {"/document", "linked.txt", "document \"linked.txt\" leads outside parts (to "},
+	    {"/document", "/dev/zero", "is an absolute path"},
+	    {"/document", "sub/doc.txt", ""},
+	    {"/page/file", "../secret.txt", "page.file \"../secret.txt\" leads outside parts"},
+	    {"/picture", (dir / "pic.ppm").string(), "is an absolute path"},
+	    {"/document", std::string("doc\0ument.txt", 12), "is not a file name"},
+	    {"/window/left", -99999999999LL, "window.left -99999999999 is outside -32768 to 32767"},
+	    {"/window/bottom", 32768, "window.bottom 32768 is outside -32768 to 32767"},
+	    {"/window/top", 1.5, "window.top 1.5 is not a whole number from -32768 to 32767"},
+	    {"/mode", 25.5, "mode 25.5 is not a whole number from 0 to 255"},
+	    {"/mode", "25", "mode \"25\" is not a whole number"},
+	    {"/mode", 4294967321LL, "mode 4294967321 is outside 0 to 255"},
+	    {"/paletteCount", 256, "paletteCount 256 is outside 0 to 255"},
+	    {"/window/colors/text", -1, "window.colors.text -1 is outside 0 to 255"},
+	    {"/window/helpBand", 300, "window.helpBand 300 is outside 0 to 255"},
+	    {"/page/background", 18446744073709551615ULL,
+	     "page.background 18446744073709551615 is outside 0 to 255"},
+	    {"/window/framed", "yes", "window.framed \"yes\" is not true or false"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.pointer + " " + c.value.dump());
+		nlohmann::json j = original;
+		j[nlohmann::json::json_pointer(c.pointer)] = c.value;
+		spit(dir / "parts" / "announcement.json", j.dump());
+		const test::ProcessResult r =
+		    placard({"build", "--from", "parts", "-o", "out.pkg", "--package-only", "--force"});
+		if (c.message.empty()) {
+			EXPECT_EQ(r.status, 0) << r.err;
+			continue;
+		}
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_EQ(r.err.find("not for sending"), std::string::npos);
+	}
+}
+
+// Inputs are read with a limit: a device is refused at once, and a file
+// larger than its limit before it is read.
+TEST_F(ToolFiles, InputsAreReadWithALimit)
+{
+	spit(dir / "big.txt", std::string(200000, 'x'));
+	struct Case {
+		std::vector<std::string> args;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {{"pic.ppm", "--document", "/dev/zero"}, "/dev/zero: is a character device, not a file"},
+	    {{"pic.ppm", "--page", "/dev/zero"}, "/dev/zero: is a character device, not a file"},
+	    {{"/dev/zero"}, "/dev/zero: is a character device, not a file"},
+	    {{"."}, ".: is a folder, not a file"},
+	    {{"pic.ppm", "--document", "big.txt"}, "big.txt: the file is larger than 164000 bytes"},
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> args = {"build"};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		args.insert(args.end(), {"-o", "out", "--package-only"});
+		const auto started = std::chrono::steady_clock::now();
+		long peakKb = 0;
+		const test::ProcessResult r = placard(args, peakKb);
+		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_GT(peakKb, 0);
+		EXPECT_LT(peakKb, 64 * 1024);
+	}
+	EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// info and unpack look at a large file without holding it in memory: 1 GiB
+// of zeros, and a Package with 1 GiB of bytes behind it.
+TEST_F(ToolFiles, ALargeFileIsInspectedInLittleMemory)
+{
+	constexpr uintmax_t GIB = uintmax_t(1) << 30;
+	spit(dir / "zeros", "");
+	fs::resize_file(dir / "zeros", GIB);
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	const uintmax_t package = fs::file_size(dir / "ann.pkg");
+	fs::copy_file(dir / "ann.pkg", dir / "long");
+	fs::resize_file(dir / "long", package + GIB);
+
+	long peakKb = 0;
+	test::ProcessResult r = placard({"info", "zeros"}, peakKb);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("neither an announcement nor a Package"), std::string::npos) << r.err;
+	EXPECT_GT(peakKb, 0);
+	EXPECT_LT(peakKb, 64 * 1024);
+	r = placard({"info", "long", "--json"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("\"trailingBytes\": " + std::to_string(GIB)), std::string::npos) << r.out;
+	EXPECT_LT(peakKb, 64 * 1024);
+	r = placard({"unpack", "long", "parts"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_TRUE(fs::exists(dir / "parts" / "picture.png"));
+	EXPECT_LT(peakKb, 64 * 1024);
+	fs::remove(dir / "zeros");
+	fs::remove(dir / "long");
+}
+
+} // namespace
+} // namespace placard
+
+#endif
