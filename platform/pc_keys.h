@@ -52,6 +52,23 @@ constexpr uint8_t F11 = 133;
 constexpr uint8_t SHIFT_F11 = 135;
 constexpr uint8_t CTRL_F11 = 137;
 constexpr uint8_t ALT_F11 = 139;
+
+// The code of function key F`number` (1 to 12); Alt takes precedence over
+// Ctrl, and Ctrl over Shift.
+constexpr uint8_t functionKey(int number, bool shift, bool ctrl, bool alt)
+{
+	if (number <= 10)
+		return static_cast<uint8_t>((alt     ? ALT_F1
+		                             : ctrl  ? CTRL_F1
+		                             : shift ? SHIFT_F1
+		                                     : F1) +
+		                            number - 1);
+	return static_cast<uint8_t>((alt     ? ALT_F11
+	                             : ctrl  ? CTRL_F11
+	                             : shift ? SHIFT_F11
+	                                     : F11) +
+	                            number - 11);
+}
 } // namespace scan
 
 } // namespace placard

@@ -48,26 +48,6 @@ bool isKeypadKey(SDL_Keycode key)
 	return (key >= SDLK_KP_1 && key <= SDLK_KP_0) || key == SDLK_KP_PERIOD;
 }
 
-// Alt takes precedence over Ctrl, and Ctrl over Shift.
-KeyAction functionKey(int number, bool shift, bool ctrl, bool alt)
-{
-	int code = 0;
-	if (number <= 10) {
-		const int base = alt     ? scan::ALT_F1
-		                 : ctrl  ? scan::CTRL_F1
-		                 : shift ? scan::SHIFT_F1
-		                         : scan::F1;
-		code = base + number - 1;
-	} else {
-		const int base = alt     ? scan::ALT_F11
-		                 : ctrl  ? scan::CTRL_F11
-		                 : shift ? scan::SHIFT_F11
-		                         : scan::F11;
-		code = base + number - 11;
-	}
-	return {KeyActionKind::Extended, static_cast<uint8_t>(code)};
-}
-
 } // namespace
 
 KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers)
@@ -99,7 +79,8 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers)
 	}
 
 	if (key >= SDLK_F1 && key <= SDLK_F12)
-		return functionKey(static_cast<int>(key - SDLK_F1) + 1, shift, ctrl, alt);
+		return {KeyActionKind::Extended,
+		        scan::functionKey(static_cast<int>(key - SDLK_F1) + 1, shift, ctrl, alt)};
 
 	// With Num Lock on the keypad types digits, which come as text.
 	if (!(isKeypadKey(key) && numLock)) {

@@ -31,27 +31,6 @@ constexpr std::array<ExtendedKey, 10> NAVIGATION_KEYS = {{
     {"Delete", scan::DELETE, scan::CTRL_DELETE},
 }};
 
-// F1 to F10 and F11, F12 each follow their first code, alone and with
-// Shift, Ctrl or Alt.
-WebKeyAction functionKey(int number, bool shift, bool ctrl, bool alt)
-{
-	int code = 0;
-	if (number <= 10) {
-		const int base = alt     ? scan::ALT_F1
-		                 : ctrl  ? scan::CTRL_F1
-		                 : shift ? scan::SHIFT_F1
-		                         : scan::F1;
-		code = base + number - 1;
-	} else {
-		const int base = alt     ? scan::ALT_F11
-		                 : ctrl  ? scan::CTRL_F11
-		                 : shift ? scan::SHIFT_F11
-		                         : scan::F11;
-		code = base + number - 11;
-	}
-	return {WebKeyActionKind::Extended, static_cast<uint8_t>(code)};
-}
-
 // "F1" to "F12" as 1 to 12; 0 for anything else.
 int functionKeyNumber(std::string_view key)
 {
@@ -107,7 +86,7 @@ WebKeyAction mapWebKey(std::string_view code, std::string_view key, char32_t cha
 		             : WebKeyAction{WebKeyActionKind::Character, charcode::TAB};
 
 	if (const int number = functionKeyNumber(key); number != 0)
-		return functionKey(number, shift, ctrl, alt);
+		return {WebKeyActionKind::Extended, scan::functionKey(number, shift, ctrl, alt)};
 
 	for (const ExtendedKey &entry : NAVIGATION_KEYS) {
 		if (entry.key == key)

@@ -32,26 +32,6 @@ constexpr std::array<ExtendedKey, 10> NAVIGATION_KEYS = {{
     {vk::DEL, scan::DELETE, scan::CTRL_DELETE},
 }};
 
-// Alt takes precedence over Ctrl, and Ctrl over Shift.
-KeyAction functionKey(int number, const KeyModifiers &m)
-{
-	int code = 0;
-	if (number <= 10) {
-		const int base = m.alt     ? scan::ALT_F1
-		                 : m.ctrl  ? scan::CTRL_F1
-		                 : m.shift ? scan::SHIFT_F1
-		                           : scan::F1;
-		code = base + number - 1;
-	} else {
-		const int base = m.alt     ? scan::ALT_F11
-		                 : m.ctrl  ? scan::CTRL_F11
-		                 : m.shift ? scan::SHIFT_F11
-		                           : scan::F11;
-		code = base + number - 11;
-	}
-	return {KeyActionKind::Extended, static_cast<uint8_t>(code)};
-}
-
 } // namespace
 
 KeyAction mapVirtualKey(uint16_t key, KeyModifiers m)
@@ -79,7 +59,8 @@ KeyAction mapVirtualKey(uint16_t key, KeyModifiers m)
 	}
 
 	if (key >= vk::F1 && key <= vk::F12)
-		return functionKey(key - vk::F1 + 1, m);
+		return {KeyActionKind::Extended,
+		        scan::functionKey(key - vk::F1 + 1, m.shift, m.ctrl, m.alt)};
 	for (const ExtendedKey &entry : NAVIGATION_KEYS) {
 		if (entry.key == key)
 			return {KeyActionKind::Extended, m.ctrl ? entry.ctrl : entry.plain};
