@@ -109,52 +109,6 @@ window=$(placardFindWindow "$title")
 # Without a window manager the window has the focus only when given it.
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 
-# The window's client area on the root window.
-window_geometry() {
-	xwininfo -id "$window" | awk '
-		/Absolute upper-left X/ { x = $NF }
-		/Absolute upper-left Y/ { y = $NF }
-		/Width:/ { w = $NF }
-		/Height:/ { h = $NF }
-		END { print x, y, w, h }'
-}
-
-# Where the window shows a screen: 4:3, as large as fits, centred (as the
-# display computes it).
-view_rect() {
-	local win_w=$1 win_h=$2
-	local w h
-	if ((win_w * 3 <= win_h * 4)); then
-		w=$win_w
-		h=$(((win_w * 3 + 2) / 4))
-	else
-		h=$win_h
-		w=$(((win_h * 4 + 1) / 3))
-	fi
-	echo $(((win_w - w) / 2)) $(((win_h - h) / 2)) "$w" "$h"
-}
-
-# Takes a screenshot and samples the screen shown in the window back to
-# the mode's pixels, one sample from the middle of each shown pixel.
-# Text mode is shown with 9-pixel cells and the headless snapshot has 8:
-# the ninth column of each cell is left out.
-capture() {
-	local out=$1 screen_w=$2 screen_h=$3 text=$4
-	local x y w h vx vy vw vh
-	read -r x y w h < <(window_geometry)
-	read -r vx vy vw vh < <(view_rect "$w" "$h")
-	import -window root "$work/root.png" 2>/dev/null || return 1
-	if [ "$text" = text ]; then
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
-			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
-				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
-	else
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "${screen_w}x${screen_h}!" "$out"
-	fi
-}
-
 # Waits until the window shows what the snapshot `reference` shows.
 expect_screen() {
 	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
@@ -166,7 +120,7 @@ expect_screen() {
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
 		captured_at=$(date +%s%N)
-		if capture "$got" "$screen_w" "$screen_h" "$text"; then
+		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
 			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
 			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
 				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
@@ -187,8 +141,8 @@ expect_screen "the first page" "$top_page" "$mode_w" "$mode_h"
 # The window's borders beside the screen are black.
 expect_black_borders() {
 	local x y w h vx vy vw vh
-	read -r x y w h < <(window_geometry)
-	read -r vx vy vw vh < <(view_rect "$w" "$h")
+	read -r x y w h < <(placardWindowGeometry "$window")
+	read -r vx vy vw vh < <(placardViewRect "$w" "$h")
 	((vx > 0 || vy > 0)) || fail "a ${w}x${h} window has no border to look at"
 	local border
 	if ((vx > 0)); then
