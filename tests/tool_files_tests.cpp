@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/files.h"
+#include "tool/png_io.h"
 
 #ifdef PLACARD_TOOL_PATH
 
@@ -368,6 +370,64 @@ TEST_F(ToolFiles, InputsAreReadWithALimit)
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 		EXPECT_GT(peakKb, 0);
 		EXPECT_LT(peakKb, 64 * 1024);
+	}
+	EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// The image reader says in words what is wrong with an image, refuses a GIF
+// without image data, and refuses too large a picture by its header,
+// before decoding it.
+TEST_F(ToolFiles, ImagesThatCannotBeUsedAreRefusedInPlainWords)
+{
+	IndexedImage small;
+	small.width = 40;
+	small.height = 30;
+	small.pixels.assign(40 * 30, 1);
+	small.palette = {{0, 0, 0}, {200, 100, 50}};
+	const std::vector<uint8_t> png = encodeIndexedPng(small);
+	const std::string pngText(png.begin(), png.end());
+	spit(dir / "cut.png", pngText.substr(0, pngText.size() / 2));
+	spit(dir / "noihdr.png", pngText.substr(0, 8) + pngText.substr(33));
+	spit(dir / "text.png", "hello, not an image");
+	spit(dir / "empty.png", "");
+	// A header, a palette and a graphic control extension, then nothing.
+	const std::string gif = std::string("GIF89a\x0a\x00\x0a\x00\x80\x00\x00", 13) +
+	                        std::string("\x00\x00\x00\xff\xff\xff", 6) +
+	                        std::string("\x21\xf9\x04\x00\x00\x00\x00\x00", 8);
+	spit(dir / "noimage.gif", gif);
+	spit(dir / "ended.gif", gif + "\x3b");
+	fs::create_directory(dir / "folder.png");
+	IndexedImage huge;
+	huge.width = 8000;
+	huge.height = 8000;
+	huge.pixels.assign(std::size_t(8000) * 8000, 0);
+	huge.palette = {{0, 0, 0}};
+	const std::vector<uint8_t> hugePng = encodeIndexedPng(huge);
+	spit(dir / "huge.png", std::string(hugePng.begin(), hugePng.end()));
+	struct Case {
+		std::string file;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {"cut.png", "cut.png: the PNG ends early"},
+	    {"noihdr.png", "noihdr.png: the PNG is damaged"},
+	    {"text.png", "text.png: not a PNG, JPEG, BMP, GIF or TGA image"},
+	    {"empty.png", "empty.png: the file is empty, not an image"},
+	    {"noimage.gif", "noimage.gif: the GIF holds no image data"},
+	    {"ended.gif", "ended.gif: the GIF holds no image data"},
+	    {"missing.png", "missing.png: cannot open the file (No such file or directory)"},
+	    {"folder.png", "folder.png: is a folder, not a file"},
+	    {"huge.png", "huge.png: the image is 8000 x 8000, larger than mode 25's screen"},
+	};
+	for (const Case &c : cases) {
+		long peakKb = 0;
+		const test::ProcessResult r =
+		    placard({"build", c.file, "-o", "out", "--package-only"}, peakKb);
+		EXPECT_EQ(r.status, 1) << c.file;
+		EXPECT_EQ(r.err.rfind("placard: " + c.message, 0), 0u) << r.err;
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+		// Nothing is decoded: far less than the 8000 x 8000 picture's 256 MB.
+		EXPECT_LT(peakKb, 100 * 1024) << c.file;
 	}
 	EXPECT_FALSE(fs::exists(dir / "out"));
 }

@@ -846,16 +846,24 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	}
 
 	// A JPEG is decoded no larger than what the picture is scaled to.
-	const RgbaImage source = loadImage(imagePath, [&](int w, int h) {
-		const Layout l = planLayout(w, h, mode, place);
-		return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
-	});
-	if ((source.sourceWidth > mode.width || source.sourceHeight > mode.height) && !o.fit && !o.crop)
-		throw ToolError(imagePath + ": the image is " + std::to_string(source.sourceWidth) + " x " +
-		                std::to_string(source.sourceHeight) + ", larger than mode " +
-		                std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) +
-		                " x " + std::to_string(mode.height) +
-		                " (--fit scales it down, --crop fills the screen and cuts the rest)");
+	// Too large a picture is refused by its header's size, before it is
+	// decoded.
+	const auto refuseTooLarge = [&](int w, int h) {
+		if ((w > mode.width || h > mode.height) && !o.fit && !o.crop)
+			throw ToolError(imagePath + ": the image is " + std::to_string(w) + " x " +
+			                std::to_string(h) + ", larger than mode " + std::to_string(mode.code) +
+			                "'s screen of " + std::to_string(mode.width) + " x " +
+			                std::to_string(mode.height) +
+			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
+	};
+	const RgbaImage source = loadImage(
+	    imagePath,
+	    [&](int w, int h) {
+		    const Layout l = planLayout(w, h, mode, place);
+		    return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
+	    },
+	    refuseTooLarge);
+	refuseTooLarge(source.sourceWidth, source.sourceHeight);
 	const Layout layout = planLayout(source.sourceWidth, source.sourceHeight, mode, place);
 	RgbImage image = compositeOnto(
 	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});

@@ -20,6 +20,7 @@
 
 #include "platform/screen_image.h"
 #include "tool/files.h"
+#include "tool/image_file.h"
 #include "tool/jpeg_decode.h"
 #include "tool/png_decode.h"
 #include "tool/tool_error.h"
@@ -251,9 +252,13 @@ int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 	return nearest(widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), palette, count);
 }
 
-RgbaImage loadImage(const std::string &path, const TargetSize &target)
+RgbaImage loadImage(const std::string &path, const TargetSize &target, const SizeCheck &check)
 {
 	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
+	// The header first: an image refused for its size is never decoded.
+	const ImageHeader header = readImageHeader(bytes, path);
+	if (check)
+		check(header.width, header.height);
 	if (std::optional<RgbaImage> jpeg = decodeJpeg(bytes, target, path))
 		return std::move(*jpeg);
 	if (std::optional<RgbaImage> png = decodePng(bytes, path))
@@ -261,11 +266,8 @@ RgbaImage loadImage(const std::string &path, const TargetSize &target)
 	int w = 0, h = 0, channels = 0;
 	stbi_uc *data =
 	    stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-	if (!data) {
-		const char *why = stbi_failure_reason();
-		throw ToolError(path + ": cannot read the image" +
-		                (why ? std::string(" (") + why + ")" : std::string()));
-	}
+	if (!data)
+		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
 	std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
 	RgbaImage image;
 	image.width = w;

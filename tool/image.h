@@ -38,7 +38,11 @@ using TargetSize = std::function<std::array<int, 2>(int width, int height)>;
 // PNG, JPEG, BMP, GIF (its first frame), TGA and the other formats of
 // stb_image; JPEG through libjpeg-turbo, reduced towards `target` when one
 // is given, and PNG through libpng. Throws ToolError naming the file.
-RgbaImage loadImage(const std::string &path, const TargetSize &target = {});
+// `check` is called with the image's size, read from its header, before it
+// is decoded: it throws to refuse the image.
+using SizeCheck = std::function<void(int width, int height)>;
+RgbaImage loadImage(const std::string &path, const TargetSize &target = {},
+                    const SizeCheck &check = {});
 
 struct IndexedPicture {
 	int width = 0;

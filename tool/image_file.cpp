@@ -1,0 +1,147 @@
+// Image files before they are decoded. The decoder (stb_image) reports its
+// failures as short codes ("outofdata", "first not IHDR"); they are said
+// here in words, by the file's kind as its first bytes show it.
+#include "tool/image_file.h"
+
+#include <cstring>
+#include <string_view>
+
+#include <stb_image.h>
+
+#include "tool/tool_error.h"
+
+namespace placard {
+
+namespace {
+
+// The kind of image by its signature; TGA has none.
+const char *kindOf(std::span<const uint8_t> b)
+{
+	const auto starts = [&](std::string_view magic) {
+		return b.size() >= magic.size() && std::memcmp(b.data(), magic.data(), magic.size()) == 0;
+	};
+	if (starts("\x89PNG\r\n\x1a\n"))
+		return "PNG";
+	if (starts("\xFF\xD8\xFF"))
+		return "JPEG";
+	if (starts("GIF87a") || starts("GIF89a"))
+		return "GIF";
+	if (starts("BM"))
+		return "BMP";
+	if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7')
+		return "PNM image";
+	return nullptr;
+}
+
+// Skips a GIF's data sub-blocks from `at`; false when the file ends first.
+bool skipSubBlocks(std::span<const uint8_t> b, std::size_t &at, std::size_t &dataBytes)
+{
+	while (at < b.size()) {
+		const std::size_t n = b[at++];
+		if (n == 0)
+			return true;
+		if (b.size() - at < n)
+			return false;
+		at += n;
+		dataBytes += n;
+	}
+	return false;
+}
+
+// A GIF must hold at least one image with data: the decoder makes a
+// picture of the background colour of one without.
+void checkGifHasImage(std::span<const uint8_t> b, const std::string &path)
+{
+	const auto fail = [&](const char *why) { throw ToolError(path + ": " + why); };
+	if (b.size() < 13)
+		fail("the GIF ends early");
+	std::size_t at = 13;
+	if (b[10] & 0x80)
+		at += 3u << ((b[10] & 7) + 1); // the global colour table
+	while (at < b.size()) {
+		const uint8_t block = b[at++];
+		if (block == 0x3B) // the trailer
+			break;
+		if (block == 0x21) { // an extension: its label, then sub-blocks
+			std::size_t ignored = 0;
+			if (++at > b.size() || !skipSubBlocks(b, at, ignored))
+				fail("the GIF ends early, before its image data");
+			continue;
+		}
+		if (block != 0x2C)
+			fail("the GIF is damaged (a block of an unknown kind)");
+		if (b.size() - at < 9)
+			fail("the GIF ends early, in its image descriptor");
+		const uint8_t flags = b[at + 8];
+		at += 9;
+		if (flags & 0x80)
+			at += 3u << ((flags & 7) + 1); // a local colour table
+		std::size_t data = 0;
+		if (++at > b.size() || !skipSubBlocks(b, at, data) || data == 0)
+			fail("the GIF ends early, in its image data");
+		return;
+	}
+	fail("the GIF holds no image data");
+}
+
+// Whether a PNG's chunks run out before its IEND chunk: a file cut short,
+// whatever the decoder made of the part that is there.
+bool pngEndsEarly(std::span<const uint8_t> b)
+{
+	std::size_t at = 8;
+	while (b.size() - at >= 12) {
+		const uint32_t length = static_cast<uint32_t>(b[at]) << 24 |
+		                        static_cast<uint32_t>(b[at + 1]) << 16 |
+		                        static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+		if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0)
+			return false;
+		if (b.size() - at - 12 < length)
+			return true;
+		at += 12 + static_cast<std::size_t>(length);
+	}
+	return true;
+}
+
+} // namespace
+
+std::string imageFailure(std::span<const uint8_t> bytes, const char *reason)
+{
+	const char *kind = kindOf(bytes);
+	const std::string the = std::string("the ") + (kind ? kind : "image");
+	const std::string_view r = reason ? reason : "";
+	if (kind && std::strcmp(kind, "PNG") == 0 && pngEndsEarly(bytes))
+		return the + " ends early";
+	// Asked for its size, the decoder tries every kind it knows and says
+	// only that none fitted: a file with a known signature is broken.
+	if (r == "unknown image type" || r == "bad png sig" || r == "not GIF" || r == "not BMP" ||
+	    r == "no SOI")
+		return kind ? the + " is damaged" : "not a PNG, JPEG, BMP, GIF or TGA image";
+	if (r == "outofdata" || r == "read past buffer" || r == "not enough pixels" || r == "no IDAT" ||
+	    r == "no SOF" || r == "expected marker")
+		return the + " ends early";
+	if (r == "outofmem")
+		return "out of memory while decoding " + the;
+	if (r == "too large")
+		return the + " is too large to decode";
+	if (r.find("bit") != std::string_view::npos || r.find("unknown") != std::string_view::npos ||
+	    r.find("unsupported") != std::string_view::npos)
+		return the + " is of a kind that cannot be read";
+	return the + " is damaged";
+}
+
+ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path)
+{
+	if (bytes.empty())
+		throw ToolError(path + ": the file is empty, not an image");
+	int w = 0, h = 0, channels = 0;
+	if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+	const char *kind = kindOf(bytes);
+	if (kind && std::strcmp(kind, "GIF") == 0)
+		checkGifHasImage(bytes, path);
+	if (w <= 0 || h <= 0)
+		throw ToolError(path + ": the image has no pixels");
+	return {w, h};
+}
+
+} // namespace placard
