@@ -262,17 +262,27 @@ for (const f of fixtures) {
 	await settle(page);
 	sameScreen(`${f.name}: after a mouse move`, await canvasImage(page), f.reference(4));
 	// The quickest click, as the headless script's press and release two
-	// polls apart: both events are sent at once, so that the release waits in
-	// the page before the frame that shows the press (a click held over
-	// several frames scrolls a line each frame, as in the window display).
+	// polls apart. A click held over several frames scrolls a line each
+	// frame, as in the window display, so both events are sent at once while
+	// the page is busy for a moment: they wait in it together, and the
+	// release is there before the frame that shows the press.
 	const cdp = await page.createCDPSession();
 	const at = {x: centre.x, y: centre.y + MOVE, button: 'left', clickCount: 1};
+	const busy = page.evaluate(() => {
+		const end = performance.now() + 80;
+		while (performance.now() < end) {
+		}
+	});
+	await sleep(20);
 	await Promise.all([
 		cdp.send('Input.dispatchMouseEvent', {...at, type: 'mousePressed', buttons: 1}),
 		cdp.send('Input.dispatchMouseEvent', {...at, type: 'mouseReleased', buttons: 0}),
+		busy,
 	]);
 	await cdp.detach();
 	await settle(page);
+	check(`${f.name}: the first click locks the pointer`,
+		await page.evaluate(() => document.pointerLockElement === document.getElementById('placard-stage')));
 	sameScreen(`${f.name}: after a left click`, await canvasImage(page), f.reference(6));
 	await page.keyboard.press('Escape');
 	await settle(page);
@@ -309,10 +319,23 @@ for (const f of fixtures) {
 	check(`${f.name}: no find by / and no context menu`, prevented['/'] && prevented.contextmenu,
 		JSON.stringify(prevented));
 
+	await page.keyboard.press('F11');
+	const full = await page.evaluate(() => document.fullscreenElement?.id ?? '');
+	await page.keyboard.press('F11');
+	const windowed = await page.evaluate(() => document.fullscreenElement === null);
+	check(`${f.name}: F11 switches full screen on and off`, full === 'placard-stage' && windowed,
+		`${full} ${windowed}`);
+
 	await page.click('#placard-again');
 	await page.waitForFunction(() => !Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
 	await settle(page);
 	sameScreen(`${f.name}: played again`, await canvasImage(page), f.reference(1));
+	await page.keyboard.down('Control');
+	await page.keyboard.press('KeyC');
+	await page.keyboard.up('Control');
+	await page.waitForFunction(() => Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
+	check(`${f.name}: Ctrl+C is Ctrl-Break (exit status 255)`,
+		(await page.evaluate(() => Module.placardHost.stats.exitCode)) === 255);
 
 	check(`${f.name}: no page error, console error or request`, problems.length === 0, problems.join('; '));
 	await page.close();
