@@ -147,8 +147,7 @@ int main(int argc, char **argv)
 	buildCmd->add_flag("--wrap", wrap,
 	                   "Wrap the document's lines at spaces to the window's width (the default "
 	                   "but with --from)");
-	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are")
-	    ->excludes("--wrap");
+	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are");
 	buildCmd->add_flag("--keep-tabs", build.keepTabs,
 	                   "Keep the document's tabs, which the window shows as 5 spaces, instead of "
 	                   "spaces to stops of 8");
@@ -312,6 +311,8 @@ int main(int argc, char **argv)
 
 	try {
 		if (*buildCmd) {
+			if (wrap && noWrap)
+				throw UsageError("--wrap and --no-wrap contradict each other");
 			if (wrap || noWrap)
 				build.wrap = wrap;
 			runBuild(build, warn);
