@@ -1,13 +1,18 @@
 #!/bin/bash
-# CPU time the player uses in its window while it waits for a key: runs an
-# announcement with PLACARD_DISPLAY=sdl under Xvfb and reports the CPU it
-# uses over a quiet spell, as a share of one core (the aim is below 1 %).
+# CPU time the player uses in its window while it waits for a key: runs
+# announcements with PLACARD_DISPLAY=sdl under Xvfb and reports the CPU each
+# uses over a quiet spell, as a share of one core (the aim is below 1 % for
+# both): the picture with its document window (the announcement given), and
+# a blinking text page (an announcement made from the build's sample
+# picture and page with placard build --page-blink).
 #
 # Usage: bench/sdl_idle_cpu.sh ANNOUNCEMENT [SECONDS]
 #   ANNOUNCEMENT  a player with a Package behind it (the build's sample)
-#   SECONDS       length of the quiet spell, 10 unless given
-# Prints "sdl_idle_cpu_percent <value>" as its last line. Exits 0 after a
-# measurement, 1 when the run failed, 77 when no X server can be started.
+#   SECONDS       length of each quiet spell, 10 unless given
+# Prints "sdl_idle_cpu_percent <value>" and "sdl_blink_cpu_percent <value>"
+# as its last lines (the second only where the build has the authoring
+# tool). Exits 0 after a measurement, 1 when a run failed, 77 when no X
+# server can be started.
 set -u
 
 announcement=${1:?usage: $0 ANNOUNCEMENT [SECONDS]}
@@ -42,31 +47,64 @@ trap cleanup EXIT
 
 placardStartXvfb "$work"
 
-PLACARD_DISPLAY=sdl "$announcement" >"$work/player.log" 2>&1 &
-player_pid=$!
-title=$(basename "$announcement")
-[ -n "$(placardFindWindow "$title")" ] ||
-	fail "no window named $title appeared: $(cat "$work/player.log")"
-# Let the picture be drawn and the presentation reach its wait.
-sleep "$settle"
-kill -0 "$player_pid" 2>/dev/null || fail "the player ended before the measurement"
-
 # CPU time of all the player's threads in nanoseconds: the first field of
 # each thread's schedstat (finer than the clock ticks of /proc/PID/stat).
 cpu_ns() {
 	cat /proc/"$player_pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
 }
-[ -r "/proc/$player_pid/schedstat" ] || fail "this kernel gives no /proc/PID/schedstat"
-start_cpu=$(cpu_ns)
-start_ns=$(date +%s%N)
-sleep "$seconds"
-end_cpu=$(cpu_ns)
-end_ns=$(date +%s%N)
-kill -0 "$player_pid" 2>/dev/null || fail "the player ended during the measurement"
 
-awk -v cpu_ns=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) 'BEGIN {
-	cpu = cpu_ns / 1e9
-	wall = ns / 1e9
-	printf "player CPU while waiting for a key: %.4f s in %.1f s\n", cpu, wall
-	printf "sdl_idle_cpu_percent %.3f\n", 100 * cpu / wall
-}'
+# measure NAME ANNOUNCEMENT WHAT [KEY]: starts the announcement in a window,
+# presses KEY once it is there (to reach the screen to measure), waits for
+# the presentation to settle, and prints the share of a core it used.
+measure() {
+	local name=$1 file=$2 what=$3 key=${4:-}
+	PLACARD_DISPLAY=sdl "$file" >"$work/$name.log" 2>&1 &
+	player_pid=$!
+	local title window
+	title=$(basename "$file")
+	window=$(placardFindWindow "$title")
+	[ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/$name.log")"
+	if [ -n "$key" ]; then
+		sleep "$settle"
+		xdotool windowfocus --sync "$window" key "$key" || fail "cannot press $key in the window"
+	fi
+	# Let the screen be drawn and the presentation reach its wait.
+	sleep "$settle"
+	kill -0 "$player_pid" 2>/dev/null || fail "the player ended before the measurement"
+	[ -r "/proc/$player_pid/schedstat" ] || fail "this kernel gives no /proc/PID/schedstat"
+	local start_cpu start_ns end_cpu end_ns
+	start_cpu=$(cpu_ns)
+	start_ns=$(date +%s%N)
+	sleep "$seconds"
+	end_cpu=$(cpu_ns)
+	end_ns=$(date +%s%N)
+	kill -0 "$player_pid" 2>/dev/null || fail "the player ended during the measurement"
+	kill "$player_pid" 2>/dev/null
+	wait "$player_pid" 2>/dev/null
+	player_pid=""
+	awk -v cpu_ns=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) -v name="$name" \
+		-v what="$what" 'BEGIN {
+		cpu = cpu_ns / 1e9
+		wall = ns / 1e9
+		printf "player CPU %s: %.4f s in %.1f s\n", what, cpu, wall
+		printf "%s %.3f\n", name, 100 * cpu / wall
+	}' >>"$work/figures"
+}
+
+measure sdl_idle_cpu_percent "$announcement" "while waiting for a key over the picture"
+
+# The blinking page: the sample's picture and page, the page blinking.
+here=$(cd "$(dirname "$0")" && pwd)
+build_dir=${PLACARD_BUILD_DIR:-$(cd "$(dirname "$announcement")/.." && pwd)}
+tool=$build_dir/tool/placard
+picture=$build_dir/examples/picture.png
+page=${PLACARD_SOURCE_DIR:-$here/..}/examples/page.txt
+if [ -x "$tool" ] && [ -f "$picture" ] && [ -f "$page" ]; then
+	"$tool" build "$picture" -o "$work/blinking-page" --mode 25 --player "$announcement" \
+		--page "$page" --page-colors blue,yellow --page-blink >"$work/build.log" 2>&1 ||
+		fail "placard build of the blinking page failed: $(cat "$work/build.log")"
+	measure sdl_blink_cpu_percent "$work/blinking-page" "while its text page blinks" space
+else
+	echo "no blinking page: the build has no $tool, $picture or $page" >&2
+fi
+cat "$work/figures"

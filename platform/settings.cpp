@@ -31,6 +31,8 @@ constexpr Choice<Adapter> ADAPTER_CHOICES[] = {
 constexpr Choice<bool> MOUSE_CHOICES[] = {{"on", true}, {"off", false}};
 constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
                                              {"square", Aspect::Square}};
+constexpr Choice<Scale> SCALE_CHOICES[] = {
+    {"sharp", Scale::Sharp}, {"nearest", Scale::Nearest}, {"integer", Scale::Integer}};
 
 template <typename T, size_t N>
 std::optional<T> parseChoice(const Choice<T> (&choices)[N], std::string_view name)
@@ -101,6 +103,8 @@ std::optional<std::string> readSettings(Settings &settings, const EnvLookup &loo
 		return error;
 	if (auto error = readChoice(lookup, "PLACARD_ASPECT", ASPECT_CHOICES, read.aspect))
 		return error;
+	if (auto error = readChoice(lookup, "PLACARD_SCALE", SCALE_CHOICES, read.scale))
+		return error;
 	read.inputScript = readPath(lookup, "PLACARD_INPUT");
 	read.snapshotDir = readPath(lookup, "PLACARD_SNAPSHOTS");
 	settings = read;
@@ -146,6 +150,11 @@ std::optional<Aspect> parseAspect(std::string_view name)
 	return parseChoice(ASPECT_CHOICES, name);
 }
 
+std::optional<Scale> parseScale(std::string_view name)
+{
+	return parseChoice(SCALE_CHOICES, name);
+}
+
 std::string displayKindNames()
 {
 	return choiceNames(DISPLAY_CHOICES);
@@ -164,6 +173,11 @@ std::string mouseNames()
 std::string aspectNames()
 {
 	return choiceNames(ASPECT_CHOICES);
+}
+
+std::string scaleNames()
+{
+	return choiceNames(SCALE_CHOICES);
 }
 
 const char *displayKindName(DisplayKind kind)

@@ -17,6 +17,10 @@ enum class DisplayKind { Auto, Sdl, Terminal, Headless };
 enum class Adapter { Cga, Ega, Vga, Svga };
 
 enum class Aspect { Monitor, Square }; // PLACARD_ASPECT: 4:3 monitor, or square pixels
+// PLACARD_SCALE, how the window enlarges the screen: the largest whole
+// multiple that fits, then smoothly to the full size (sharp); nearest
+// neighbour straight to the full size; whole multiples only, with borders.
+enum class Scale { Sharp, Nearest, Integer };
 
 struct Settings {
 	DisplayKind display = DisplayKind::Auto;
@@ -25,12 +29,13 @@ struct Settings {
 	std::optional<std::string> inputScript; // headless only
 	std::optional<std::string> snapshotDir; // headless only
 	Aspect aspect = Aspect::Monitor;
+	Scale scale = Scale::Sharp;
 };
 
 using EnvLookup = std::function<const char *(const char *)>;
 
 // Fills `settings` from PLACARD_DISPLAY, PLACARD_ADAPTER, PLACARD_MOUSE,
-// PLACARD_INPUT, PLACARD_SNAPSHOTS and PLACARD_ASPECT. Returns a message for
+// PLACARD_INPUT, PLACARD_SNAPSHOTS, PLACARD_ASPECT and PLACARD_SCALE. Returns a message for
 // the first value that is not one of the allowed ones.
 std::optional<std::string> readSettings(Settings &settings, const EnvLookup &lookup);
 std::optional<std::string> readSettingsFromEnvironment(Settings &settings);
@@ -41,12 +46,14 @@ std::optional<DisplayKind> parseDisplayKind(std::string_view name);
 std::optional<Adapter> parseAdapter(std::string_view name);
 std::optional<bool> parseMouse(std::string_view name); // on, off
 std::optional<Aspect> parseAspect(std::string_view name);
+std::optional<Scale> parseScale(std::string_view name);
 
 // The allowed names for a message, the default first: "svga, vga, ega or cga".
 std::string displayKindNames();
 std::string adapterNames();
 std::string mouseNames();
 std::string aspectNames();
+std::string scaleNames();
 
 const char *displayKindName(DisplayKind kind);
 const char *adapterName(Adapter adapter);

@@ -53,6 +53,43 @@ TEST(SdlViewGeometry, ScreenFillsTheWindowAt4To3OrSquarePixels)
 	}
 }
 
+TEST(SdlViewGeometry, SharpAndIntegerScalingUseWholeMultiples)
+{
+	struct Case {
+		int windowW, windowH, screenW, screenH;
+		Aspect aspect;
+		Scale scale;
+		ScalePlan expected;
+	};
+	const Case cases[] = {
+	    // Sharp: the largest whole multiple of each side, then smoothly on.
+	    {960, 720, 640, 480, Aspect::Monitor, Scale::Sharp, {{0, 0, 960, 720}, 640, 480}},
+	    {1280, 960, 640, 350, Aspect::Monitor, Scale::Sharp, {{0, 0, 1280, 960}, 1280, 700}},
+	    {960, 720, 1024, 768, Aspect::Monitor, Scale::Sharp, {{0, 0, 960, 720}, 1024, 768}},
+	    {1280, 960, 720, 400, Aspect::Monitor, Scale::Sharp, {{0, 0, 1280, 960}, 720, 800}},
+	    {960, 720, 320, 200, Aspect::Square, Scale::Sharp, {{0, 60, 960, 600}, 960, 600}},
+	    // A whole multiple already: nothing left for the smooth stage.
+	    {1280, 960, 640, 480, Aspect::Monitor, Scale::Sharp, {{0, 0, 1280, 960}, 1280, 960}},
+	    // Nearest: straight to the view.
+	    {1280, 960, 640, 350, Aspect::Monitor, Scale::Nearest, {{0, 0, 1280, 960}, 0, 0}},
+	    // Integer: the whole multiple is the view, centred.
+	    {1100, 560, 640, 480, Aspect::Monitor, Scale::Integer, {{230, 40, 640, 480}, 640, 480}},
+	    {1280, 960, 640, 350, Aspect::Monitor, Scale::Integer, {{0, 130, 1280, 700}, 1280, 700}},
+	    {960, 720, 320, 200, Aspect::Monitor, Scale::Integer, {{0, 60, 960, 600}, 960, 600}},
+	    {960, 720, 720, 400, Aspect::Square, Scale::Integer, {{120, 160, 720, 400}, 720, 400}},
+	    // A window too small for the screen once: made smaller, not cut off.
+	    {320, 240, 640, 480, Aspect::Monitor, Scale::Integer, {{0, 0, 320, 240}, 640, 480}},
+	};
+	for (const Case &c : cases) {
+		const ScalePlan got =
+		    planScale(c.windowW, c.windowH, c.screenW, c.screenH, c.aspect, c.scale);
+		EXPECT_EQ(got, c.expected)
+		    << c.windowW << "x" << c.windowH << " showing " << c.screenW << "x" << c.screenH
+		    << ": got " << got.view.x << "," << got.view.y << " " << got.view.w << "x" << got.view.h
+		    << " through " << got.sharpW << "x" << got.sharpH;
+	}
+}
+
 TEST(SdlViewGeometry, WindowOpensAtAComfortableSize)
 {
 	const std::pair<WindowSize, WindowSize> cases[] = {

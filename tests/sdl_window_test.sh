@@ -2,7 +2,10 @@
 # End-to-end test of the window display: runs an announcement with
 # PLACARD_DISPLAY=sdl in a real X server (Xvfb), drives it with xdotool and
 # checks screenshots of the X server against the headless display's
-# snapshots of the same states, scaled back to the mode's pixels.
+# snapshots of the same states, scaled back to the mode's pixels (with
+# nearest-neighbour scaling); then the scaling itself: sharp scaling at a
+# whole multiple and integer scaling, against the snapshot scaled by the
+# same rule, with every glyph stroke the same width.
 #
 # Usage: tests/sdl_window_test.sh ANNOUNCEMENT
 #   ANNOUNCEMENT  a player with a Package of a picture, a document of more
@@ -31,8 +34,8 @@ step() {
 source "$(dirname "$0")/support/xvfb.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
-# The settings' defaults: 4:3, a mouse, every adapter.
-unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
+# The settings' defaults: 4:3, a mouse, every adapter, sharp scaling.
+unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS PLACARD_SCALE
 for tool in Xvfb xdotool xwininfo import convert compare; do
 	command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -100,14 +103,19 @@ step "starting the player in a window on $DISPLAY"
 # In a sanitizer build the window's libraries (D-Bus, the GL drivers) leave
 # allocations behind at the exit that are not the player's: the window run
 # leaves leak checking to the headless run above.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl \
-	"$announcement" >"$work/window.log" 2>&1 &
-player_pid=$!
-title=$(basename "$announcement")
-window=$(placardFindWindow "$title")
-[ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/window.log")"
-# Without a window manager the window has the focus only when given it.
-xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+# Nearest-neighbour scaling, so that the middle of each shown pixel has the
+# pixel's own colour at any window size.
+start_player() {
+	ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl \
+		PLACARD_SCALE=$1 "$announcement" >"$work/window-$1.log" 2>&1 &
+	player_pid=$!
+	title=$(basename "$announcement")
+	window=$(placardFindWindow "$title")
+	[ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/window-$1.log")"
+	# Without a window manager the window has the focus only when given it.
+	xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+}
+start_player nearest
 
 # Waits until the window shows what the snapshot `reference` shows.
 expect_screen() {
@@ -207,5 +215,87 @@ done
 wait "$player_pid"
 status=$?
 player_pid=""
-[ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
+[ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window-nearest.log")"
+
+# --- Scaling.
+# The screen as the window shows it, cut out of a screenshot: the view's
+# rectangle at (vx, vy) of w x h in the window.
+capture_view() {
+	local out=$1 vx=$2 vy=$3 vw=$4 vh=$5
+	local x y w h
+	read -r x y w h < <(window_geometry)
+	import -window root "$work/root.png" 2>/dev/null || return 1
+	convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$out"
+}
+
+# Waits until the view shows `reference` exactly (within the tolerance).
+expect_view() {
+	local what=$1 reference=$2 vx=$3 vy=$4 vw=$5 vh=$6
+	local got=$work/got-${what// /-}.png
+	local limit=$((vw * vh * tolerance_permille / 1000))
+	local deadline=$((SECONDS + wait_seconds))
+	local differ=""
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		if capture_view "$got" "$vx" "$vy" "$vw" "$vh"; then
+			differ=$(compare -metric AE "$reference" "$got" null: 2>&1 >/dev/null)
+			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+				echo "   $what: $differ of $((vw * vh)) pixels differ"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.2
+	done
+}
+
+# Every stroke of light ink (the document's glyphs and the frame on the
+# dark window) in the lower half of a screenshot scaled `factor` times is
+# a whole multiple of `factor` wide and starts on a whole multiple: no
+# stroke of a glyph comes out wider than another.
+expect_even_strokes() {
+	local image=$1 factor=$2 w h
+	read -r w h < <(size_of "$image")
+	local bad
+	bad=$(convert "$image" -crop "${w}x$((h / 2))+0+$((h / 2))" +repage -colorspace gray \
+		-threshold 60% -compress none pbm:- | awk -v f="$factor" '
+		NR == 1 { next }
+		NR == 2 { width = $1; next }
+		{
+			for (i = 1; i <= NF; i++) {
+				bit = $i; x = n % width
+				if (x == 0) { if (run > 0 && (run % f || start % f)) bad++; run = 0 }
+				# PBM: 1 is black, so ink (light) is 0.
+				if (bit == 0) { if (run == 0) start = x; run++ }
+				else { if (run > 0 && (run % f || start % f)) bad++; run = 0 }
+				n++; if (bit == 0) strokes++
+			}
+		}
+		END { print bad + 0, strokes + 0 }')
+	read -r bad strokes <<<"$bad"
+	((strokes > 1000)) || fail "no text found to measure in $image"
+	((bad == 0)) || fail "$bad strokes in $image are not whole multiples of $factor pixels wide"
+	echo "   every stroke of the text is a whole multiple of $factor pixels wide"
+}
+
+step "sharp scaling (the default) at twice the size: the snapshot doubled"
+start_player sharp
+# At the top left, so that the whole window is on the X server's screen.
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
+convert "$top_page" -scale 200% "$work/top-page-x2.png"
+expect_view "the first page at twice the size" "$work/top-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+expect_even_strokes "$work/got-the-first-page-at-twice-the-size.png" 2
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+
+step "integer scaling: whole multiples only, on black"
+start_player integer
+# 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
+xdotool windowsize --sync "$window" 1100 560
+expect_view "the first page once in a wide window" "$top_page" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(window_geometry | cut -d' ' -f1)+$(window_geometry | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
+[ "$brightest" = 0 ] || fail "the border above the screen is not black (brightest $brightest)"
+echo "   the border above the screen is black"
 echo "PASS"

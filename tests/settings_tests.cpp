@@ -35,7 +35,8 @@ TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 	                                  {"PLACARD_MOUSE", ""},
 	                                  {"PLACARD_INPUT", ""},
 	                                  {"PLACARD_SNAPSHOTS", ""},
-	                                  {"PLACARD_ASPECT", ""}}}) {
+	                                  {"PLACARD_ASPECT", ""},
+	                                  {"PLACARD_SCALE", ""}}}) {
 		Settings settings;
 		settings.display = DisplayKind::Sdl; // every field is written
 		settings.inputScript = "stale";
@@ -46,6 +47,7 @@ TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 		EXPECT_EQ(settings.inputScript, std::nullopt);
 		EXPECT_EQ(settings.snapshotDir, std::nullopt);
 		EXPECT_EQ(settings.aspect, Aspect::Monitor);
+		EXPECT_EQ(settings.scale, Scale::Sharp);
 	}
 }
 
@@ -73,6 +75,9 @@ TEST(Settings, EveryAllowedValueIsRead)
 	    {"PLACARD_ASPECT", "monitor",
 	     [](const Settings &s) { return s.aspect == Aspect::Monitor; }},
 	    {"PLACARD_ASPECT", "square", [](const Settings &s) { return s.aspect == Aspect::Square; }},
+	    {"PLACARD_SCALE", "sharp", [](const Settings &s) { return s.scale == Scale::Sharp; }},
+	    {"PLACARD_SCALE", "nearest", [](const Settings &s) { return s.scale == Scale::Nearest; }},
+	    {"PLACARD_SCALE", "integer", [](const Settings &s) { return s.scale == Scale::Integer; }},
 	    {"PLACARD_INPUT", "/tmp/a script",
 	     [](const Settings &s) { return s.inputScript == "/tmp/a script"; }},
 	    {"PLACARD_SNAPSHOTS", "shots/",
@@ -100,6 +105,7 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 	    {"PLACARD_ADAPTER", " vga", "svga, vga, ega or cga"},
 	    {"PLACARD_MOUSE", "yes", "on or off"},
 	    {"PLACARD_ASPECT", "4:3", "monitor or square"},
+	    {"PLACARD_SCALE", "linear", "sharp, nearest or integer"},
 	};
 	for (const Case &c : cases) {
 		Settings settings;

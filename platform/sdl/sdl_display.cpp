@@ -21,12 +21,13 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/display_factory.h"
-#include "platform/screen_image.h"
 #include "platform/sdl/private/beep_sound.h"
 #include "platform/sdl/private/key_map.h"
+#include "platform/sdl/private/screen_textures.h"
 #include "platform/sdl/private/sdl_library.h"
 #include "platform/sdl/private/view_geometry.h"
 
@@ -46,7 +47,6 @@ constexpr int DEFAULT_REFRESH_HZ = 60;
 // second, for attribute bit 7 and the cursor alike.
 constexpr int VGA_FRAMES_PER_SECOND = 70;
 constexpr int BLINK_FRAMES = 16;
-constexpr int TEXT_CELL_WIDTH = 9;
 // A button released sooner than this many polls after its press was
 // delivered stays down until then, so that the program's next mouseState
 // sees even the quickest click (a program polls the keyboard and the mouse
@@ -82,9 +82,32 @@ int millisecondsUntil(Clock::time_point until)
 	return static_cast<int>(std::min<long long>(ms, 60'000));
 }
 
+// Whether the renderer's OpenGL is rasterised by the CPU (Mesa's llvmpipe,
+// softpipe, swrast).
+bool rasterisesOnTheCpu(SDL_Renderer *renderer)
+{
+	SDL_RendererInfo info{};
+	if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+	    std::string_view(info.name).substr(0, 6) != "opengl")
+		return false;
+	using GetString = const unsigned char *(*)(unsigned int);
+	constexpr unsigned int GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
+	const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+	const unsigned char *name = getString != nullptr ? getString(GL_RENDERER_NAME) : nullptr;
+	if (name == nullptr)
+		return false;
+	const std::string_view glRenderer(reinterpret_cast<const char *>(name));
+	for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+		if (glRenderer.find(software) != std::string_view::npos)
+			return true;
+	return false;
+}
+
 class SdlDisplay final : public Display {
 public:
-	explicit SdlDisplay(const Settings &settings) : aspect_(settings.aspect) {}
+	explicit SdlDisplay(const Settings &settings) : aspect_(settings.aspect), scale_(settings.scale)
+	{
+	}
 	~SdlDisplay() override;
 	SdlDisplay(const SdlDisplay &) = delete;
 	SdlDisplay &operator=(const SdlDisplay &) = delete;
@@ -114,7 +137,6 @@ private:
 	void toggleFullscreen();
 
 	void showFrame(const Screen &screen);
-	void makeTexture(int width, int height);
 	void updateRefreshRate();
 
 	bool blinkOn(Clock::time_point t) const;
@@ -126,16 +148,13 @@ private:
 	void closeDrainedAudio(Clock::time_point now);
 
 	Aspect aspect_ = Aspect::Monitor;
+	Scale scale_ = Scale::Sharp;
 	SDL_Window *window_ = nullptr;
 	SDL_Renderer *renderer_ = nullptr;
-	SDL_Texture *texture_ = nullptr;
-	int textureW_ = 0;
-	int textureH_ = 0;
-
-	ScreenImage image_;
-	bool imageValid_ = false;
-	uint64_t imageChanges_ = 0;
-	bool imageBlinkOn_ = true;
+	std::unique_ptr<ScreenTextures> textures_;
+	bool texturesValid_ = false;
+	uint64_t texturesChanges_ = 0;
+	bool shownBlinkOn_ = true;
 	bool shownOnce_ = false;
 	uint64_t shownChanges_ = 0;
 	bool repaint_ = false;
@@ -168,8 +187,7 @@ SdlDisplay::~SdlDisplay()
 {
 	if (audio_ != 0)
 		SDL_CloseAudioDevice(audio_);
-	if (texture_ != nullptr)
-		SDL_DestroyTexture(texture_);
+	textures_.reset();
 	if (renderer_ != nullptr)
 		SDL_DestroyRenderer(renderer_);
 	if (window_ != nullptr)
@@ -208,10 +226,23 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 	}
 	SDL_SetWindowMinimumSize(window_, 320, 240);
 	renderer_ = SDL_CreateRenderer(window_, -1, 0);
+	// OpenGL drawn by the CPU (Mesa's llvmpipe, as in a virtual X server
+	// or a machine without a graphics driver) costs more for every frame
+	// than SDL's own software renderer presenting straight to the X server:
+	// a blinking text page would use several per cent of a core. Such a
+	// renderer is swapped for the software one, unless SDL's own setting
+	// asks for a particular renderer.
+	if (renderer_ != nullptr && rasterisesOnTheCpu(renderer_) &&
+	    SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+		SDL_DestroyRenderer(renderer_);
+		SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+		renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+	}
 	if (renderer_ == nullptr) {
 		error = std::string("cannot draw in the window: ") + SDL_GetError();
 		return false;
 	}
+	textures_ = std::make_unique<ScreenTextures>(renderer_);
 	SDL_ShowCursor(SDL_DISABLE);
 	updateRefreshRate();
 	return true;
@@ -312,6 +343,14 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 		default:
 			break;
 		}
+		return false;
+	case SDL_RENDER_TARGETS_RESET:
+		textures_->targetsLost();
+		repaint_ = true;
+		return false;
+	case SDL_RENDER_DEVICE_RESET:
+		textures_->texturesLost();
+		repaint_ = true;
 		return false;
 	case SDL_KEYDOWN:
 		return handleKey(event.key, input);
@@ -444,34 +483,11 @@ void SdlDisplay::toggleFullscreen()
 	repaint_ = true;
 }
 
-void SdlDisplay::modeChanged(const Screen &screen)
+void SdlDisplay::modeChanged(const Screen &)
 {
-	int width = screen.width;
-	int height = screen.height;
-	if (screen.kind == ScreenKind::Text) {
-		width = TEXT_COLUMNS * TEXT_CELL_WIDTH;
-		height = TEXT_ROWS * screen.cellHeight;
-	}
-	makeTexture(width, height);
 	motion_.reset();
-	imageValid_ = false;
+	texturesValid_ = false;
 	blinkChecked_ = false;
-}
-
-void SdlDisplay::makeTexture(int width, int height)
-{
-	if (texture_ != nullptr && width == textureW_ && height == textureH_)
-		return;
-	if (texture_ != nullptr)
-		SDL_DestroyTexture(texture_);
-	texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-	                             width, height);
-	textureW_ = width;
-	textureH_ = height;
-	if (texture_ != nullptr) {
-		SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-		SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-	}
 }
 
 void SdlDisplay::updateRefreshRate()
@@ -487,35 +503,20 @@ void SdlDisplay::updateRefreshRate()
 
 void SdlDisplay::showFrame(const Screen &screen)
 {
-	const Clock::time_point now = Clock::now();
-	const bool blink = blinkOn(now);
-	const bool phaseMatters = screenBlinks(screen);
-	if (!imageValid_ || imageChanges_ != screen.changes ||
-	    (phaseMatters && imageBlinkOn_ != blink)) {
-		TextRenderOptions options;
-		options.cellWidth = TEXT_CELL_WIDTH;
-		options.blinkOn = blink;
-		options.cursorOn = blink;
-		renderScreen(screen, image_, options);
-		makeTexture(image_.width, image_.height);
-		if (texture_ != nullptr && !image_.pixels.empty())
-			SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(),
-			                  image_.width * static_cast<int>(sizeof(uint32_t)));
-		imageValid_ = true;
-		imageChanges_ = screen.changes;
-		imageBlinkOn_ = blink;
+	// The textures follow the screen's changes; a blink edge alone only
+	// picks the other phase's texture (see ScreenTextures).
+	if (!texturesValid_ || texturesChanges_ != screen.changes) {
+		textures_->update(screen);
+		texturesValid_ = true;
+		texturesChanges_ = screen.changes;
 	}
+	const bool blink = blinkOn(Clock::now());
 	int outputW = 0;
 	int outputH = 0;
 	SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-	const ViewRect view = fitScreen(outputW, outputH, image_.width, image_.height, aspect_);
-	SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-	SDL_RenderClear(renderer_);
-	if (texture_ != nullptr && view.w > 0) {
-		const SDL_Rect destination{view.x, view.y, view.w, view.h};
-		SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
-	}
+	textures_->draw(screen, blink, outputW, outputH, aspect_, scale_);
 	SDL_RenderPresent(renderer_);
+	shownBlinkOn_ = blink;
 	lastFrame_ = Clock::now();
 	shownOnce_ = true;
 	shownChanges_ = screen.changes;
@@ -558,7 +559,7 @@ bool SdlDisplay::screenBlinks(const Screen &screen)
 
 bool SdlDisplay::blinkPhaseMoved(const Screen &screen, Clock::time_point now)
 {
-	return screenBlinks(screen) && imageValid_ && imageBlinkOn_ != blinkOn(now);
+	return screenBlinks(screen) && shownOnce_ && shownBlinkOn_ != blinkOn(now);
 }
 
 void SdlDisplay::beep()

@@ -41,6 +41,29 @@ ViewRect fitScreen(int windowW, int windowH, int screenW, int screenH, Aspect as
 	return fitProportions(windowW, windowH, screenW, screenH);
 }
 
+ScalePlan planScale(int windowW, int windowH, int screenW, int screenH, Aspect aspect, Scale scale)
+{
+	ScalePlan plan;
+	plan.view = fitScreen(windowW, windowH, screenW, screenH, aspect);
+	if (plan.view.w <= 0 || scale == Scale::Nearest)
+		return plan;
+	int kx = std::max(1, plan.view.w / screenW);
+	int ky = std::max(1, plan.view.h / screenH);
+	if (aspect == Aspect::Square)
+		kx = ky = std::min(kx, ky);
+	plan.sharpW = screenW * kx;
+	plan.sharpH = screenH * ky;
+	// A window too small for the screen even once shows it smoothly made
+	// smaller, as sharp scaling does, rather than cut off.
+	if (scale == Scale::Integer && plan.sharpW <= windowW && plan.sharpH <= windowH) {
+		plan.view.w = plan.sharpW;
+		plan.view.h = plan.sharpH;
+		plan.view.x = (windowW - plan.view.w) / 2;
+		plan.view.y = (windowH - plan.view.h) / 2;
+	}
+	return plan;
+}
+
 WindowSize comfortableWindowSize(int usableW, int usableH)
 {
 	const int freeW = usableW - usableW / 10;

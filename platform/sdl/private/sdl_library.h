@@ -25,12 +25,15 @@
 	X(SDL_DestroyRenderer)                                                                         \
 	X(SDL_DestroyTexture)                                                                          \
 	X(SDL_DestroyWindow)                                                                           \
+	X(SDL_GL_GetProcAddress)                                                                       \
 	X(SDL_GetCurrentDisplayMode)                                                                   \
 	X(SDL_GetCurrentVideoDriver)                                                                   \
 	X(SDL_GetDisplayBounds)                                                                        \
 	X(SDL_GetDisplayUsableBounds)                                                                  \
 	X(SDL_GetError)                                                                                \
+	X(SDL_GetHint)                                                                                 \
 	X(SDL_GetQueuedAudioSize)                                                                      \
+	X(SDL_GetRendererInfo)                                                                         \
 	X(SDL_GetRendererOutputSize)                                                                   \
 	X(SDL_GetWindowDisplayIndex)                                                                   \
 	X(SDL_GetWindowFlags)                                                                          \
@@ -45,9 +48,11 @@
 	X(SDL_RenderClear)                                                                             \
 	X(SDL_RenderCopy)                                                                              \
 	X(SDL_RenderPresent)                                                                           \
+	X(SDL_RenderTargetSupported)                                                                   \
 	X(SDL_SetHint)                                                                                 \
 	X(SDL_SetRelativeMouseMode)                                                                    \
 	X(SDL_SetRenderDrawColor)                                                                      \
+	X(SDL_SetRenderTarget)                                                                         \
 	X(SDL_SetTextureBlendMode)                                                                     \
 	X(SDL_SetTextureScaleMode)                                                                     \
 	X(SDL_SetWindowFullscreen)                                                                     \

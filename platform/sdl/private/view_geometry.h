@@ -21,6 +21,24 @@ struct ViewRect {
 // either size is not positive.
 ViewRect fitScreen(int windowW, int windowH, int screenW, int screenH, Aspect aspect);
 
+// How the screen reaches its place in the window. The screen is first
+// enlarged by whole multiples with nearest neighbour to `sharpW` x `sharpH`,
+// then, where that is not yet the view's size, smoothly (linear) to the
+// view. Scale::Sharp: the largest multiple of each side that fits the 4:3
+// (or square) view. Scale::Nearest: no whole-multiple stage; nearest
+// neighbour straight to the view. Scale::Integer: the view itself is the
+// whole multiple (the largest of each side that fits the 4:3 view; with
+// square pixels the same for both), centred on black; a window too small
+// for one whole screen gets it smoothly made smaller instead.
+struct ScalePlan {
+	ViewRect view;
+	int sharpW = 0; // 0: nearest neighbour straight to the view
+	int sharpH = 0;
+	bool smooth() const { return sharpW > 0 && (sharpW != view.w || sharpH != view.h); }
+	bool operator==(const ScalePlan &) const = default;
+};
+ScalePlan planScale(int windowW, int windowH, int screenW, int screenH, Aspect aspect, Scale scale);
+
 struct WindowSize {
 	int w = 0;
 	int h = 0;
