@@ -223,7 +223,7 @@ player_pid=""
 capture_view() {
 	local out=$1 vx=$2 vy=$3 vw=$4 vh=$5
 	local x y w h
-	read -r x y w h < <(window_geometry)
+	read -r x y w h < <(placardWindowGeometry "$window")
 	import -window root "$work/root.png" 2>/dev/null || return 1
 	convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$out"
 }
@@ -295,7 +295,7 @@ start_player integer
 # 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
 xdotool windowsize --sync "$window" 1100 560
 expect_view "the first page once in a wide window" "$top_page" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
-brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(window_geometry | cut -d' ' -f1)+$(window_geometry | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
+brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(placardWindowGeometry "$window" | cut -d' ' -f1)+$(placardWindowGeometry "$window" | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
 [ "$brightest" = 0 ] || fail "the border above the screen is not black (brightest $brightest)"
 echo "   the border above the screen is black"
 echo "PASS"

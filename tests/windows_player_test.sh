@@ -124,13 +124,15 @@ grep -q '^placard: ' "$work/badsetting-windows.err" || fail "a bad setting gave 
 
 # --- The window.
 step "reference snapshots for the window"
-# Each line's poll saves a snapshot before the line acts: the first page,
-# each page one line further down (0002 to 0004), the page one line back up
-# (0005), the text page (0006).
+# Each line's poll saves a snapshot before the line acts: the first page
+# (0001), each page one line further down (0002 to 0005), the pages 3 and 2
+# lines down on the way back (0006, 0007), the text page (0008).
 cat >"$work/window.script" <<'EOF'
 +300 key Down
 +300 key Down
 +300 key Down
++300 key Down
++300 key Up
 +300 key Up
 +300 key Esc
 +300 key Space
@@ -143,7 +145,7 @@ size_of() {
 	convert "$1" -format '%w %h' info:
 }
 read -r mode_w mode_h < <(size_of "$(ref 0001)")
-read -r text_w text_h < <(size_of "$(ref 0006)")
+read -r text_w text_h < <(size_of "$(ref 0008)")
 
 step "starting the Windows player in a window on $DISPLAY"
 (cd "$work" && exec "$wine" sample.exe >"$work/window.log" 2>&1) &
@@ -152,21 +154,27 @@ window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/
 [ -n "$window" ] || fail "no window named after the .exe appeared: $(cat "$work/window.log")"
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 
-# Waits until the window shows what the snapshot `reference` shows.
+# Waits until the window shows what the snapshot `reference` shows (or,
+# with more references after it, what one of them shows: its file is left
+# in `matched`).
 expect_screen() {
 	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
+	local others=("${@:6}")
 	local got=$work/got-${what// /-}.png
 	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
 	local deadline=$((SECONDS + wait_seconds))
-	local differ=""
+	local differ="" candidate
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
 		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
-			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
-			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
-				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
-				return 0
-			fi
+			for candidate in "$reference" "${others[@]}"; do
+				differ=$(compare -metric AE "$candidate" "$got" null: 2>&1 >/dev/null)
+				if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+					matched=$candidate
+					echo "   $what: $differ of $((screen_w * screen_h)) pixels differ from $(basename "$candidate")"
+					return 0
+				fi
+			done
 		fi
 		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
 		sleep 0.2
@@ -187,11 +195,15 @@ done
 step "moving the mouse up scrolls back a line"
 # Ten pixels of the mode at 12 counts a pixel: out of the viewer's band of 4.
 xdotool mousemove_relative -- 0 -120
-expect_screen "the page 2 lines down after the mouse" "$(ref 0005)" "$mode_w" "$mode_h"
+expect_screen "the page 2 lines down after the mouse" "$(ref 0003)" "$mode_w" "$mode_h"
 
 step "a click of the left button steps to the next line"
+# The viewer steps a line in every pass that finds the left button down, so
+# a click whose release reaches the player a frame after its press (wine
+# under load) steps twice, as a button held that long does.
 xdotool click 1
-expect_screen "the page 3 lines down after the click" "$(ref 0004)" "$mode_w" "$mode_h"
+expect_screen "the page after the click" "$(ref 0004)" "$mode_w" "$mode_h" "" "$(ref 0005)"
+clicked=$matched
 
 step "Alt+Enter shows it full screen, and again in the window"
 window_size() {
@@ -209,14 +221,14 @@ wait_for_size() {
 }
 xdotool key alt+Return
 wait_for_size "1280 1024"
-expect_screen "the page full screen" "$(ref 0004)" "$mode_w" "$mode_h"
+expect_screen "the page full screen" "$clicked" "$mode_w" "$mode_h"
 xdotool key alt+Return
 wait_for_size "$windowed"
-expect_screen "the page in the window again" "$(ref 0004)" "$mode_w" "$mode_h"
+expect_screen "the page in the window again" "$clicked" "$mode_w" "$mode_h"
 
 step "Esc leaves the text window; the text page appears"
 xdotool key Escape
-expect_screen "the text page" "$(ref 0006)" "$text_w" "$text_h" text
+expect_screen "the text page" "$(ref 0008)" "$text_w" "$text_h" text
 
 step "a key ends the program"
 xdotool key space

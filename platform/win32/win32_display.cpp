@@ -9,10 +9,12 @@
 // program may end in the middle of that (Ctrl-Break, the window closed),
 // and an exception must not unwind through Windows' own frames.
 //
-// Time. As in the SDL display: after a round of polls that found nothing, a
-// poll sleeps in MsgWaitForMultipleObjectsEx until a message comes, the next
-// blink edge of text mode, or at most MAX_IDLE_WAIT. A changed screen is
-// shown no sooner than one display refresh after the last frame.
+// Time. As in the SDL display: when the machine reports that the program
+// plainly waits (nothing queued, no key taken since the last redraw) and a
+// round of polls found nothing, a poll sleeps in MsgWaitForMultipleObjectsEx
+// until a message comes, the next blink edge of text mode, or at most
+// MAX_IDLE_WAIT. A changed screen is shown no sooner than one display
+// refresh after the last frame.
 //
 // Mouse. No pointer is shown. Motion comes as raw input (WM_INPUT), in
 // mouse counts, which reach the machine at MOUSE_COUNTS_PER_PIXEL whatever
@@ -511,7 +513,7 @@ void Win32Display::poll(const Screen &screen, InputSink &input, const PollInfo &
 		showFrame(screen);
 		return;
 	}
-	if (delivered || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
+	if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
 		return;
 	if (std::any_of(buttons_.begin(), buttons_.end(),
 	                [](const ButtonState &b) { return b.releaseHeld; }))
