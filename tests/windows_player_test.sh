@@ -159,49 +159,6 @@ window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/
 [ -n "$window" ] || fail "no window named after the .exe appeared: $(cat "$work/window.log")"
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 
-# The window's client area on the root window.
-window_geometry() {
-	xwininfo -id "$window" | awk '
-		/Absolute upper-left X/ { x = $NF }
-		/Absolute upper-left Y/ { y = $NF }
-		/Width:/ { w = $NF }
-		/Height:/ { h = $NF }
-		END { print x, y, w, h }'
-}
-
-# Where the window shows a screen: 4:3, as large as fits, centred.
-view_rect() {
-	local win_w=$1 win_h=$2 w h
-	if ((win_w * 3 <= win_h * 4)); then
-		w=$win_w
-		h=$(((win_w * 3 + 2) / 4))
-	else
-		h=$win_h
-		w=$(((win_h * 4 + 1) / 3))
-	fi
-	echo $(((win_w - w) / 2)) $(((win_h - h) / 2)) "$w" "$h"
-}
-
-# A screenshot of the screen shown in the window, sampled back to the mode's
-# pixels from the middle of each shown pixel. Text mode is shown with
-# 9-pixel cells and the snapshot has 8: the ninth column is left out.
-capture() {
-	local out=$1 screen_w=$2 screen_h=$3 text=$4
-	local x y w h vx vy vw vh
-	read -r x y w h < <(window_geometry)
-	read -r vx vy vw vh < <(view_rect "$w" "$h")
-	import -window root "$work/root.png" 2>/dev/null || return 1
-	if [ "$text" = text ]; then
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
-			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
-				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
-	else
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "${screen_w}x${screen_h}!" "$out"
-	fi
-}
-
 # Waits until the window shows what the snapshot `reference` shows (or,
 # with more references after it, what one of them shows: its file is left
 # in `matched`).
@@ -214,7 +171,7 @@ expect_screen() {
 	local differ="" candidate
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		if capture "$got" "$screen_w" "$screen_h" "$text"; then
+		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
 			for candidate in "$reference" "${others[@]}"; do
 				differ=$(compare -metric AE "$candidate" "$got" null: 2>&1 >/dev/null)
 				if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
@@ -256,7 +213,7 @@ clicked=$matched
 step "Alt+Enter shows it full screen, and again in the window"
 window_size() {
 	local x y w h
-	read -r x y w h < <(window_geometry)
+	read -r x y w h < <(placardWindowGeometry "$window")
 	echo "$w $h"
 }
 windowed=$(window_size)

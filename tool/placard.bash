@@ -72,7 +72,7 @@ _placard()
 			Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 F10" -- "${cur##*,}"))
 		return ;;
 	--from | --snapshots) _filedir -d; return ;;
-	--window | --offset) return ;;
+	--window | --offset | --title) return ;;
 	esac
 
 	if [[ "$cur" == -* ]]; then
