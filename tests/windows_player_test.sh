@@ -296,6 +296,9 @@ stop_player
 step "integer scaling: whole multiples only, on black"
 start_player integer
 # 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
+# At the top left, as wine places a window that it has to keep on the
+# screen.
+xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1100 560
 expect_view "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
 stop_player
