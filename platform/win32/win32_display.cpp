@@ -33,6 +33,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/blink.h"
 #include "platform/display_factory.h"
 #include "platform/screen_image.h"
 #include "platform/sdl/private/view_geometry.h"
@@ -51,10 +52,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
 constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 constexpr int DEFAULT_REFRESH_HZ = 60;
-// Text mode blinks as a VGA does: 16 frames on, 16 off, at 70 frames a
-// second, for attribute bit 7 and the cursor alike.
-constexpr int VGA_FRAMES_PER_SECOND = 70;
-constexpr int BLINK_FRAMES = 16;
 constexpr int TEXT_CELL_WIDTH = 9;
 // A button released sooner than this many polls after its press was
 // delivered stays down until then, so that the program's next mouseState
@@ -831,22 +828,15 @@ void Win32Display::releaseSharp()
 
 bool Win32Display::blinkOn(Clock::time_point t) const
 {
-	const auto elapsed =
-	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
-	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
-	return phase % 2 == 0;
+	return blinkOnAfter(
+	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count());
 }
 
 Clock::time_point Win32Display::nextBlinkEdge(Clock::time_point t) const
 {
 	const auto elapsed =
 	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
-	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
-	// Rounded up, so the wait ends just after the edge, not just before.
-	const long long edgeUs =
-	    ((phase + 1) * BLINK_FRAMES * 1'000'000LL + VGA_FRAMES_PER_SECOND - 1) /
-	    VGA_FRAMES_PER_SECOND;
-	return started_ + std::chrono::microseconds(edgeUs);
+	return started_ + std::chrono::microseconds(nextBlinkEdgeUs(elapsed));
 }
 
 bool Win32Display::screenBlinks(const Screen &screen)
@@ -854,9 +844,7 @@ bool Win32Display::screenBlinks(const Screen &screen)
 	if (screen.kind != ScreenKind::Text)
 		return false;
 	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
-		blinks_ = screen.cursorVisible() ||
-		          std::any_of(screen.cells.begin(), screen.cells.end(),
-		                      [](const TextCell &cell) { return (cell.attr & 0x80) != 0; });
+		blinks_ = screenHasBlink(screen);
 		blinkChecked_ = true;
 		blinkCheckedChanges_ = screen.changes;
 	}
