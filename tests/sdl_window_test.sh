@@ -117,52 +117,6 @@ start_player() {
 }
 start_player nearest
 
-# The window's client area on the root window.
-window_geometry() {
-	xwininfo -id "$window" | awk '
-		/Absolute upper-left X/ { x = $NF }
-		/Absolute upper-left Y/ { y = $NF }
-		/Width:/ { w = $NF }
-		/Height:/ { h = $NF }
-		END { print x, y, w, h }'
-}
-
-# Where the window shows a screen: 4:3, as large as fits, centred (as the
-# display computes it).
-view_rect() {
-	local win_w=$1 win_h=$2
-	local w h
-	if ((win_w * 3 <= win_h * 4)); then
-		w=$win_w
-		h=$(((win_w * 3 + 2) / 4))
-	else
-		h=$win_h
-		w=$(((win_h * 4 + 1) / 3))
-	fi
-	echo $(((win_w - w) / 2)) $(((win_h - h) / 2)) "$w" "$h"
-}
-
-# Takes a screenshot and samples the screen shown in the window back to
-# the mode's pixels, one sample from the middle of each shown pixel.
-# Text mode is shown with 9-pixel cells and the headless snapshot has 8:
-# the ninth column of each cell is left out.
-capture() {
-	local out=$1 screen_w=$2 screen_h=$3 text=$4
-	local x y w h vx vy vw vh
-	read -r x y w h < <(window_geometry)
-	read -r vx vy vw vh < <(view_rect "$w" "$h")
-	import -window root "$work/root.png" 2>/dev/null || return 1
-	if [ "$text" = text ]; then
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
-			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
-				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
-	else
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "${screen_w}x${screen_h}!" "$out"
-	fi
-}
-
 # Waits until the window shows what the snapshot `reference` shows.
 expect_screen() {
 	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
@@ -174,7 +128,7 @@ expect_screen() {
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
 		captured_at=$(date +%s%N)
-		if capture "$got" "$screen_w" "$screen_h" "$text"; then
+		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
 			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
 			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
 				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
@@ -195,8 +149,8 @@ expect_screen "the first page" "$top_page" "$mode_w" "$mode_h"
 # The window's borders beside the screen are black.
 expect_black_borders() {
 	local x y w h vx vy vw vh
-	read -r x y w h < <(window_geometry)
-	read -r vx vy vw vh < <(view_rect "$w" "$h")
+	read -r x y w h < <(placardWindowGeometry "$window")
+	read -r vx vy vw vh < <(placardViewRect "$w" "$h")
 	((vx > 0 || vy > 0)) || fail "a ${w}x${h} window has no border to look at"
 	local border
 	if ((vx > 0)); then
@@ -269,7 +223,7 @@ player_pid=""
 capture_view() {
 	local out=$1 vx=$2 vy=$3 vw=$4 vh=$5
 	local x y w h
-	read -r x y w h < <(window_geometry)
+	read -r x y w h < <(placardWindowGeometry "$window")
 	import -window root "$work/root.png" 2>/dev/null || return 1
 	convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$out"
 }
@@ -341,7 +295,7 @@ start_player integer
 # 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
 xdotool windowsize --sync "$window" 1100 560
 expect_view "the first page once in a wide window" "$top_page" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
-brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(window_geometry | cut -d' ' -f1)+$(window_geometry | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
+brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(placardWindowGeometry "$window" | cut -d' ' -f1)+$(placardWindowGeometry "$window" | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
 [ "$brightest" = 0 ] || fail "the border above the screen is not black (brightest $brightest)"
 echo "   the border above the screen is black"
 echo "PASS"

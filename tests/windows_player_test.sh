@@ -3,7 +3,9 @@
 # must give byte for byte the snapshots, messages and exit statuses of the
 # Linux player with the same scripts, and the window display, run in a real
 # X server (Xvfb) and driven with xdotool, must show what the headless
-# display's snapshots show.
+# display's snapshots show: sampled back to the mode's pixels with nearest
+# scaling, and pixel for pixel with sharp scaling at twice the size and with
+# integer scaling.
 #
 # Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT
 #   the same Package (a picture, a document of more lines than its window
@@ -34,7 +36,8 @@ step() {
 
 [ -f "$exe" ] || fail "$exe is missing"
 [ -x "$linux" ] || fail "$linux is not an executable"
-unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
+unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS \
+	PLACARD_SCALE
 wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
 for tool in Xvfb xdotool xwininfo import convert compare; do
 	command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -148,54 +151,13 @@ read -r mode_w mode_h < <(size_of "$(ref 0001)")
 read -r text_w text_h < <(size_of "$(ref 0008)")
 
 step "starting the Windows player in a window on $DISPLAY"
-(cd "$work" && exec "$wine" sample.exe >"$work/window.log" 2>&1) &
+# Nearest-neighbour scaling, so that each shown pixel samples back to the
+# mode's pixel exactly; sharp and integer scaling are checked at the end.
+(cd "$work" && PLACARD_SCALE=nearest exec "$wine" sample.exe >"$work/window.log" 2>&1) &
 player_pid=$!
 window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window named after the .exe appeared: $(cat "$work/window.log")"
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
-
-# The window's client area on the root window.
-window_geometry() {
-	xwininfo -id "$window" | awk '
-		/Absolute upper-left X/ { x = $NF }
-		/Absolute upper-left Y/ { y = $NF }
-		/Width:/ { w = $NF }
-		/Height:/ { h = $NF }
-		END { print x, y, w, h }'
-}
-
-# Where the window shows a screen: 4:3, as large as fits, centred.
-view_rect() {
-	local win_w=$1 win_h=$2 w h
-	if ((win_w * 3 <= win_h * 4)); then
-		w=$win_w
-		h=$(((win_w * 3 + 2) / 4))
-	else
-		h=$win_h
-		w=$(((win_h * 4 + 1) / 3))
-	fi
-	echo $(((win_w - w) / 2)) $(((win_h - h) / 2)) "$w" "$h"
-}
-
-# A screenshot of the screen shown in the window, sampled back to the mode's
-# pixels from the middle of each shown pixel. Text mode is shown with
-# 9-pixel cells and the snapshot has 8: the ninth column is left out.
-capture() {
-	local out=$1 screen_w=$2 screen_h=$3 text=$4
-	local x y w h vx vy vw vh
-	read -r x y w h < <(window_geometry)
-	read -r vx vy vw vh < <(view_rect "$w" "$h")
-	import -window root "$work/root.png" 2>/dev/null || return 1
-	if [ "$text" = text ]; then
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "$((screen_w * 9 / 8))x${screen_h}!" "$work/text9.png" &&
-			convert -size "${screen_w}x${screen_h}" xc: "$work/text9.png" \
-				-fx 'v.p{floor(i/8)*9+i%8,j}' "$out"
-	else
-		convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage \
-			-sample "${screen_w}x${screen_h}!" "$out"
-	fi
-}
 
 # Waits until the window shows what the snapshot `reference` shows (or,
 # with more references after it, what one of them shows: its file is left
@@ -209,7 +171,7 @@ expect_screen() {
 	local differ="" candidate
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		if capture "$got" "$screen_w" "$screen_h" "$text"; then
+		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
 			for candidate in "$reference" "${others[@]}"; do
 				differ=$(compare -metric AE "$candidate" "$got" null: 2>&1 >/dev/null)
 				if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
@@ -251,7 +213,7 @@ clicked=$matched
 step "Alt+Enter shows it full screen, and again in the window"
 window_size() {
 	local x y w h
-	read -r x y w h < <(window_geometry)
+	read -r x y w h < <(placardWindowGeometry "$window")
 	echo "$w $h"
 }
 windowed=$(window_size)
@@ -285,12 +247,64 @@ status=$?
 player_pid=""
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
 
+# start_player SCALE: the player in a window with PLACARD_SCALE=SCALE.
+start_player() {
+	(cd "$work" && PLACARD_SCALE=$1 exec "$wine" sample.exe >"$work/window-$1.log" 2>&1) &
+	player_pid=$!
+	window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+	[ -n "$window" ] || fail "no window appeared with PLACARD_SCALE=$1: $(cat "$work/window-$1.log")"
+	xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+}
+stop_player() {
+	kill "$player_pid" 2>/dev/null
+	wait "$player_pid" 2>/dev/null
+	player_pid=""
+}
+
+# Waits until the view at (vx, vy) of vw x vh in the window is `reference`,
+# pixel for pixel (within the tolerance).
+expect_view() {
+	local what=$1 reference=$2 vx=$3 vy=$4 vw=$5 vh=$6
+	local got=$work/got-${what// /-}.png
+	local limit=$((vw * vh * tolerance_permille / 1000))
+	local deadline=$((SECONDS + wait_seconds))
+	local differ="" x y w h
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		read -r x y w h < <(window_geometry)
+		if import -window root "$work/root.png" 2>/dev/null &&
+			convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$got"; then
+			differ=$(compare -metric AE "$reference" "$got" null: 2>&1 >/dev/null)
+			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+				echo "   $what: $differ of $((vw * vh)) pixels differ"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.2
+	done
+}
+
+step "sharp scaling (the default) at twice the size: the snapshot doubled"
+start_player sharp
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
+convert "$(ref 0001)" -scale 200% "$work/first-page-x2.png"
+expect_view "the first page at twice the size" "$work/first-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+stop_player
+
+step "integer scaling: whole multiples only, on black"
+start_player integer
+# 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
+# At the top left, as wine places a window that it has to keep on the
+# screen.
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" 1100 560
+expect_view "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+stop_player
+
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
-(cd "$work" && exec "$wine" sample.exe >"$work/close.log" 2>&1) &
-player_pid=$!
-window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
-[ -n "$window" ] || fail "no window appeared the second time: $(cat "$work/close.log")"
-xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+start_player nearest
 expect_screen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"
 xdotool key alt+F4
 exit_deadline=$((SECONDS + wait_seconds))

@@ -2,6 +2,7 @@
 // the rows that changed, the cursor by its cell, and scaled sharply through
 // a render target.
 #include "platform/sdl/private/screen_textures.h"
+#include "platform/blink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,9 +77,7 @@ void ScreenTextures::texturesLost()
 void ScreenTextures::update(const Screen &screen)
 {
 	updatePhase(on_, screen, true);
-	offInUse_ = screen.kind == ScreenKind::Text &&
-	            std::any_of(screen.cells.begin(), screen.cells.end(),
-	                        [](const TextCell &cell) { return (cell.attr & 0x80) != 0; });
+	offInUse_ = anyCellBlinks(screen);
 	if (offInUse_)
 		updatePhase(off_, screen, false);
 }

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/blink.h"
 #include "platform/display_factory.h"
 #include "platform/sdl/private/beep_sound.h"
 #include "platform/sdl/private/key_map.h"
@@ -43,10 +44,6 @@ constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
 // Longest sleep of an idle poll; events and blink edges end it sooner.
 constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 constexpr int DEFAULT_REFRESH_HZ = 60;
-// Text mode blinks as a VGA does: 16 frames on, 16 off, at 70 frames a
-// second, for attribute bit 7 and the cursor alike.
-constexpr int VGA_FRAMES_PER_SECOND = 70;
-constexpr int BLINK_FRAMES = 16;
 // A button released sooner than this many polls after its press was
 // delivered stays down until then, so that the program's next mouseState
 // sees even the quickest click (a program polls the keyboard and the mouse
@@ -525,22 +522,15 @@ void SdlDisplay::showFrame(const Screen &screen)
 
 bool SdlDisplay::blinkOn(Clock::time_point t) const
 {
-	const auto elapsed =
-	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
-	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
-	return phase % 2 == 0;
+	return blinkOnAfter(
+	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count());
 }
 
 Clock::time_point SdlDisplay::nextBlinkEdge(Clock::time_point t) const
 {
 	const auto elapsed =
 	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
-	const long long phase = elapsed * VGA_FRAMES_PER_SECOND / (BLINK_FRAMES * 1'000'000LL);
-	// Rounded up, so the wait ends just after the edge, not just before.
-	const long long edgeUs =
-	    ((phase + 1) * BLINK_FRAMES * 1'000'000LL + VGA_FRAMES_PER_SECOND - 1) /
-	    VGA_FRAMES_PER_SECOND;
-	return started_ + std::chrono::microseconds(edgeUs);
+	return started_ + std::chrono::microseconds(nextBlinkEdgeUs(elapsed));
 }
 
 bool SdlDisplay::screenBlinks(const Screen &screen)
@@ -548,9 +538,7 @@ bool SdlDisplay::screenBlinks(const Screen &screen)
 	if (screen.kind != ScreenKind::Text)
 		return false;
 	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
-		blinks_ = screen.cursorVisible() ||
-		          std::any_of(screen.cells.begin(), screen.cells.end(),
-		                      [](const TextCell &cell) { return (cell.attr & 0x80) != 0; });
+		blinks_ = screenHasBlink(screen);
 		blinkChecked_ = true;
 		blinkCheckedChanges_ = screen.changes;
 	}

@@ -12,6 +12,7 @@
 // sleeps until the next animation frame has drawn it, so the canvas is drawn
 // at most once a frame and a waiting presentation draws nothing at all.
 #include "platform/web/web_display.h"
+#include "platform/blink.h"
 
 #include <emscripten.h>
 
@@ -63,9 +64,6 @@ constexpr double MAX_IDLE_WAIT_MS = 1000;
 // A program that polls without waiting still lets the page have its turn
 // this often, so the page never hangs.
 constexpr double LONGEST_BUSY_MS = 100;
-// Text mode blinks as a VGA does: 16 frames on, 16 off, at 70 frames a
-// second, for attribute bit 7 and the cursor alike.
-constexpr double BLINK_PHASE_MS = 16 * 1000.0 / 70;
 constexpr int TEXT_CELL_WIDTH = 9;
 // A button released sooner than this many polls after its press was
 // delivered stays down until then, so that the program's next mouseState
@@ -300,15 +298,15 @@ void WebDisplay::present(const Screen &screen)
 
 bool WebDisplay::blinkOn(double now) const
 {
-	const auto phase = static_cast<long long>((now - started_) / BLINK_PHASE_MS);
-	return phase % 2 == 0;
+	return blinkOnAfter(static_cast<int64_t>((now - started_) * 1000));
 }
 
 double WebDisplay::nextBlinkEdge(double now) const
 {
-	const auto phase = static_cast<long long>((now - started_) / BLINK_PHASE_MS);
-	// Just after the edge, so that the wait never ends a hair too early.
-	return started_ + static_cast<double>(phase + 1) * BLINK_PHASE_MS + 1;
+	const int64_t edgeUs = nextBlinkEdgeUs(static_cast<int64_t>((now - started_) * 1000));
+	// A millisecond after the edge, so that the wait never ends a hair too
+	// early on the page's clock.
+	return started_ + static_cast<double>(edgeUs) / 1000 + 1;
 }
 
 bool WebDisplay::screenBlinks(const Screen &screen)
@@ -316,9 +314,7 @@ bool WebDisplay::screenBlinks(const Screen &screen)
 	if (screen.kind != ScreenKind::Text)
 		return false;
 	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
-		blinks_ = screen.cursorVisible() ||
-		          std::any_of(screen.cells.begin(), screen.cells.end(),
-		                      [](const TextCell &cell) { return (cell.attr & 0x80) != 0; });
+		blinks_ = screenHasBlink(screen);
 		blinkChecked_ = true;
 		blinkCheckedChanges_ = screen.changes;
 	}
