@@ -3,7 +3,9 @@
 # must give byte for byte the snapshots, messages and exit statuses of the
 # Linux player with the same scripts, and the window display, run in a real
 # X server (Xvfb) and driven with xdotool, must show what the headless
-# display's snapshots show.
+# display's snapshots show: sampled back to the mode's pixels with nearest
+# scaling, and pixel for pixel with sharp scaling at twice the size and with
+# integer scaling.
 #
 # Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT
 #   the same Package (a picture, a document of more lines than its window
@@ -34,7 +36,8 @@ step() {
 
 [ -f "$exe" ] || fail "$exe is missing"
 [ -x "$linux" ] || fail "$linux is not an executable"
-unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
+unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS \
+	PLACARD_SCALE
 wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
 for tool in Xvfb xdotool xwininfo import convert compare; do
 	command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -148,7 +151,9 @@ read -r mode_w mode_h < <(size_of "$(ref 0001)")
 read -r text_w text_h < <(size_of "$(ref 0008)")
 
 step "starting the Windows player in a window on $DISPLAY"
-(cd "$work" && exec "$wine" sample.exe >"$work/window.log" 2>&1) &
+# Nearest-neighbour scaling, so that each shown pixel samples back to the
+# mode's pixel exactly; sharp and integer scaling are checked at the end.
+(cd "$work" && PLACARD_SCALE=nearest exec "$wine" sample.exe >"$work/window.log" 2>&1) &
 player_pid=$!
 window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window named after the .exe appeared: $(cat "$work/window.log")"
@@ -242,12 +247,64 @@ status=$?
 player_pid=""
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
 
+# start_player SCALE: the player in a window with PLACARD_SCALE=SCALE.
+start_player() {
+	(cd "$work" && PLACARD_SCALE=$1 exec "$wine" sample.exe >"$work/window-$1.log" 2>&1) &
+	player_pid=$!
+	window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+	[ -n "$window" ] || fail "no window appeared with PLACARD_SCALE=$1: $(cat "$work/window-$1.log")"
+	xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+}
+stop_player() {
+	kill "$player_pid" 2>/dev/null
+	wait "$player_pid" 2>/dev/null
+	player_pid=""
+}
+
+# Waits until the view at (vx, vy) of vw x vh in the window is `reference`,
+# pixel for pixel (within the tolerance).
+expect_view() {
+	local what=$1 reference=$2 vx=$3 vy=$4 vw=$5 vh=$6
+	local got=$work/got-${what// /-}.png
+	local limit=$((vw * vh * tolerance_permille / 1000))
+	local deadline=$((SECONDS + wait_seconds))
+	local differ="" x y w h
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		read -r x y w h < <(window_geometry)
+		if import -window root "$work/root.png" 2>/dev/null &&
+			convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$got"; then
+			differ=$(compare -metric AE "$reference" "$got" null: 2>&1 >/dev/null)
+			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+				echo "   $what: $differ of $((vw * vh)) pixels differ"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.2
+	done
+}
+
+step "sharp scaling (the default) at twice the size: the snapshot doubled"
+start_player sharp
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
+convert "$(ref 0001)" -scale 200% "$work/first-page-x2.png"
+expect_view "the first page at twice the size" "$work/first-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+stop_player
+
+step "integer scaling: whole multiples only, on black"
+start_player integer
+# 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
+# At the top left, as wine places a window that it has to keep on the
+# screen.
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" 1100 560
+expect_view "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+stop_player
+
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
-(cd "$work" && exec "$wine" sample.exe >"$work/close.log" 2>&1) &
-player_pid=$!
-window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
-[ -n "$window" ] || fail "no window appeared the second time: $(cat "$work/close.log")"
-xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
+start_player nearest
 expect_screen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"
 xdotool key alt+F4
 exit_deadline=$((SECONDS + wait_seconds))

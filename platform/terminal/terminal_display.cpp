@@ -269,7 +269,14 @@ private:
 		const double aspect = settings_.aspect == Aspect::Square && screen.height > 0
 		                          ? double(screen.width) / screen.height
 		                          : 4.0 / 3.0;
-		const terminal::PictureArea area = terminal::fitPicture(cols_, rows_, aspect);
+		const int cellHeight =
+		    screen.cellHeight == 8 || screen.cellHeight == 14 ? screen.cellHeight : 16;
+		if (!finder_ || finder_->cellHeight() != cellHeight)
+			finder_.emplace(terminal::kitFont(cellHeight));
+		const std::vector<terminal::FoundText> texts =
+		    finder_->find(screen.pixels, screen.width, screen.height);
+		const terminal::PictureArea area = terminal::widenForText(
+		    terminal::fitPicture(cols_, rows_, aspect), texts, screen.width, cols_);
 		if (area != area_ || screen.mode != drawnMode_)
 			mouseKnown_ = false;
 		area_ = area;
@@ -277,12 +284,6 @@ private:
 		for (int i = 0; i < 256; ++i)
 			palette[static_cast<size_t>(i)] =
 			    i < screen.colorCount ? rgbOf(screen.palette[static_cast<size_t>(i)]) : 0;
-		const int cellHeight =
-		    screen.cellHeight == 8 || screen.cellHeight == 14 ? screen.cellHeight : 16;
-		if (!finder_ || finder_->cellHeight() != cellHeight)
-			finder_.emplace(terminal::kitFont(cellHeight));
-		const std::vector<terminal::FoundText> texts =
-		    finder_->find(screen.pixels, screen.width, screen.height);
 		buildGraphicsFrame(screen, palette, area_, texts, cellHeight, frame_);
 	}
 

@@ -325,9 +325,14 @@ var Module = (function () {
 
 	return {
 		placardHost: host,
+		// The player's script stands before the Package in the page, so that
+		// its WebAssembly compiles while the Package is still being read.
 		onRuntimeInitialized() {
 			host.module = Module;
-			play();
+			if (document.readyState === 'loading')
+				document.addEventListener('DOMContentLoaded', play, {once: true});
+			else
+				play();
 		},
 		onAbort(what) {
 			ended(null);

@@ -20,6 +20,11 @@
 // mouse counts, which reach the machine at MOUSE_COUNTS_PER_PIXEL whatever
 // the window's size; while the window is active the hidden pointer is kept
 // inside it, so that clicks stay the program's.
+//
+// Scaling. As PLACARD_SCALE says (planScale): sharp enlarges by whole
+// multiples with nearest neighbour into a bitmap, and GDI's HALFTONE stretch
+// takes it smoothly the rest of the way; nearest and integer are one
+// nearest-neighbour stretch.
 #include <windows.h>
 
 #include <algorithm>
@@ -31,7 +36,7 @@
 #include "platform/blink.h"
 #include "platform/display_factory.h"
 #include "platform/screen_image.h"
-#include "platform/sdl/private/view_geometry.h"
+#include "platform/view_geometry.h"
 #include "platform/win32/private/key_map.h"
 #include "platform/win32/private/wave_beep.h"
 #include "platform/win32/private/wide_text.h"
@@ -89,7 +94,10 @@ struct PaletteBitmapInfo {
 
 class Win32Display final : public Display {
 public:
-	explicit Win32Display(const Settings &settings) : aspect_(settings.aspect) {}
+	explicit Win32Display(const Settings &settings)
+	    : aspect_(settings.aspect), scale_(settings.scale)
+	{
+	}
 	~Win32Display() override;
 	Win32Display(const Win32Display &) = delete;
 	Win32Display &operator=(const Win32Display &) = delete;
@@ -128,6 +136,9 @@ private:
 	void showFrame(const Screen &screen);
 	void prepareFrame(const Screen &screen, bool blink);
 	void paint(HDC dc);
+	// The frame enlarged by whole multiples to `w` x `h` in sharpDc_.
+	bool prepareSharp(HDC dc, int w, int h);
+	void releaseSharp();
 	void updateRefreshRate();
 
 	bool blinkOn(Clock::time_point t) const;
@@ -136,6 +147,7 @@ private:
 	bool blinkPhaseMoved(const Screen &screen, Clock::time_point now);
 
 	Aspect aspect_ = Aspect::Monitor;
+	Scale scale_ = Scale::Sharp;
 	HWND window_ = nullptr;
 	bool active_ = false;
 	bool fullscreen_ = false;
@@ -157,6 +169,7 @@ private:
 	int frameH_ = 0;
 	ScreenImage textImage_;
 	bool frameValid_ = false;
+	uint64_t frameVersion_ = 0; // bumped by every new frame
 	uint64_t frameChanges_ = 0;
 	bool frameBlinkOn_ = true;
 	bool shownOnce_ = false;
@@ -178,11 +191,21 @@ private:
 	bool blinkChecked_ = false;
 	bool blinks_ = false;
 
+	// The whole-multiple stage of sharp scaling, made again when the frame
+	// or its size changes.
+	HDC sharpDc_ = nullptr;
+	HBITMAP sharpBitmap_ = nullptr;
+	HGDIOBJ sharpOld_ = nullptr;
+	int sharpW_ = 0;
+	int sharpH_ = 0;
+	uint64_t sharpVersion_ = 0;
+
 	mutable WaveBeep sound_; // opened when first asked for
 };
 
 Win32Display::~Win32Display()
 {
+	releaseSharp();
 	confinePointer(false);
 	if (window_ != nullptr) {
 		SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -709,6 +732,7 @@ void Win32Display::showFrame(const Screen &screen)
 	if (!frameValid_ || frameChanges_ != screen.changes ||
 	    (screenBlinks(screen) && frameBlinkOn_ != blink)) {
 		prepareFrame(screen, blink);
+		++frameVersion_;
 		frameValid_ = true;
 		frameChanges_ = screen.changes;
 		frameBlinkOn_ = blink;
@@ -730,8 +754,9 @@ void Win32Display::paint(HDC dc)
 	GetClientRect(window_, &client);
 	const int clientW = client.right - client.left;
 	const int clientH = client.bottom - client.top;
-	const ViewRect view =
-	    frameValid_ ? fitScreen(clientW, clientH, frameW_, frameH_, aspect_) : ViewRect{};
+	const ScalePlan plan =
+	    frameValid_ ? planScale(clientW, clientH, frameW_, frameH_, aspect_, scale_) : ScalePlan{};
+	const ViewRect &view = plan.view;
 	// The border around the screen is black, as the monitor's was.
 	const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
 	const std::array<RECT, 4> borders = {{
@@ -746,10 +771,59 @@ void Win32Display::paint(HDC dc)
 	}
 	if (view.w <= 0 || view.h <= 0 || frameBits_.empty())
 		return;
-	// Each pixel of the mode becomes a block of whole screen pixels.
+	if (plan.smooth() && prepareSharp(dc, plan.sharpW, plan.sharpH)) {
+		// Sharp: whole blocks of pixels first, then smoothly the rest of the
+		// way, so that every pixel of the mode keeps its edges.
+		SetStretchBltMode(dc, HALFTONE);
+		SetBrushOrgEx(dc, 0, 0, nullptr);
+		StretchBlt(dc, view.x, view.y, view.w, view.h, sharpDc_, 0, 0, plan.sharpW, plan.sharpH,
+		           SRCCOPY);
+		return;
+	}
+	// Nearest neighbour straight to the view (at a whole multiple, each
+	// pixel of the mode a block of whole screen pixels).
 	SetStretchBltMode(dc, COLORONCOLOR);
 	StretchDIBits(dc, view.x, view.y, view.w, view.h, 0, 0, frameW_, frameH_, frameBits_.data(),
 	              reinterpret_cast<const BITMAPINFO *>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
+}
+
+bool Win32Display::prepareSharp(HDC dc, int w, int h)
+{
+	if (sharpDc_ != nullptr && sharpW_ == w && sharpH_ == h && sharpVersion_ == frameVersion_)
+		return true;
+	if (sharpDc_ == nullptr || sharpW_ != w || sharpH_ != h) {
+		releaseSharp();
+		sharpDc_ = CreateCompatibleDC(dc);
+		sharpBitmap_ = sharpDc_ != nullptr ? CreateCompatibleBitmap(dc, w, h) : nullptr;
+		if (sharpBitmap_ == nullptr) {
+			releaseSharp();
+			return false;
+		}
+		sharpOld_ = SelectObject(sharpDc_, sharpBitmap_);
+		sharpW_ = w;
+		sharpH_ = h;
+	}
+	SetStretchBltMode(sharpDc_, COLORONCOLOR);
+	StretchDIBits(sharpDc_, 0, 0, w, h, 0, 0, frameW_, frameH_, frameBits_.data(),
+	              reinterpret_cast<const BITMAPINFO *>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
+	sharpVersion_ = frameVersion_;
+	return true;
+}
+
+void Win32Display::releaseSharp()
+{
+	if (sharpDc_ != nullptr) {
+		if (sharpOld_ != nullptr)
+			SelectObject(sharpDc_, sharpOld_);
+		DeleteDC(sharpDc_);
+	}
+	if (sharpBitmap_ != nullptr)
+		DeleteObject(sharpBitmap_);
+	sharpDc_ = nullptr;
+	sharpBitmap_ = nullptr;
+	sharpOld_ = nullptr;
+	sharpW_ = 0;
+	sharpH_ = 0;
 }
 
 bool Win32Display::blinkOn(Clock::time_point t) const

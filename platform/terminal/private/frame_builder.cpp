@@ -141,6 +141,77 @@ std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, int cell
 	return placed;
 }
 
+namespace {
+
+bool isBoxDrawing(uint8_t c)
+{
+	return c >= 0xB3 && c <= 0xDA;
+}
+
+} // namespace
+
+std::vector<int> characterColumns(const FoundText &text, int startCol, const PictureArea &area,
+                                  int screenWidth)
+{
+	// Letters keep their spacing, so that words and lines read as they
+	// were drawn. A box-drawing glyph, and the first character after one,
+	// go to the column where the picture has them (the spaces before them
+	// shrink or grow, to one at least), so that a frame drawn in text meets
+	// the picture's own lines and what it frames stays inside it.
+	std::vector<int> cols(text.text.size());
+	int lastHard = startCol - 1; // the column of the last character not a space
+	int spaces = 0;              // since then
+	bool afterBox = false;
+	size_t pending = 0; // the first space not yet given a column
+	for (size_t i = 0; i < text.text.size(); ++i) {
+		const uint8_t c = text.text[i];
+		if (c == ' ') {
+			++spaces;
+			continue;
+		}
+		int col = lastHard + 1 + spaces;
+		if (isBoxDrawing(c) || afterBox) {
+			const long long middle = text.x + 8LL * static_cast<long long>(i) + 4;
+			const int scaled = area.left + static_cast<int>(middle * area.cols / screenWidth);
+			col = std::max(lastHard + 1 + (spaces > 0 ? 1 : 0),
+			               std::min(scaled, area.left + area.cols - 1));
+		}
+		for (; pending < i; ++pending)
+			cols[pending] = std::min(lastHard + 1 + static_cast<int>(pending) -
+			                             static_cast<int>(i - static_cast<size_t>(spaces)),
+			                         col - 1);
+		cols[i] = col;
+		pending = i + 1;
+		lastHard = col;
+		spaces = 0;
+		afterBox = isBoxDrawing(c);
+	}
+	for (; pending < text.text.size(); ++pending)
+		cols[pending] = ++lastHard;
+	return cols;
+}
+
+PictureArea widenForText(PictureArea area, const std::vector<FoundText> &texts, int screenWidth,
+                         int cols)
+{
+	// A line of n characters that starts at x of the screen's width W
+	// needs n W / (W - x) columns to show a character a column.
+	if (screenWidth <= 0)
+		return area;
+	int needed = area.cols;
+	for (const FoundText &text : texts) {
+		const long long room = screenWidth - std::clamp(text.x, 0, screenWidth - 1);
+		const long long n = static_cast<long long>(text.text.size());
+		needed = std::max<int>(needed, static_cast<int>((n * screenWidth + room - 1) / room));
+	}
+	needed = std::min(needed, cols);
+	if (needed > area.cols) {
+		area.cols = needed;
+		area.left = (cols - needed) / 2;
+	}
+	return area;
+}
+
 void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &palette,
                         const PictureArea &area, const std::vector<FoundText> &texts,
                         int cellHeight, CellFrame &frame)
@@ -151,6 +222,28 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 	if (width <= 0 || height <= 0 ||
 	    screen.pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
 		return;
+
+	// The text shows as characters: the pixels of its glyphs are left out
+	// of the picture, its cells given the paper they were drawn on, so that
+	// the half blocks round the characters show the paper rather than the
+	// glyphs' pixels averaged into grey smudges.
+	const uint8_t *pixels = screen.pixels.data();
+	std::vector<uint8_t> cleaned;
+	if (!texts.empty()) {
+		cleaned.assign(screen.pixels.begin(),
+		               screen.pixels.begin() + static_cast<std::ptrdiff_t>(width) * height);
+		for (const FoundText &text : texts) {
+			const int x0 = std::clamp(text.x, 0, width);
+			const int x1 = std::clamp(text.x + 8 * static_cast<int>(text.text.size()), 0, width);
+			const int y0 = std::clamp(text.top, 0, height);
+			const int y1 = std::clamp(text.top + cellHeight, 0, height);
+			for (int y = y0; y < y1; ++y)
+				std::fill(cleaned.begin() + static_cast<std::ptrdiff_t>(y) * width + x0,
+				          cleaned.begin() + static_cast<std::ptrdiff_t>(y) * width + x1,
+				          text.paper);
+		}
+		pixels = cleaned.data();
+	}
 
 	std::vector<Span> columns(static_cast<size_t>(area.cols));
 	for (int c = 0; c < area.cols; ++c)
@@ -165,8 +258,7 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 		std::fill(sumG.begin(), sumG.end(), 0u);
 		std::fill(sumB.begin(), sumB.end(), 0u);
 		for (int y = rows.first; y < rows.last; ++y) {
-			const uint8_t *line =
-			    &screen.pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+			const uint8_t *line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
 			for (int c = 0; c < area.cols; ++c) {
 				const Span &span = columns[static_cast<size_t>(c)];
 				uint32_t r = 0;
@@ -208,15 +300,52 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 		}
 	}
 
+	// Cells that hold a character of a line, which the paper beside
+	// another line on the same row leaves alone.
+	std::vector<bool> isText(frame.cells.size(), false);
 	for (const PlacedText &p :
 	     placeTexts(texts, cellHeight, width, height, area, frame.cols, frame.rows)) {
 		const FoundText &text = texts[p.index];
 		const uint32_t ink = palette[text.ink];
 		const uint32_t paper = palette[text.paper];
+		const std::vector<int> cols = characterColumns(text, p.col, area, width);
+		// The row's cells from the first character to the last, and those
+		// of the picture's columns under the line's own pixels, are paper.
+		const auto scaled = [&](long long x) {
+			return area.left + static_cast<int>(x * area.cols / width);
+		};
+		// Beside the line, as far as its band of pixel rows is plain paper
+		// (the window it was drawn in).
+		const int bandTop = std::clamp(text.top, 0, height);
+		const int bandEnd = std::clamp(text.top + cellHeight, bandTop, height);
+		const auto plainPaper = [&](int x) {
+			for (int y = bandTop; y < bandEnd; ++y)
+				if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+				           static_cast<size_t>(x)] != text.paper)
+					return false;
+			return bandEnd > bandTop;
+		};
+		int left = std::clamp(text.x, 0, width - 1);
+		while (left > 0 && plainPaper(left - 1))
+			--left;
+		int right = std::clamp(text.x + 8 * static_cast<int>(text.text.size()) - 1, 0, width - 1);
+		while (right + 1 < width && plainPaper(right + 1))
+			++right;
+		int first = std::max(scaled(left), area.left);
+		int last = std::min(scaled(right), area.left + area.cols - 1);
+		if (!cols.empty()) {
+			first = std::min(first, cols.front());
+			last = std::max(last, cols.back());
+		}
+		for (int col = std::max(first, 0); col <= last && col < frame.cols; ++col)
+			if (!isText[static_cast<size_t>(p.row * frame.cols + col)])
+				frame.at(col, p.row) = TermCell{U' ', ink, paper, false};
 		for (size_t i = 0; i < text.text.size(); ++i) {
-			const int col = p.col + static_cast<int>(i);
-			if (col >= 0 && col < frame.cols)
+			const int col = cols[i];
+			if (col >= 0 && col < frame.cols) {
 				frame.at(col, p.row) = TermCell{cp437ToUnicode(text.text[i]), ink, paper, false};
+				isText[static_cast<size_t>(p.row * frame.cols + col)] = true;
+			}
 		}
 	}
 }

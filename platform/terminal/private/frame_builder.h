@@ -65,6 +65,16 @@ std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, int cell
                                    int screenWidth, int screenHeight, const PictureArea &area,
                                    int frameCols, int frameRows);
 
+// The area made wide enough, as far as the terminal's `cols` allow, for
+// every line of text to show a character a column within the picture's
+// columns (a slightly wider picture, rather than text beyond its edges).
+PictureArea widenForText(PictureArea area, const std::vector<FoundText> &texts, int screenWidth,
+                         int cols);
+
+// The column of each character of a line placed from `startCol`.
+std::vector<int> characterColumns(const FoundText &text, int startCol, const PictureArea &area,
+                                  int screenWidth);
+
 // The message shown while the terminal is smaller than `needCols` x
 // `needRows`.
 void buildTooSmallFrame(int cols, int rows, int needCols, int needRows, CellFrame &frame);
