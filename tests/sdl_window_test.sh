@@ -19,20 +19,8 @@ announcement=${1:?usage: $0 ANNOUNCEMENT}
 tolerance_permille=2
 wait_seconds=15
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	[ -n "${work:-}" ] && [ -d "$work" ] && keep_work=1 && echo "the screenshots are kept in $work" >&2
-	exit 1
-}
-step() {
-	echo "-- $*"
-}
-# shellcheck source-path=SCRIPTDIR source=support/xvfb.sh
-source "$(dirname "$0")/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=support/window_test.sh
+source "$(dirname "$0")/support/window_test.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 # The settings' defaults: 4:3, a mouse, every adapter, sharp scaling.

@@ -21,20 +21,8 @@ linux=${2:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
 tolerance_permille=2
 wait_seconds=20
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	[ -n "${work:-}" ] && [ -d "$work" ] && keep_work=1 && echo "the files are kept in $work" >&2
-	exit 1
-}
-step() {
-	echo "-- $*"
-}
-# shellcheck source-path=SCRIPTDIR source=support/xvfb.sh
-source "$(dirname "$0")/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=support/window_test.sh
+source "$(dirname "$0")/support/window_test.sh"
 
 [ -f "$exe" ] || fail "$exe is missing"
 [ -x "$linux" ] || fail "$linux is not an executable"
