@@ -90,6 +90,18 @@ TEST(WebPage, FillsTheTitleEscapedAndThePackage)
 	EXPECT_EQ(base64Decode(between(out, "<script>", "</script>")), package);
 }
 
+TEST(WebPage, ABuildWithoutAWebPlayerSaysSo)
+{
+	try {
+		makeWebPage({}, "t", {});
+		ADD_FAILURE() << "no error";
+	} catch (const ToolError &e) {
+		EXPECT_NE(std::string(e.what()).find("this build of placard has no web player"),
+		          std::string::npos)
+		    << e.what();
+	}
+}
+
 TEST(WebPage, ABrokenTemplateIsAnError)
 {
 	for (const std::string page :

@@ -87,6 +87,9 @@ std::string base64Encode(std::span<const uint8_t> bytes)
 std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
                         std::span<const uint8_t> package)
 {
+	if (page.empty())
+		throw ToolError("this build of placard has no web player (it was built without "
+		                "emscripten; scripts/web-build makes one), so it cannot write a web page");
 	const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
 	const size_t titleAt = markerAt(text, TITLE_MARKER);
 	const size_t packageAt = markerAt(text, PACKAGE_MARKER);
@@ -118,11 +121,7 @@ std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
 
 std::string makeWebPage(std::string_view title, std::span<const uint8_t> package)
 {
-	const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
-	if (page.empty())
-		throw ToolError("this build of placard has no web player (it was built without "
-		                "emscripten; scripts/web-build makes one), so it cannot write a web page");
-	return makeWebPage(page, title, package);
+	return makeWebPage(embeddedPlayer(PlayerTarget::Web), title, package);
 }
 
 std::string pageTitleFor(const std::string &path)

@@ -13,7 +13,8 @@ namespace placard {
 
 // The page: `page` (the template, with one title marker and one Package
 // marker) with the title, HTML-escaped, and the Package in base64. Throws
-// ToolError when the template lacks a marker.
+// ToolError when the template lacks a marker, or is empty: the build has no
+// web player.
 std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
                         std::span<const uint8_t> package);
 

@@ -9,7 +9,7 @@
 
 #include "platform/palettes.h"
 #include "platform/sdl/private/sdl_library.h"
-#include "platform/sdl/private/view_geometry.h"
+#include "platform/view_geometry.h"
 
 namespace placard {
 

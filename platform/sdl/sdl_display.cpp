@@ -24,13 +24,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/beep_sound.h"
 #include "platform/blink.h"
 #include "platform/display_factory.h"
-#include "platform/sdl/private/beep_sound.h"
 #include "platform/sdl/private/key_map.h"
 #include "platform/sdl/private/screen_textures.h"
 #include "platform/sdl/private/sdl_library.h"
-#include "platform/sdl/private/view_geometry.h"
+#include "platform/view_geometry.h"
 
 namespace placard {
 

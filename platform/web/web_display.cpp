@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/beep_sound.h"
 #include "platform/screen_image.h"
-#include "platform/sdl/private/beep_sound.h"
 #include "platform/web/private/key_map.h"
 
 // The host's side (host.js). Events come as a type and up to three numbers,

@@ -10,7 +10,7 @@
 #include <list>
 #include <vector>
 
-#include "platform/sdl/private/beep_sound.h"
+#include "platform/beep_sound.h"
 
 namespace placard {
 

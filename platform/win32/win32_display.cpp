@@ -36,7 +36,7 @@
 #include "platform/blink.h"
 #include "platform/display_factory.h"
 #include "platform/screen_image.h"
-#include "platform/sdl/private/view_geometry.h"
+#include "platform/view_geometry.h"
 #include "platform/win32/private/key_map.h"
 #include "platform/win32/private/wave_beep.h"
 #include "platform/win32/private/wide_text.h"

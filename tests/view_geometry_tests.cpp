@@ -2,9 +2,7 @@
 // mouse motion in the screen's pixels.
 #include <gtest/gtest.h>
 
-#if PLACARD_HAVE_SDL
-
-#include "platform/sdl/private/view_geometry.h"
+#include "platform/view_geometry.h"
 
 namespace placard {
 namespace {
@@ -152,5 +150,3 @@ TEST(SdlViewGeometry, MouseCountsBecomePixelsAtAFixedRate)
 
 } // namespace
 } // namespace placard
-
-#endif

@@ -1,6 +1,6 @@
 // Where the emulated screen goes in the window, how large the window opens,
 // and mouse motion as motion in the screen's pixels.
-#include "platform/sdl/private/view_geometry.h"
+#include "platform/view_geometry.h"
 
 #include <algorithm>
 

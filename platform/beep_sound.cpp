@@ -1,5 +1,5 @@
 // The PC speaker's beep for BEL as audio samples.
-#include "platform/sdl/private/beep_sound.h"
+#include "platform/beep_sound.h"
 
 #include <cstddef>
 

@@ -1,11 +1,9 @@
 // The beep's samples: the PC speaker's square wave for BEL.
 #include <gtest/gtest.h>
 
-#if PLACARD_HAVE_SDL
-
 #include <cmath>
 
-#include "platform/sdl/private/beep_sound.h"
+#include "platform/beep_sound.h"
 
 namespace placard {
 namespace {
@@ -58,5 +56,3 @@ TEST(SdlBeep, NoSamplesWithoutARate)
 
 } // namespace
 } // namespace placard
-
-#endif
