@@ -12,6 +12,7 @@
 #include "platform/terminal/private/cell_frame.h"
 #include "platform/terminal/private/frame_builder.h"
 #include "platform/terminal/private/terminal_colors.h"
+#include "support/glyphs.h"
 
 namespace placard::terminal {
 namespace {
@@ -445,14 +446,11 @@ TEST(TerminalFrames, TextOverThePictureLeavesNoSmudges)
 	const std::string lines[] = {"GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007",
 	                             "Everyone is permitted to copy", "and distribute copies",
 	                             "Everyone"};
-	for (int l = 0; l < 5; ++l)
-		for (size_t i = 0; i < lines[l].size(); ++i)
-			for (int r = 0; r < 16; ++r)
-				for (int b = 0; b < 8; ++b)
-					if (font.rows[static_cast<uint8_t>(lines[l][i])][static_cast<size_t>(r)] &
-					    (0x80 >> b))
-						screen.pixels[static_cast<size_t>((236 + 16 * l + r) * 640 + 64 + 8 * i +
-						                                  b)] = 7;
+	for (int l = 0; l < 5; ++l) {
+		const auto *text = reinterpret_cast<const uint8_t *>(lines[l].data());
+		for (const auto &[x, y] : test::glyphPixels(text, lines[l].size(), 16, 64, 236 + 16 * l))
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 7;
+	}
 	std::array<uint32_t, 256> palette{};
 	palette[1] = 0x208020;
 	palette[7] = 0xaaaaaa;
