@@ -13,6 +13,7 @@
 #include "platform/terminal/private/frame_builder.h"
 #include "platform/terminal/private/terminal_colors.h"
 #include "support/glyphs.h"
+#include "support/screens.h"
 
 namespace placard::terminal {
 namespace {
@@ -369,12 +370,7 @@ TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
 {
 	// 320 x 200: the top 100 rows red, then blue; one column of the
 	// picture is green.
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 320;
-	screen.height = 200;
-	screen.colorCount = 256;
-	screen.pixels.assign(320 * 200, 1);
+	Screen screen = test::graphicsScreen(19, 320, 200, 256, 1);
 	for (int y = 100; y < 200; ++y)
 		for (int x = 0; x < 320; ++x)
 			screen.pixels[static_cast<size_t>(y * 320 + x)] = 2;
@@ -405,12 +401,7 @@ TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
 
 TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
 {
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 640;
-	screen.height = 480;
-	screen.colorCount = 256;
-	screen.pixels.assign(640 * 480, 0);
+	Screen screen = test::graphicsScreen(25, 640, 480, 256);
 	std::array<uint32_t, 256> palette{};
 	palette[7] = 0xaaaaaa;
 	palette[9] = 0x0000aa;
@@ -432,12 +423,7 @@ TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
 // in the window on the lines' rows or the rows beside them.
 TEST(TerminalFrames, TextOverThePictureLeavesNoSmudges)
 {
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 640;
-	screen.height = 480;
-	screen.colorCount = 256;
-	screen.pixels.assign(640 * 480, 1);
+	Screen screen = test::graphicsScreen(25, 640, 480, 256, 1);
 	for (int y = 200; y < 340; ++y)
 		for (int x = 40; x < 600; ++x)
 			screen.pixels[static_cast<size_t>(y * 640 + x)] = 9;
