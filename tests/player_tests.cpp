@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -154,16 +155,22 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 #ifdef PLACARD_FAULT_SHIM_PATH
 // Wherever the memory runs out (every allocation above a limit fails), the
 // player ends with status 2 and one line that says why: no crash, no
-// uncaught exception.
+// uncaught exception. With too little memory left to make an exception
+// (16 bytes) it ends as a failed program does, after one line too.
 TEST(Player, RunningOutOfMemoryIsOneLineAndStatusTwo)
 {
-	for (const char *limit : {"1000", "10000", "50000", "100000", "1000000"}) {
+	for (const char *limit : {"16", "1000", "10000", "50000", "100000", "1000000"}) {
 		SCOPED_TRACE(std::string("allocations up to ") + limit);
 		test::RunOptions options;
 		options.script = "key a\nkey b\n";
 		options.env = {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 		               {"PLACARD_SHIM_MALLOC_LIMIT", limit}};
 		const RunResult r = test::presentWithPlayer(smallPresentation(), options);
+		if (std::string(limit) == "16") {
+			EXPECT_EQ(r.status, 128 + SIGABRT) << r.errorOutput;
+			EXPECT_EQ(r.errorOutput, "placard: internal error: out of memory\n");
+			continue;
+		}
 		EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << "\n" << r.errorOutput;
 		if (r.status == 2) {
 			EXPECT_EQ(r.errorOutput.rfind("placard: ", 0), 0u) << r.errorOutput;
