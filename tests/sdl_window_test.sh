@@ -57,8 +57,8 @@ read -r text_w text_h < <(size_of "$text_page")
 compare -metric AE "$top_page" "$next_page" null: 2>/dev/null &&
 	fail "Down did not scroll in the headless run: nothing to tell apart"
 
-# The page at each of the lines 0 to 12 from the top, for the click and the
-# run of presses below: snapshot N + 1 shows the page N lines down.
+# The page at each of the lines 0 to 12 from the top, for the run of
+# presses below: snapshot N + 1 shows the page N lines down.
 mkdir "$work/lines"
 {
 	for ((n = 0; n < 12; n++)); do echo '+300 key Down'; done
@@ -132,22 +132,22 @@ placardExpectScreen "the first page again" "$top_page" "$mode_w" "$mode_h"
 
 step "a click of the left button steps to the next line"
 # The viewer steps a line in every pass that finds the left button down, so
-# a click whose release reaches the player a frame after its press (on a
-# busy machine) steps twice, as a button held that long does.
+# a click whose release reaches the player a frame after its press (a busy
+# machine) steps twice, as a button held that long does.
 xdotool click 1
-placardExpectScreen "the page one line down again" "$next_page" "$mode_w" "$mode_h" "" "$(line_page 2)"
-clicked_lines=1
-[ "$matched" = "$(line_page 2)" ] && clicked_lines=2
+placardExpectScreen "the page after the click" "$next_page" "$mode_w" "$mode_h" "" "$(line_page 2)"
+clicked=1
+[ "$matched" = "$(line_page 2)" ] && clicked=2
 
 step "ten presses of Down at uneven gaps each move the page one line"
 # The window must not sleep through a press, nor empty it away as typed
 # ahead while it acts on the one before.
 gaps=(0.5 1.3 0.7 1.5 0.6 1.1 0.9 1.4 0.5 1.2)
-for ((press = 1; press <= 10; press++)); do
-	sleep "${gaps[press - 1]}"
+for ((k = 1; k <= 10; k++)); do
+	sleep "${gaps[k - 1]}"
 	xdotool key Down
-	k=$((clicked_lines + press))
-	placardExpectScreen "the page $k lines down" "$(line_page $k)" "$mode_w" "$mode_h"
+	placardExpectScreen "press $k: the page $((clicked + k)) lines down" "$(line_page $((clicked + k)))" \
+		"$mode_w" "$mode_h"
 done
 
 step "a burst of 300 keys, then Esc: the text page within a second"
