@@ -31,17 +31,12 @@ unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT
 wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
 placardNeedTools Xvfb xdotool xwininfo import convert compare
 
-work=$(mktemp -d)
-keep_work=0
-xvfb_pid=""
-player_pid=""
-cleanup() {
+# The wine prefix goes with the test's scratch folder.
+cleanupMore() {
 	[ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
-	placardStopWindow
-	[ "$keep_work" = 1 ] || rm -rf "$work"
 	[ -n "${own_prefix:-}" ] && rm -rf "$own_prefix"
 }
-trap cleanup EXIT
+placardMakeWork
 
 # wine offline and quiet: no Mono or Gecko to offer, no debug output.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
