@@ -49,18 +49,21 @@ placardStartXvfb "$work"
 # The sample's Package behind the Windows player (placard exe, by hand).
 linux_bytes=$(stat -c %s "$linux")
 { cat "$player" && tail -c +$((linux_bytes + 1)) "$announcement"; } >"$work/sample.exe"
+# wine runs the program in its own process (the launcher execs into it),
+# so $! is the player's process, not some other sample.exe on the machine.
 (cd "$work" && exec "$wine" sample.exe >/dev/null 2>&1) &
-# The player's own process, once its window is up and has settled.
-for _ in $(seq 50); do
-	pid=$(pgrep -f 'sample.exe' | head -n 1)
-	[ -n "$pid" ] && xdotool search --name '^sample$' >/dev/null 2>&1 && break
-	sleep 0.2
-done
-[ -n "${pid:-}" ] || { echo "FAIL: the player did not start under wine" >&2; exit 1; }
+pid=$!
+# Once its window is up and has settled.
+window=$(timeout 60 xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+[ -n "$window" ] && kill -0 "$pid" 2>/dev/null ||
+	{ echo "FAIL: the player did not start under wine" >&2; exit 1; }
+[ "$(xdotool getwindowpid "$window" 2>/dev/null)" = "$pid" ] ||
+	{ echo "FAIL: the window is not the started player's" >&2; exit 1; }
 sleep 2
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 before=$(ticks)
 sleep "$seconds"
+kill -0 "$pid" 2>/dev/null || { echo "FAIL: the player ended while it waited for a key" >&2; exit 1; }
 after=$(ticks)
 hz=$(getconf CLK_TCK)
 echo "its CPU from its start to the quiet spell: $(awk -v t="$before" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s"

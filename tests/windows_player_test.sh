@@ -19,7 +19,7 @@ exe=${1:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
 linux=${2:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
 # Screenshot pixels that may differ from the snapshot, in thousandths.
 tolerance_permille=2
-wait_seconds=20
+wait_seconds=60
 
 skip() {
 	echo "SKIP: $*" >&2
@@ -75,8 +75,11 @@ source "$(dirname "$0")/support/xvfb.sh"
 placardStartXvfb "$work"
 
 step "a wine prefix in $WINEPREFIX"
-timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
-	skip "wine cannot make a prefix here: $(tail -n 3 "$work/wineboot.log")"
+# A slow machine is no reason to skip: only a wine that cannot work here is.
+timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+boot_status=$?
+((boot_status != 124)) || fail "wine took over 120 s to make its prefix"
+((boot_status == 0)) || skip "wine cannot make a prefix here: $(tail -n 3 "$work/wineboot.log")"
 
 # --- Headless: the same scripts, the same snapshots.
 # run_both NAME SCRIPT [VARIABLE=VALUE...]: runs both players headless with
@@ -271,7 +274,7 @@ expect_view() {
 	local differ="" x y w h
 	while :; do
 		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		read -r x y w h < <(window_geometry)
+		read -r x y w h < <(placardWindowGeometry "$window")
 		if import -window root "$work/root.png" 2>/dev/null &&
 			convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$got"; then
 			differ=$(compare -metric AE "$reference" "$got" null: 2>&1 >/dev/null)
