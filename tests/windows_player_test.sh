@@ -128,6 +128,26 @@ run_both ended '+100 key Down\n'
 expect_none=1 run_both badsetting '' PLACARD_ADAPTER=hercules
 grep -q '^placard: ' "$work/badsetting-windows.err" || fail "a bad setting gave no message under wine"
 
+step "a bad setting with no standard error: a message box, titled after the .exe"
+(cd "$work" && PLACARD_ADAPTER=hercules exec "$wine" sample.exe >/dev/null 2>&- </dev/null) &
+player_pid=$!
+box=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+[ -n "$box" ] || fail "a bad setting with no standard error showed no message box"
+read -r _ _ box_w box_h < <(placardWindowGeometry "$box")
+((box_w < 640 && box_h < 300)) || fail "the window of the bad setting is ${box_w} x $box_h, no message box"
+kill -0 "$player_pid" 2>/dev/null || fail "the player ended with its message box still up"
+xdotool windowfocus --sync "$box" && xdotool key Return
+exit_deadline=$((SECONDS + wait_seconds))
+while kill -0 "$player_pid" 2>/dev/null; do
+	((SECONDS < exit_deadline)) || fail "the player did not end when its message box was closed"
+	sleep 0.1
+done
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" = 2 ] || fail "the bad setting ended the player with status $status, not 2"
+echo "   a message box of $box_w x $box_h; status 2 once it was closed"
+
 # --- The window.
 step "reference snapshots for the window"
 # Each line's poll saves a snapshot before the line acts: the first page
