@@ -128,6 +128,14 @@ run_both ended '+100 key Down\n'
 expect_none=1 run_both badsetting '' PLACARD_ADAPTER=hercules
 grep -q '^placard: ' "$work/badsetting-windows.err" || fail "a bad setting gave no message under wine"
 
+step "auto: headless on Windows when a script and a snapshot folder are given"
+mkdir "$work/tour-auto"
+(cd "$work" && env -u PLACARD_DISPLAY PLACARD_INPUT=tour.script PLACARD_SNAPSHOTS=tour-auto \
+	timeout "$wait_seconds" "$wine" sample.exe >/dev/null 2>&1) ||
+	fail "the tour with the display left to auto failed (or opened a window)"
+diff -r -q "$work/tour-linux" "$work/tour-auto" >/dev/null ||
+	fail "the tour with the display left to auto differs from the headless one"
+
 step "a bad setting with no standard error: a message box, titled after the .exe"
 (cd "$work" && PLACARD_ADAPTER=hercules exec "$wine" sample.exe >/dev/null 2>&- </dev/null) &
 player_pid=$!
