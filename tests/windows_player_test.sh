@@ -7,16 +7,19 @@
 # scaling, and pixel for pixel with sharp scaling at twice the size and with
 # integer scaling.
 #
-# Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT
+# Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT PLACARD
 #   the same Package (a picture, a document of more lines than its window
-#   shows, and a text page) behind the Windows and the Linux player
+#   shows, and a text page) behind the Windows and the Linux player, and the
+#   tool (which makes the announcement again with a blinking page)
 # Exit status: 0 passed, 1 failed, 77 skipped (no wine or no X server here),
 # with the reason on stderr. The wine prefix is made in a temporary folder
 # and removed afterwards (WINE_TEST_PREFIX names one to use instead).
 set -u
 
-exe=${1:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
-linux=${2:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
+usage="usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT PLACARD"
+exe=${1:?$usage}
+linux=${2:?$usage}
+placard=${3:?$usage}
 # Screenshot pixels that may differ from the snapshot, in thousandths.
 tolerance_permille=2
 wait_seconds=60
@@ -36,6 +39,7 @@ step() {
 
 [ -f "$exe" ] || fail "$exe is missing"
 [ -x "$linux" ] || fail "$linux is not an executable"
+[ -x "$placard" ] || fail "$placard is not an executable"
 unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS \
 	PLACARD_SCALE
 wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
@@ -278,11 +282,13 @@ status=$?
 player_pid=""
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
 
-# start_player SCALE: the player in a window with PLACARD_SCALE=SCALE.
+# start_player SCALE [NAME]: the player in a window with PLACARD_SCALE=SCALE,
+# from NAME.exe (sample.exe unless given).
 start_player() {
-	(cd "$work" && PLACARD_SCALE=$1 exec "$wine" sample.exe >"$work/window-$1.log" 2>&1) &
+	local name=${2:-sample}
+	(cd "$work" && PLACARD_SCALE=$1 exec "$wine" "$name.exe" >"$work/window-$1.log" 2>&1) &
 	player_pid=$!
-	window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+	window=$(timeout "$wait_seconds" xdotool search --sync --name "^$name\$" 2>/dev/null | head -n 1)
 	[ -n "$window" ] || fail "no window appeared with PLACARD_SCALE=$1: $(cat "$work/window-$1.log")"
 	xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 }
@@ -332,6 +338,76 @@ start_player integer
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1100 560
 expect_view "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+stop_player
+
+step "sharp scaling smoothed: each change shown, and a blinking page in both phases"
+# The window's size is no whole multiple of the screen's, so the view is
+# smoothed (HALFTONE) and not exactly any snapshot: a screenshot must be
+# much nearer the snapshot it should show than the one before it.
+"$placard" unpack "$linux" "$work/parts" >"$work/tool.log" 2>&1 &&
+	"$placard" build --from "$work/parts" --page-blink -o "$work/blinking" >>"$work/tool.log" 2>&1 &&
+	"$placard" exe "$work/blinking" -o "$work/blinking.exe" >>"$work/tool.log" 2>&1 ||
+	fail "the sample cannot be made again with a blinking page: $(cat "$work/tool.log")"
+printf '+300 key Down\n+300 key Esc\n+300 key Space\n' >"$work/blinking.script"
+mkdir "$work/blinking-ref"
+PLACARD_DISPLAY=headless PLACARD_INPUT="$work/blinking.script" PLACARD_SNAPSHOTS="$work/blinking-ref" \
+	"$work/blinking" >/dev/null 2>&1 || fail "the reference run of the blinking page failed"
+# Headless shows the blinking text; hidden, each cell of the page is its
+# background, as the page's blank first row is (the last row, which says to
+# press a key, does not blink).
+page_on=$work/blinking-ref/0003.png
+page_off=$work/page-off.png
+read -r page_w page_h < <(size_of "$page_on")
+convert "$page_on" -fill "$(convert "$page_on" -format '%[pixel:p{0,0}]' info:)" \
+	-draw "rectangle 0,0 $((page_w - 1)),$((page_h * 24 / 25 - 1))" "$page_off"
+# fuzzy_differ REFERENCE SHOT: the blocks of 2 x 2 pixels of SHOT whose
+# average is more than a fifth off REFERENCE's (the smoothing moves edges by
+# a fraction of a pixel; a change moves whole glyphs).
+fuzzy_differ() {
+	convert "$1" -scale 50% "$work/fuzzy-a.png" && convert "$2" -scale 50% "$work/fuzzy-b.png" &&
+		compare -fuzz 20% -metric AE "$work/fuzzy-a.png" "$work/fuzzy-b.png" null: 2>&1 >/dev/null
+}
+# expect_near WHAT REFERENCE OTHER W H [text]: waits until the window shows
+# REFERENCE: at most 1 % of its blocks off it, and ten times as many off
+# OTHER.
+expect_near() {
+	local what=$1 reference=$2 other=$3 screen_w=$4 screen_h=$5 text=${6:-}
+	local got=$work/got-${what// /-}.png
+	local deadline=$((SECONDS + wait_seconds))
+	local near="" far=""
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
+			near=$(fuzzy_differ "$reference" "$got")
+			far=$(fuzzy_differ "$other" "$got")
+			if [[ "$near" =~ ^[0-9]+$ && "$far" =~ ^[0-9]+$ ]] &&
+				((near * 10 <= far && near <= screen_w * screen_h / 400)); then
+				echo "   $what: $near blocks off $(basename "$reference"), $far off $(basename "$other")"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) ||
+			fail "the window does not show $what ($near blocks off, $far off the other; see $got against $reference)"
+		sleep 0.1
+	done
+}
+start_player sharp blinking
+read -r _ _ shown_w shown_h < <(placardWindowGeometry "$window")
+read -r _ _ view_w view_h < <(placardViewRect "$shown_w" "$shown_h")
+((view_w % mode_w != 0)) || fail "the window of $shown_w x $shown_h shows the screen unsmoothed"
+expect_near "the first page, smoothed" "$work/blinking-ref/0001.png" "$work/blinking-ref/0002.png" \
+	"$mode_w" "$mode_h"
+xdotool key Down
+expect_near "the page a line down, smoothed" "$work/blinking-ref/0002.png" \
+	"$work/blinking-ref/0001.png" "$mode_w" "$mode_h"
+xdotool key Escape
+for phase in on off on off; do
+	if [ "$phase" = on ]; then
+		expect_near "the page's text shown" "$page_on" "$page_off" "$text_w" "$text_h" text
+	else
+		expect_near "the page's text hidden" "$page_off" "$page_on" "$text_w" "$text_h" text
+	fi
+done
 stop_player
 
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
