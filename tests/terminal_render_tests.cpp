@@ -12,6 +12,8 @@
 #include "platform/terminal/private/cell_frame.h"
 #include "platform/terminal/private/frame_builder.h"
 #include "platform/terminal/private/terminal_colors.h"
+#include "support/glyphs.h"
+#include "support/screens.h"
 
 namespace placard::terminal {
 namespace {
@@ -368,12 +370,7 @@ TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
 {
 	// 320 x 200: the top 100 rows red, then blue; one column of the
 	// picture is green.
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 320;
-	screen.height = 200;
-	screen.colorCount = 256;
-	screen.pixels.assign(320 * 200, 1);
+	Screen screen = test::graphicsScreen(19, 320, 200, 256, 1);
 	for (int y = 100; y < 200; ++y)
 		for (int x = 0; x < 320; ++x)
 			screen.pixels[static_cast<size_t>(y * 320 + x)] = 2;
@@ -404,12 +401,7 @@ TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
 
 TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
 {
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 640;
-	screen.height = 480;
-	screen.colorCount = 256;
-	screen.pixels.assign(640 * 480, 0);
+	Screen screen = test::graphicsScreen(25, 640, 480, 256);
 	std::array<uint32_t, 256> palette{};
 	palette[7] = 0xaaaaaa;
 	palette[9] = 0x0000aa;
@@ -423,6 +415,83 @@ TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
 	EXPECT_EQ(frame.at(7, 24), (TermCell{U'U', 0xaaaaaa, 0x0000aa, false}));
 	EXPECT_EQ(frame.at(10, 24), (TermCell{U' ', 0xaaaaaa, 0x0000aa, false}));
 	EXPECT_EQ(frame.at(11, 24), (TermCell{U'\u2193', 0xaaaaaa, 0x0000aa, false}));
+}
+
+// A window of paper 9 with a line of text in ink 7 drawn with the kit's
+// font, over a picture of colour 1: the cells round the characters show
+// the paper, not the glyphs' pixels averaged in, and no half block is left
+// in the window on the lines' rows or the rows beside them.
+TEST(TerminalFrames, TextOverThePictureLeavesNoSmudges)
+{
+	Screen screen = test::graphicsScreen(25, 640, 480, 256, 1);
+	for (int y = 200; y < 340; ++y)
+		for (int x = 40; x < 600; ++x)
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 9;
+	// Five lines 16 pixels apart, which rows of 15 pixels cut across.
+	const GlyphFont font = kitFont(16);
+	const std::string lines[] = {"GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007",
+	                             "Everyone is permitted to copy", "and distribute copies",
+	                             "Everyone"};
+	for (int l = 0; l < 5; ++l) {
+		const auto *text = reinterpret_cast<const uint8_t *>(lines[l].data());
+		for (const auto &[x, y] : test::glyphPixels(text, lines[l].size(), 16, 64, 236 + 16 * l))
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 7;
+	}
+	std::array<uint32_t, 256> palette{};
+	palette[1] = 0x208020;
+	palette[7] = 0xaaaaaa;
+	palette[9] = 0x0000aa;
+
+	const TextFinder finder(font);
+	const std::vector<FoundText> texts = finder.find(screen.pixels, 640, 480);
+	ASSERT_EQ(texts.size(), 5u);
+	CellFrame frame;
+	frame.reset(100, 32);
+	const PictureArea area = widenForText(fitPicture(100, 32, 4.0 / 3), texts, 640, 100);
+	buildGraphicsFrame(screen, palette, area, texts, 16, frame);
+
+	int firstRow = -1;
+	int lastRow = -1;
+	for (int r = 0; r < frame.rows; ++r)
+		for (int c = 0; c < frame.cols; ++c)
+			if (frame.at(c, r).ch == U'G' || frame.at(c, r).ch == U'V' ||
+			    frame.at(c, r).ch == U'E' || frame.at(c, r).ch == U'a') {
+				firstRow = firstRow < 0 ? r : firstRow;
+				lastRow = r;
+			}
+	ASSERT_GE(firstRow, 0);
+	// The window's columns, well inside its edges.
+	const int first = area.left + 40 * area.cols / 640 + 1;
+	const int last = area.left + 600 * area.cols / 640 - 2;
+	for (int r = firstRow - 1; r <= lastRow + 1; ++r)
+		for (int c = first; c <= last; ++c) {
+			const TermCell &cell = frame.at(c, r);
+			EXPECT_NE(cell.ch, UPPER_HALF_BLOCK) << "column " << c << ", row " << r;
+			EXPECT_EQ(cell.bg, 0x0000aaU) << "column " << c << ", row " << r;
+		}
+}
+
+TEST(TerminalFrames, BoxGlyphsGoWhereThePictureHasThem)
+{
+	// "║ Hi ║" drawn from x 0 to 39 of a 640-pixel screen shown in 40
+	// columns (one column for 16 pixels): the glyphs are 8 pixels apart,
+	// but each box glyph and the word after one go to their own columns.
+	const FoundText text{0, 0, {0xBA, ' ', ' ', 'H', 'i', ' ', ' ', 0xBA}, 7, 0};
+	const PictureArea area{10, 0, 40, 60};
+	const std::vector<int> cols = characterColumns(text, 10, area, 640);
+	EXPECT_EQ(cols.front(), 10);
+	EXPECT_EQ(cols[3], 11 + 1); // after a space at least
+	EXPECT_EQ(cols[4], cols[3] + 1);
+	EXPECT_EQ(cols.back(), cols[4] + 2); // x 60 is column 13: one space kept
+	// Plain text keeps its spacing, whatever the scale.
+	const FoundText plain{0, 0, {'a', ' ', ' ', 'b'}, 7, 0};
+	EXPECT_EQ(characterColumns(plain, 5, area, 640), (std::vector<int>{5, 6, 7, 8}));
+	// A picture too narrow for a line gets the columns it needs, as far as
+	// the terminal has them.
+	const std::vector<FoundText> wide = {FoundText{8, 0, std::vector<uint8_t>(78, 'x'), 7, 0}};
+	EXPECT_EQ(widenForText(PictureArea{6, 0, 67, 50}, wide, 640, 80), (PictureArea{0, 0, 79, 50}));
+	EXPECT_EQ(widenForText(PictureArea{6, 0, 67, 50}, wide, 640, 70), (PictureArea{0, 0, 70, 50}));
+	EXPECT_EQ(widenForText(PictureArea{6, 0, 67, 50}, {}, 640, 80), (PictureArea{6, 0, 67, 50}));
 }
 
 TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
