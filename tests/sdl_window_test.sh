@@ -27,15 +27,7 @@ source "$(dirname "$0")/support/window_test.sh"
 unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS PLACARD_SCALE
 placardNeedTools Xvfb xdotool xwininfo import convert compare
 
-work=$(mktemp -d)
-keep_work=0
-xvfb_pid=""
-player_pid=""
-cleanup() {
-	placardStopWindow
-	[ "$keep_work" = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
+placardMakeWork
 
 # --- The reference: the same states through the headless display.
 step "headless run for the reference snapshots"

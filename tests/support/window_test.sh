@@ -15,3 +15,22 @@ step() {
 }
 # shellcheck source=tests/support/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+# placardMakeWork: makes the test's scratch folder $work and sets the
+# clean-up at the exit: the test's own cleanupMore where it defines one,
+# then the player and the X server ended, and $work removed unless a
+# failure kept it.
+placardMakeWork() {
+	work=$(mktemp -d)
+	keep_work=0
+	xvfb_pid=""
+	player_pid=""
+	trap placardCleanUp EXIT
+}
+placardCleanUp() {
+	if declare -F cleanupMore >/dev/null; then
+		cleanupMore
+	fi
+	placardStopWindow
+	[ "$keep_work" = 1 ] || rm -rf "$work"
+}
