@@ -18,7 +18,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "ratio_reporter.h"
 
 #ifdef PLACARD_BENCH_WITH_TOOL
+#include "bench/synthetic_photo.h"
 #include "tool/image.h"
 #include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
@@ -190,31 +190,6 @@ PictureCase uniformCase(const std::string &name, int mode, int width, int height
 }
 
 #ifdef PLACARD_BENCH_WITH_TOOL
-double noise(double x, double y, uint32_t seed)
-{
-	auto lattice = [seed](int xi, int yi) {
-		uint32_t h = static_cast<uint32_t>(xi) * 374761393u +
-		             static_cast<uint32_t>(yi) * 668265263u + seed * 2246822519u;
-		h = (h ^ (h >> 13)) * 1274126177u;
-		return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
-	};
-	const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
-	auto s = [](double t) { return t * t * (3 - 2 * t); };
-	const double fx = s(x - xi), fy = s(y - yi);
-	const double top = lattice(xi, yi) + (lattice(xi + 1, yi) - lattice(xi, yi)) * fx;
-	const double bottom =
-	    lattice(xi, yi + 1) + (lattice(xi + 1, yi + 1) - lattice(xi, yi + 1)) * fx;
-	return top + (bottom - top) * fy;
-}
-
-double fbm(double x, double y, uint32_t seed)
-{
-	double sum = 0, amplitude = 0.5;
-	for (int i = 0; i < 6; ++i, x *= 2, y *= 2, amplitude /= 2)
-		sum += amplitude * noise(x, y, seed + static_cast<uint32_t>(i));
-	return sum;
-}
-
 // A 1280 x 960 photograph of a sky with clouds, textured hills and a lake,
 // with a camera's grain, made into a mode 25 Package as `placard build --fit`
 // makes one: scaled down, given its own palette and dithered.
@@ -222,34 +197,7 @@ PictureCase photoCase()
 {
 	constexpr int W = 1280;
 	constexpr int H = 960;
-	placard::RgbImage image{W, H, std::vector<uint8_t>(static_cast<std::size_t>(W) * H * 3)};
-	std::mt19937 random(1);
-	std::normal_distribution<double> grain(0.0, 6.0);
-	for (int y = 0; y < H; ++y)
-		for (int x = 0; x < W; ++x) {
-			const double u = static_cast<double>(x) / W, v = static_cast<double>(y) / H;
-			const double hill = 0.45 + 0.15 * fbm(u * 3, 0.5, 7);
-			double rgb[3];
-			if (v < hill) {
-				const double cloud = std::clamp((fbm(u * 6, v * 14, 3) - 0.45) * 3, 0.0, 1.0);
-				rgb[0] = 90 + 120 * v + 130 * cloud;
-				rgb[1] = 140 + 80 * v + 100 * cloud;
-				rgb[2] = 230 - 40 * v + 20 * cloud;
-			} else if (v < 0.78) {
-				const double t = fbm(u * 40, v * 40, 11);
-				rgb[0] = 60 + 120 * t * (1 - v);
-				rgb[1] = 90 + 110 * t;
-				rgb[2] = 30 + 40 * t;
-			} else {
-				const double ripple = fbm(u * 8, v * 90, 5);
-				rgb[0] = 30 + 60 * ripple;
-				rgb[1] = 70 + 70 * ripple;
-				rgb[2] = 110 + 90 * ripple;
-			}
-			uint8_t *p = &image.rgb[(static_cast<std::size_t>(y) * W + x) * 3];
-			for (int k = 0; k < 3; ++k)
-				p[k] = static_cast<uint8_t>(std::clamp(rgb[k] + grain(random), 0.0, 255.0));
-		}
+	placard::RgbImage image{W, H, placard::bench::syntheticPhoto(W, H, 6.0)};
 
 	const placard::KitMode &mode = *placard::findKitMode(25);
 	placard::PlacementOptions placement;

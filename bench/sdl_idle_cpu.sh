@@ -27,20 +27,17 @@ fail() {
 	echo "FAIL: $*" >&2
 	exit 1
 }
+# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
 source "$(dirname "$0")/../tests/support/xvfb.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
-for tool in Xvfb xdotool; do
-	command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+placardNeedTools Xvfb xdotool
 
 work=$(mktemp -d)
 xvfb_pid=""
 player_pid=""
 cleanup() {
-	[ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-	wait 2>/dev/null
+	placardStopWindow
 	rm -rf "$work"
 }
 trap cleanup EXIT
@@ -79,9 +76,7 @@ measure() {
 	end_cpu=$(cpu_ns)
 	end_ns=$(date +%s%N)
 	kill -0 "$player_pid" 2>/dev/null || fail "the player ended during the measurement"
-	kill "$player_pid" 2>/dev/null
-	wait "$player_pid" 2>/dev/null
-	player_pid=""
+	placardStopPlayer
 	awk -v cpu_ns=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) -v name="$name" \
 		-v what="$what" 'BEGIN {
 		cpu = cpu_ns / 1e9

@@ -32,8 +32,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
 	WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
-	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-	wait 2>/dev/null
+	placardStopWindow
 	rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,6 +42,7 @@ skip() {
 	echo "$*: no idle measurement"
 	exit 0
 }
+# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
 source "$(dirname "$0")/../tests/support/xvfb.sh"
 placardStartXvfb "$work"
 "$wine" wineboot -i >/dev/null 2>&1

@@ -131,19 +131,18 @@ Bytes windowAndPage(Marks &m)
 	m.rows = b.bytes.size();
 	for (int y = 0; y < 480; ++y)
 		variedRow(b, 640, 4, static_cast<uint8_t>(y % 16));
-	WindowRecord w;
-	w.framed = 1;
-	w.helpPlacement = 2;
-	w.left = 40;
-	w.top = 60;
-	w.right = 600;
-	w.bottom = 400;
-	w.windowColor = 7;
-	w.textColor = 1;
-	w.helpBandColor = 4;
-	w.helpTextColor = 15;
-	w.frameColor = 0;
-	w.shadowColor = 8;
+	const WindowRecord w{.framed = 1,
+	                     .helpPlacement = 2,
+	                     .left = 40,
+	                     .top = 60,
+	                     .right = 600,
+	                     .bottom = 400,
+	                     .windowColor = 7,
+	                     .textColor = 1,
+	                     .helpBandColor = 4,
+	                     .helpTextColor = 15,
+	                     .frameColor = 0,
+	                     .shadowColor = 8};
 	m.section = b.bytes.size();
 	b.byte(2).window(w);
 	m.document = b.bytes.size();
@@ -162,16 +161,15 @@ Bytes windowAndOther(uint8_t mode, int width, int height, uint8_t help, Marks &m
 	m.rows = b.bytes.size();
 	for (int y = 0; y < height; ++y)
 		variedRow(b, width, 3, static_cast<uint8_t>(y));
-	WindowRecord w;
-	w.helpPlacement = help;
-	w.left = 8;
-	w.top = height / 3;
-	w.right = width - 8;
-	w.bottom = height - 12;
-	w.windowColor = 1;
-	w.textColor = 15;
-	w.helpBandColor = 2;
-	w.helpTextColor = 14;
+	const WindowRecord w{.helpPlacement = help,
+	                     .left = 8,
+	                     .top = height / 3,
+	                     .right = width - 8,
+	                     .bottom = height - 12,
+	                     .windowColor = 1,
+	                     .textColor = 15,
+	                     .helpBandColor = 2,
+	                     .helpTextColor = 14};
 	m.section = b.bytes.size();
 	b.byte(2).window(w);
 	m.document = b.bytes.size();

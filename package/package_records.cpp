@@ -1,6 +1,8 @@
 // Decoding and encoding the Package's records, 16-bit values high byte first.
 #include "package/package_records.h"
 
+#include "platform/video_modes.h"
+
 namespace placard {
 
 namespace {
@@ -82,25 +84,13 @@ TextWindowSpecBytes encodeTextWindowSpec(const TextWindowSpec &w)
 
 uint8_t lineHeightForMode(int mode)
 {
-	switch (mode) {
-	case 4:
-	case 5:
-	case 6:
-	case 13:
-	case 14:
-	case 19:
-	case 20:
-	case 21:
-	case 22:
-	case 23:
-		return 10; // 8-pixel cells with two blank rows above each line
-	case 16:
-		return 14;
-	default:
-		// 16-pixel cells (17, 18, 24 to 29). Modes without a text window
-		// of their own take the same, so that no pitch is ever zero.
+	const KitMode *m = findKitMode(mode);
+	// Modes without a text window of their own take 16, so that no pitch
+	// is ever zero.
+	if (m == nullptr)
 		return 16;
-	}
+	// 8-pixel cells get two blank rows above each line.
+	return static_cast<uint8_t>(m->cellHeight == 8 ? 10 : m->cellHeight);
 }
 
 int16_t visibleLines(const TextWindowSpec &w, int lineHeight)

@@ -42,8 +42,9 @@ using TextWindowSpecBytes = std::array<uint8_t, TEXT_WINDOW_SPEC_SIZE>;
 TextWindowSpec decodeTextWindowSpec(const TextWindowSpecBytes &bytes);
 TextWindowSpecBytes encodeTextWindowSpec(const TextWindowSpec &window);
 
-// The text window's line pitch in a kit mode. Modes without a text window
-// of their own take 16, so that no pitch is ever zero.
+// The text window's line pitch in a kit mode, from its character cell:
+// 10 for 8-pixel cells, else the cell's height. Modes without a text
+// window of their own take 16, so that no pitch is ever zero.
 uint8_t lineHeightForMode(int mode);
 
 // The lines that the window shows at once, in the presentation's 16-bit

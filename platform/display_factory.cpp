@@ -69,14 +69,14 @@ std::unique_ptr<Display> makeChosen(const Settings &settings,
 #if PLACARD_HAVE_SDL
 		return makeSdlDisplay(settings, title, error);
 #else
-		error = "this build has no sdl display";
+		error = std::string("this build has no ") + displayKindName(settings.display) + " display";
 		return nullptr;
 #endif
 	case DisplayKind::Terminal:
 #if PLACARD_HAVE_TERMINAL
 		return makeTerminalDisplay(settings, error);
 #else
-		error = "this build has no terminal display";
+		error = std::string("this build has no ") + displayKindName(settings.display) + " display";
 		return nullptr;
 #endif
 	}

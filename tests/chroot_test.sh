@@ -89,6 +89,23 @@ if ((HAS_SDL)); then
 		PLACARD_DISPLAY=sdl DISPLAY=:0
 fi
 
+# Neither /proc nor a readable path that it was started by (a file that
+# its user may run but not read): one line from the player says why it
+# cannot find its own file, before the report of a missing Package.
+install -m 0711 "$ANNOUNCEMENT" "$ROOT/unreadable"
+mkdir -m 0777 "$ROOT/shots-unreadable"
+status=0
+env -i PLACARD_DISPLAY=headless PLACARD_SNAPSHOTS=/shots-unreadable \
+	"$CHROOT" --userspec=65534:65534 "$ROOT" /unreadable >"$WORK/stdout" 2>"$WORK/stderr" </dev/null ||
+	status=$?
+expected="placard: cannot find the program's own file: /proc/self/exe cannot be read (No such file or directory), nor can the path it was started by, /unreadable (Permission denied)"
+if ((status != 1)) || [[ "$(cat "$WORK/stderr")" != "$expected" ]] || [[ ! -f "$ROOT/shots-unreadable/0001.screen" ]]; then
+	printf 'FAIL: without /proc, unreadable: status %d (expected 1 and the report), standard error:\n%s\nexpected:\n%s\n' \
+		"$status" "$(cat "$WORK/stderr")" "$expected"
+	exit 1
+fi
+rm -rf "$ROOT/unreadable" "$ROOT/shots-unreadable"
+
 inside=$(cd "$ROOT/shots" && ls)
 outside=$(cd "$WORK/outside" && ls)
 if [[ "$inside" != "$outside" || -z "$inside" ]]; then

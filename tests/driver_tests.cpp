@@ -70,8 +70,7 @@ struct SectionCase {
 
 std::vector<uint8_t> windowThen(int second, bool withPage)
 {
-	WindowRecord w;
-	w.windowColor = 7;
+	const WindowRecord w{.windowColor = 7};
 	PackageBuilder b = picture(25, 640, 480);
 	b.byte(2).window(w).text("doc\r\n").endOfText().byte(static_cast<uint8_t>(second));
 	if (withPage)
@@ -273,8 +272,7 @@ TEST(Driver, TruncatedWindowRecordWaitsOverThePictureAndEnds)
 
 TEST(Driver, DocumentWithoutEndMarkEndsAfterTheWindow)
 {
-	WindowRecord w;
-	w.windowColor = 7;
+	const WindowRecord w{.windowColor = 7};
 	PackageBuilder b = picture(25, 640, 480);
 	b.byte(2).window(w).text("no end mark\r\n");
 	const RunResult r = present(b.bytes, "key Esc\n");
@@ -286,8 +284,7 @@ TEST(Driver, DocumentWithoutEndMarkEndsAfterTheWindow)
 
 TEST(Driver, PackageEndingRightAfterTheWindowRecordShowsAnEmptyWindow)
 {
-	WindowRecord w;
-	w.windowColor = 7;
+	const WindowRecord w{.windowColor = 7};
 	PackageBuilder b = picture(25, 640, 480);
 	b.byte(2).window(w);
 	const RunResult r = present(b.bytes, "key Down\nkey Esc\n");

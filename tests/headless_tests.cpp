@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/text_console.h"
 #include "support/fakes.h"
+#include "support/screens.h"
 
 namespace placard {
 namespace {
@@ -190,12 +191,7 @@ TEST_F(HeadlessDisplayTest, AFinishedScriptEndsTheRunTenThousandPollsAfterItsLas
 
 TEST(SnapshotFile, GraphicsScreenBytes)
 {
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.mode = 13;
-	screen.width = 3;
-	screen.height = 2;
-	screen.colorCount = 16;
+	Screen screen = test::graphicsScreen(13, 3, 2, 16);
 	screen.palette[1] = {1, 2, 3};
 	screen.palette[15] = {63, 62, 61};
 	screen.palette[16] = {9, 9, 9}; // at or above the colour count: shows black

@@ -151,5 +151,29 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 	}
 }
 
+#ifdef PLACARD_FAULT_SHIM_PATH
+// Wherever the memory runs out (every allocation above a limit fails), the
+// player ends with status 2 and one line that says why: no crash, no
+// uncaught exception.
+TEST(Player, RunningOutOfMemoryIsOneLineAndStatusTwo)
+{
+	for (const char *limit : {"1000", "10000", "50000", "100000", "1000000"}) {
+		SCOPED_TRACE(std::string("allocations up to ") + limit);
+		test::RunOptions options;
+		options.script = "key a\nkey b\n";
+		options.env = {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+		               {"PLACARD_SHIM_MALLOC_LIMIT", limit}};
+		const RunResult r = test::presentWithPlayer(smallPresentation(), options);
+		EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << "\n" << r.errorOutput;
+		if (r.status == 2) {
+			EXPECT_EQ(r.errorOutput.rfind("placard: ", 0), 0u) << r.errorOutput;
+			EXPECT_EQ(std::count(r.errorOutput.begin(), r.errorOutput.end(), '\n'), 1)
+			    << r.errorOutput;
+		}
+		EXPECT_EQ(r.errorOutput.find("internal error"), std::string::npos) << r.errorOutput;
+	}
+}
+#endif
+
 } // namespace
 } // namespace placard

@@ -12,6 +12,7 @@
 #include "platform/headless/private/png_writer.h"
 #include "platform/palettes.h"
 #include "platform/screen_image.h"
+#include "support/screens.h"
 
 namespace placard {
 namespace {
@@ -53,14 +54,9 @@ DecodedPng decode(const std::string &file)
 	return out;
 }
 
-Screen graphicsScreen(int mode, int width, int height, int colors, uint32_t seed)
+Screen randomScreen(int mode, int width, int height, int colors, uint32_t seed)
 {
-	Screen s;
-	s.kind = ScreenKind::Graphics;
-	s.mode = mode;
-	s.width = width;
-	s.height = height;
-	s.colorCount = colors;
+	Screen s = test::graphicsScreen(mode, width, height, colors);
 	s.palette = startingPalette(colors);
 	std::mt19937 random(seed);
 	if (colors == 256) {
@@ -68,7 +64,6 @@ Screen graphicsScreen(int mode, int width, int height, int colors, uint32_t seed
 			c = Rgb6{static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
 			         static_cast<uint8_t>(random() % 64)};
 	}
-	s.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 	for (uint8_t &p : s.pixels)
 		p = static_cast<uint8_t>(random() % static_cast<uint32_t>(colors));
 	return s;
@@ -102,13 +97,13 @@ TEST(PngWriter, GraphicsModesAreIndexedWithTheirExactColours)
 	uint32_t seed = 1;
 	for (const Case &c : cases) {
 		SCOPED_TRACE("mode " + std::to_string(c.mode));
-		expectSameColours(graphicsScreen(c.mode, c.width, c.height, c.colors, seed++), true);
+		expectSameColours(randomScreen(c.mode, c.width, c.height, c.colors, seed++), true);
 	}
 }
 
 TEST(PngWriter, PaletteReachesTheHighestPixelValueOnly)
 {
-	Screen s = graphicsScreen(19, 320, 200, 256, 7);
+	Screen s = randomScreen(19, 320, 200, 256, 7);
 	for (uint8_t &p : s.pixels)
 		p = static_cast<uint8_t>(p % 40);
 	s.pixels[12345] = 99;
@@ -120,7 +115,7 @@ TEST(PngWriter, PaletteReachesTheHighestPixelValueOnly)
 
 TEST(PngWriter, MissingPixelsShowColourZero)
 {
-	Screen s = graphicsScreen(13, 320, 200, 16, 3);
+	Screen s = randomScreen(13, 320, 200, 16, 3);
 	s.palette[0] = Rgb6{10, 20, 30};
 	s.pixels.resize(1000);
 	expectSameColours(s, true);

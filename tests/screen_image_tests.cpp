@@ -6,6 +6,7 @@
 #include "platform/palettes.h"
 #include "platform/screen_image.h"
 #include "support/glyphs.h"
+#include "support/screens.h"
 
 namespace placard {
 namespace {
@@ -36,12 +37,7 @@ TEST(ScreenImage, WidensLevelsExactly)
 
 TEST(ScreenImage, GraphicsGoThroughThePalette)
 {
-	Screen s;
-	s.kind = ScreenKind::Graphics;
-	s.mode = 19;
-	s.width = 3;
-	s.height = 2;
-	s.colorCount = 256;
+	Screen s = test::graphicsScreen(19, 3, 2, 256);
 	s.palette = vgaDefaultPalette();
 	s.palette[200] = {63, 0, 1};
 	s.pixels = {0, 15, 200, 32, 249, 1};

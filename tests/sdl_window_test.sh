@@ -19,38 +19,15 @@ announcement=${1:?usage: $0 ANNOUNCEMENT}
 tolerance_permille=2
 wait_seconds=15
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	[ -n "${work:-}" ] && [ -d "$work" ] && keep_work=1 && echo "the screenshots are kept in $work" >&2
-	exit 1
-}
-step() {
-	echo "-- $*"
-}
-source "$(dirname "$0")/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=support/window_test.sh
+source "$(dirname "$0")/support/window_test.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 # The settings' defaults: 4:3, a mouse, every adapter, sharp scaling.
 unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS PLACARD_SCALE
-for tool in Xvfb xdotool xwininfo import convert compare; do
-	command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+placardNeedTools Xvfb xdotool xwininfo import convert compare
 
-work=$(mktemp -d)
-keep_work=0
-xvfb_pid=""
-player_pid=""
-cleanup() {
-	[ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-	wait 2>/dev/null
-	[ "$keep_work" = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
+placardMakeWork
 
 # --- The reference: the same states through the headless display.
 step "headless run for the reference snapshots"
@@ -80,11 +57,11 @@ read -r text_w text_h < <(size_of "$text_page")
 compare -metric AE "$top_page" "$next_page" null: 2>/dev/null &&
 	fail "Down did not scroll in the headless run: nothing to tell apart"
 
-# The page at each of the lines 0 to 11 from the top, for the run of
+# The page at each of the lines 0 to 12 from the top, for the run of
 # presses below: snapshot N + 1 shows the page N lines down.
 mkdir "$work/lines"
 {
-	for ((n = 0; n < 11; n++)); do echo '+300 key Down'; done
+	for ((n = 0; n < 12; n++)); do echo '+300 key Down'; done
 	echo '+300 key Esc'
 	echo '+300 key Space'
 } >"$work/lines-script"
@@ -117,34 +94,8 @@ start_player() {
 }
 start_player nearest
 
-# Waits until the window shows what the snapshot `reference` shows.
-expect_screen() {
-	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
-	local got=$work/got-${what// /-}.png
-	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
-	local deadline=$((SECONDS + wait_seconds))
-	local differ=""
-	last_miss_at=0
-	while :; do
-		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		captured_at=$(date +%s%N)
-		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
-			differ=$(compare -metric AE "$reference" "$got" "$work/diff-${what// /-}.png" 2>&1 >/dev/null)
-			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
-				echo "   $what: $differ of $((screen_w * screen_h)) pixels differ"
-				shown_at=$captured_at
-				not_shown_at=$last_miss_at
-				return 0
-			fi
-		fi
-		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
-		last_miss_at=$captured_at
-		sleep 0.2
-	done
-}
-
 step "the picture and the text window appear"
-expect_screen "the first page" "$top_page" "$mode_w" "$mode_h"
+placardExpectScreen "the first page" "$top_page" "$mode_w" "$mode_h"
 
 # The window's borders beside the screen are black.
 expect_black_borders() {
@@ -166,38 +117,44 @@ expect_black_borders() {
 
 step "a wide window shows the screen at 4:3 between black borders"
 xdotool windowsize --sync "$window" 1100 560
-expect_screen "the first page in a wide window" "$top_page" "$mode_w" "$mode_h"
+placardExpectScreen "the first page in a wide window" "$top_page" "$mode_w" "$mode_h"
 expect_black_borders
 
 step "Down scrolls one line"
 xdotool key Down
-expect_screen "the page one line down" "$next_page" "$mode_w" "$mode_h"
+placardExpectScreen "the page one line down" "$next_page" "$mode_w" "$mode_h"
 
 step "moving the mouse up scrolls back"
 # Ten pixels of the mode at the window's 12 counts a pixel: out of the
 # viewer's band of 4.
 xdotool mousemove_relative -- 0 -120
-expect_screen "the first page again" "$top_page" "$mode_w" "$mode_h"
+placardExpectScreen "the first page again" "$top_page" "$mode_w" "$mode_h"
 
 step "a click of the left button steps to the next line"
+# The viewer steps a line in every pass that finds the left button down, so
+# a click whose release reaches the player a frame after its press (a busy
+# machine) steps twice, as a button held that long does.
 xdotool click 1
-expect_screen "the page one line down again" "$next_page" "$mode_w" "$mode_h"
+placardExpectScreen "the page after the click" "$next_page" "$mode_w" "$mode_h" "" "$(line_page 2)"
+clicked=1
+[ "$matched" = "$(line_page 2)" ] && clicked=2
 
 step "ten presses of Down at uneven gaps each move the page one line"
 # The window must not sleep through a press, nor empty it away as typed
 # ahead while it acts on the one before.
 gaps=(0.5 1.3 0.7 1.5 0.6 1.1 0.9 1.4 0.5 1.2)
-for ((k = 2; k <= 11; k++)); do
-	sleep "${gaps[k - 2]}"
+for ((k = 1; k <= 10; k++)); do
+	sleep "${gaps[k - 1]}"
 	xdotool key Down
-	expect_screen "the page $k lines down" "$(line_page $k)" "$mode_w" "$mode_h"
+	placardExpectScreen "press $k: the page $((clicked + k)) lines down" "$(line_page $((clicked + k)))" \
+		"$mode_w" "$mode_h"
 done
 
 step "a burst of 300 keys, then Esc: the text page within a second"
 xdotool type --delay 0 "$(printf 'x%.0s' {1..300})"
 esc_at=$(date +%s%N)
 xdotool key Escape
-expect_screen "the text page" "$text_page" "$text_w" "$text_h" text
+placardExpectScreen "the text page" "$text_page" "$text_w" "$text_h" text
 # A screenshot takes a while on a busy machine: the page appeared after the
 # last screenshot that missed it began, and before the one that found it.
 ((not_shown_at == 0)) && not_shown_at=$esc_at
@@ -207,48 +164,10 @@ echo "   left the window at most $(((shown_at - esc_at) / 1000000)) ms after Esc
 
 step "a key ends the program"
 xdotool key space
-exit_deadline=$((SECONDS + wait_seconds))
-while kill -0 "$player_pid" 2>/dev/null; do
-	((SECONDS < exit_deadline)) || fail "the player did not end after a key"
-	sleep 0.1
-done
-wait "$player_pid"
-status=$?
-player_pid=""
+placardAwaitExit "a key"
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window-nearest.log")"
 
 # --- Scaling.
-# The screen as the window shows it, cut out of a screenshot: the view's
-# rectangle at (vx, vy) of w x h in the window.
-capture_view() {
-	local out=$1 vx=$2 vy=$3 vw=$4 vh=$5
-	local x y w h
-	read -r x y w h < <(placardWindowGeometry "$window")
-	import -window root "$work/root.png" 2>/dev/null || return 1
-	convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$out"
-}
-
-# Waits until the view shows `reference` exactly (within the tolerance).
-expect_view() {
-	local what=$1 reference=$2 vx=$3 vy=$4 vw=$5 vh=$6
-	local got=$work/got-${what// /-}.png
-	local limit=$((vw * vh * tolerance_permille / 1000))
-	local deadline=$((SECONDS + wait_seconds))
-	local differ=""
-	while :; do
-		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		if capture_view "$got" "$vx" "$vy" "$vw" "$vh"; then
-			differ=$(compare -metric AE "$reference" "$got" null: 2>&1 >/dev/null)
-			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
-				echo "   $what: $differ of $((vw * vh)) pixels differ"
-				return 0
-			fi
-		fi
-		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
-		sleep 0.2
-	done
-}
-
 # Every stroke of light ink (the document's glyphs and the frame on the
 # dark window) in the lower half of a screenshot scaled `factor` times is
 # a whole multiple of `factor` wide and starts on a whole multiple: no
@@ -284,17 +203,15 @@ start_player sharp
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
 convert "$top_page" -scale 200% "$work/top-page-x2.png"
-expect_view "the first page at twice the size" "$work/top-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+placardExpectView "the first page at twice the size" "$work/top-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
 expect_even_strokes "$work/got-the-first-page-at-twice-the-size.png" 2
-kill "$player_pid" 2>/dev/null
-wait "$player_pid" 2>/dev/null
-player_pid=""
+placardStopPlayer
 
 step "integer scaling: whole multiples only, on black"
 start_player integer
 # 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
 xdotool windowsize --sync "$window" 1100 560
-expect_view "the first page once in a wide window" "$top_page" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+placardExpectView "the first page once in a wide window" "$top_page" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
 brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(placardWindowGeometry "$window" | cut -d' ' -f1)+$(placardWindowGeometry "$window" | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
 [ "$brightest" = 0 ] || fail "the border above the screen is not black (brightest $brightest)"
 echo "   the border above the screen is black"

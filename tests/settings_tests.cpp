@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/display_factory.h"
 #include "platform/settings.h"
@@ -226,27 +228,25 @@ TEST(DisplayFactory, AHeadlessDisplayThatCannotStartSaysWhy)
 	}
 }
 
-#if !PLACARD_HAVE_SDL
 TEST(DisplayFactory, ABackEndNotBuiltIsAnError)
 {
-	Settings settings;
-	settings.display = DisplayKind::Sdl;
-	std::string error;
-	EXPECT_EQ(makeDisplay(settings, "", error), nullptr);
-	EXPECT_EQ(error, "this build has no sdl display");
-}
+	std::vector<std::pair<DisplayKind, std::string>> missing;
+#if !PLACARD_HAVE_SDL
+	missing.emplace_back(DisplayKind::Sdl, "this build has no sdl display");
 #endif
-
 #if !PLACARD_HAVE_TERMINAL
-TEST(DisplayFactory, ATerminalNotBuiltIsAnError)
-{
-	Settings settings;
-	settings.display = DisplayKind::Terminal;
-	std::string error;
-	EXPECT_EQ(makeDisplay(settings, "", error), nullptr);
-	EXPECT_EQ(error, "this build has no terminal display");
-}
+	missing.emplace_back(DisplayKind::Terminal, "this build has no terminal display");
 #endif
+	if (missing.empty())
+		GTEST_SKIP() << "this build has every display";
+	for (const auto &[kind, message] : missing) {
+		Settings settings;
+		settings.display = kind;
+		std::string error;
+		EXPECT_EQ(makeDisplay(settings, "", error), nullptr);
+		EXPECT_EQ(error, message);
+	}
+}
 
 } // namespace
 } // namespace placard

@@ -12,6 +12,8 @@
 #include "platform/terminal/private/cell_frame.h"
 #include "platform/terminal/private/frame_builder.h"
 #include "platform/terminal/private/terminal_colors.h"
+#include "support/glyphs.h"
+#include "support/screens.h"
 
 namespace placard::terminal {
 namespace {
@@ -368,12 +370,7 @@ TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
 {
 	// 320 x 200: the top 100 rows red, then blue; one column of the
 	// picture is green.
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 320;
-	screen.height = 200;
-	screen.colorCount = 256;
-	screen.pixels.assign(320 * 200, 1);
+	Screen screen = test::graphicsScreen(19, 320, 200, 256, 1);
 	for (int y = 100; y < 200; ++y)
 		for (int x = 0; x < 320; ++x)
 			screen.pixels[static_cast<size_t>(y * 320 + x)] = 2;
@@ -404,12 +401,7 @@ TEST(TerminalFrames, GraphicsScreenAsHalfBlocks)
 
 TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
 {
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 640;
-	screen.height = 480;
-	screen.colorCount = 256;
-	screen.pixels.assign(640 * 480, 0);
+	Screen screen = test::graphicsScreen(25, 640, 480, 256);
 	std::array<uint32_t, 256> palette{};
 	palette[7] = 0xaaaaaa;
 	palette[9] = 0x0000aa;
@@ -431,12 +423,7 @@ TEST(TerminalFrames, FoundTextIsLaidOverThePicture)
 // in the window on the lines' rows or the rows beside them.
 TEST(TerminalFrames, TextOverThePictureLeavesNoSmudges)
 {
-	Screen screen;
-	screen.kind = ScreenKind::Graphics;
-	screen.width = 640;
-	screen.height = 480;
-	screen.colorCount = 256;
-	screen.pixels.assign(640 * 480, 1);
+	Screen screen = test::graphicsScreen(25, 640, 480, 256, 1);
 	for (int y = 200; y < 340; ++y)
 		for (int x = 40; x < 600; ++x)
 			screen.pixels[static_cast<size_t>(y * 640 + x)] = 9;
@@ -445,14 +432,11 @@ TEST(TerminalFrames, TextOverThePictureLeavesNoSmudges)
 	const std::string lines[] = {"GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007",
 	                             "Everyone is permitted to copy", "and distribute copies",
 	                             "Everyone"};
-	for (int l = 0; l < 5; ++l)
-		for (size_t i = 0; i < lines[l].size(); ++i)
-			for (int r = 0; r < 16; ++r)
-				for (int b = 0; b < 8; ++b)
-					if (font.rows[static_cast<uint8_t>(lines[l][i])][static_cast<size_t>(r)] &
-					    (0x80 >> b))
-						screen.pixels[static_cast<size_t>((236 + 16 * l + r) * 640 + 64 + 8 * i +
-						                                  b)] = 7;
+	for (int l = 0; l < 5; ++l) {
+		const auto *text = reinterpret_cast<const uint8_t *>(lines[l].data());
+		for (const auto &[x, y] : test::glyphPixels(text, lines[l].size(), 16, 64, 236 + 16 * l))
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 7;
+	}
 	std::array<uint32_t, 256> palette{};
 	palette[1] = 0x208020;
 	palette[7] = 0xaaaaaa;

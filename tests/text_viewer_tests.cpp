@@ -160,9 +160,7 @@ TEST(TextViewer, WithoutAMouseOnlyKeysCount)
 
 TEST(TextViewer, WindowWithNoVisibleLineStillLeaves)
 {
-	WindowRecord w;
-	w.top = 227;
-	w.bottom = 240;
+	const WindowRecord w{.top = 227, .bottom = 240};
 	for (const char *leave : {"key Esc\n", "press right\n"}) {
 		const RunResult r = run(std::string("key Down\nsnap\n") + leave, {}, fortyLines(w));
 		ASSERT_EQ(r.status, 0) << leave;

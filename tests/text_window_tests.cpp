@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "package/package_records.h"
@@ -116,6 +117,21 @@ INSTANTIATE_TEST_SUITE_P(ScreenWidths, HelpLineCentring,
 	                         return "Mode" + std::to_string(param.param.mode);
                          });
 
+TEST(TextWindowLayout, TheNarrowModesTakeTheShortHelpText)
+{
+	const std::set<int> narrow = {4, 5, 13, 19, 20, 21, 22, 23};
+	for (int mode : {4, 5, 6, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}) {
+		MachineFixture f;
+		Presentation &p = f.presentation();
+		f.kit().setMode(mode);
+		drawTextWindow(p);
+		const std::string line(p.lineBuffer.chars.begin(),
+		                       p.lineBuffer.chars.begin() + p.lineBuffer.length);
+		const char *text = narrow.count(mode) == 1 ? HELP_SHORT : HELP_LONG;
+		EXPECT_NE(line.find(text), std::string::npos) << "mode " << mode << ": " << line;
+	}
+}
+
 TEST(TextWindowLayout, HelpTextsAreTheSystemsOwn)
 {
 	EXPECT_EQ(std::string(HELP_SHORT), "Use \x19 & \x18 to scroll. [Esc] when done.");
@@ -142,19 +158,18 @@ test::RunResult presentWindow(const WindowRecord &w, uint8_t mode = 25, int widt
 
 TEST(TextWindowScreen, FramedWindowWithTopBand)
 {
-	WindowRecord w;
-	w.framed = 1;
-	w.helpPlacement = 1;
-	w.left = 100;
-	w.top = 100;
-	w.right = 500;
-	w.bottom = 300;
-	w.windowColor = 7;
-	w.textColor = 4;
-	w.helpBandColor = 2;
-	w.helpTextColor = 14;
-	w.frameColor = 5;
-	w.shadowColor = 8;
+	const WindowRecord w{.framed = 1,
+	                     .helpPlacement = 1,
+	                     .left = 100,
+	                     .top = 100,
+	                     .right = 500,
+	                     .bottom = 300,
+	                     .windowColor = 7,
+	                     .textColor = 4,
+	                     .helpBandColor = 2,
+	                     .helpTextColor = 14,
+	                     .frameColor = 5,
+	                     .shadowColor = 8};
 	const auto run = presentWindow(w);
 	ASSERT_EQ(run.status, 0);
 	ASSERT_GE(run.snapshots.size(), 2u);
@@ -179,11 +194,7 @@ TEST(TextWindowScreen, FramedWindowWithTopBand)
 
 TEST(TextWindowScreen, BottomBandAndPlacementsWithoutABand)
 {
-	WindowRecord w;
-	w.helpPlacement = 2;
-	w.helpBandColor = 3;
-	w.helpTextColor = 15;
-	w.windowColor = 7;
+	WindowRecord w{.helpPlacement = 2, .windowColor = 7, .helpBandColor = 3, .helpTextColor = 15};
 	const auto bottom = presentWindow(w);
 	ASSERT_EQ(bottom.status, 0);
 	const test::Snapshot &s = bottom.snapshots[0];
@@ -212,15 +223,14 @@ TEST(TextWindowScreen, BottomBandAndPlacementsWithoutABand)
 
 TEST(TextWindowScreen, NarrowModeBandAtLineHeightTen)
 {
-	WindowRecord w;
-	w.helpPlacement = 1;
-	w.helpBandColor = 9;
-	w.helpTextColor = 15;
-	w.left = 2;
-	w.top = 100;
-	w.right = 317;
-	w.bottom = 199;
-	w.windowColor = 7;
+	const WindowRecord w{.helpPlacement = 1,
+	                     .left = 2,
+	                     .top = 100,
+	                     .right = 317,
+	                     .bottom = 199,
+	                     .windowColor = 7,
+	                     .helpBandColor = 9,
+	                     .helpTextColor = 15};
 	const auto run = presentWindow(w, 19, 320, 200);
 	ASSERT_EQ(run.status, 0);
 	const test::Snapshot &s = run.snapshots[0];

@@ -13,16 +13,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "support/presentation_run.h"
 #include "support/process.h"
+#include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/png_io.h"
 
@@ -118,26 +121,38 @@ TEST_F(ToolFiles, OutputsThatAreNotRegularFilesAreNeverReplaced)
 	// A device node like /dev/null, made here (only root may).
 	if (mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
 		cases.push_back({"null", "a character device"});
+	// Every command that writes a file: build, preview, and the web pages
+	// where this build has the web player.
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	std::vector<std::vector<std::string>> commands = {
+	    {"build", "pic.ppm", "--package-only", "-o"},
+	    {"preview", "ann.pkg", "-o"},
+	};
+	if (!embeddedPlayer(PlayerTarget::Web).empty()) {
+		commands.push_back({"build", "pic.ppm", "--html", "-o"});
+		commands.push_back({"html", "ann.pkg", "-o"});
+	}
 	for (const Case &c : cases)
-		for (const bool force : {false, true}) {
-			SCOPED_TRACE(std::string(c.name) + (force ? " --force" : ""));
-			std::vector<std::string> args = {"build", "pic.ppm", "-o", c.name, "--package-only"};
-			if (force)
-				args.push_back("--force");
-			const test::ProcessResult r = placard(args);
-			EXPECT_EQ(r.status, 1);
-			EXPECT_NE(r.err.find(std::string(c.name) + ": is " + c.kind +
-			                     "; the output must be a regular file"),
-			          std::string::npos)
-			    << r.err;
-			const fs::file_status st = fs::symlink_status(dir / c.name);
-			EXPECT_FALSE(fs::is_regular_file(st));
-		}
+		for (const std::vector<std::string> &command : commands)
+			for (const bool force : {false, true}) {
+				std::vector<std::string> args = command;
+				args.push_back(c.name);
+				if (force)
+					args.push_back("--force");
+				SCOPED_TRACE(args[0] + " " + args[2] + " " + c.name + (force ? " --force" : ""));
+				const test::ProcessResult r = placard(args);
+				EXPECT_EQ(r.status, 1);
+				EXPECT_NE(r.err.find(std::string(c.name) + ": is " + c.kind +
+				                     "; the output must be a regular file"),
+				          std::string::npos)
+				    << r.err;
+				const fs::file_status st = fs::symlink_status(dir / c.name);
+				EXPECT_FALSE(fs::is_regular_file(st));
+			}
 	close(sock);
 	EXPECT_TRUE(hidden(dir).empty());
 
 	// Unpack writes only regular files too.
-	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
 	fs::create_directory(dir / "parts");
 	ASSERT_EQ(mkfifo((dir / "parts" / "picture.png").c_str(), 0644), 0);
 	const test::ProcessResult r = placard({"unpack", "ann.pkg", "parts", "--force"});
@@ -207,12 +222,14 @@ TEST_F(ToolFiles, ASymlinkGivenAsTheOutputIsReplacedItselfWithForce)
 
 // Two builds of different pictures to one new output at the same moment:
 // one of them makes it, the other says it exists, and the output is the
-// winner's.
+// winner's. Also where the file system lacks RENAME_NOREPLACE (the name is
+// made as a hard link), and hard links too (claimed by an exclusive create).
 TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 {
 	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "a.pkg", "--package-only"}).status, 0);
 	ASSERT_EQ(placard({"build", "other.ppm", "-o", "b.pkg", "--package-only"}).status, 0);
 	const std::string a = slurp(dir / "a.pkg"), b = slurp(dir / "b.pkg");
+	ASSERT_NE(a, b);
 	const std::string tool = PLACARD_TOOL_PATH;
 	const std::string script =
 	    "for i in $(seq 20); do rm -f out;"
@@ -221,39 +238,222 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 	    " if [ \"$s1$s2\" = 01 ] && cmp -s out a.pkg; then :;"
 	    " elif [ \"$s1$s2\" = 10 ] && cmp -s out b.pkg; then :;"
 	    " else echo \"round $i: $s1 $s2\"; fi; done";
-	const test::ProcessResult r = test::runProcess(dir, "/bin/sh", {"-c", script, tool});
-	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.out, "");
-	EXPECT_TRUE(a != b);
+	struct FileSystem {
+		std::string name;
+		std::map<std::string, std::string> env;
+		std::string move; // the call that gives the output its name
+	};
+	std::vector<FileSystem> systems = {{"this one", {}, ""}};
+#ifdef PLACARD_FAULT_SHIM_PATH
+	const std::string log = (dir / ".calls").string();
+	systems.push_back({"without RENAME_NOREPLACE",
+	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_NOREPLACE", "1"}},
+	                   "link "});
+	systems.push_back({"without RENAME_NOREPLACE and hard links",
+	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_NOREPLACE", "1"},
+	                    {"PLACARD_SHIM_NO_LINK", "1"}},
+	                   "rename "});
+#endif
+	for (const FileSystem &system : systems) {
+		SCOPED_TRACE(system.name);
+		fs::remove(dir / ".calls");
+		const test::ProcessResult r =
+		    test::runProcess(dir, "/bin/sh", {"-c", script, tool}, system.env);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.out, "");
+		if (!system.move.empty()) {
+			const std::string calls = slurp(dir / ".calls");
+			EXPECT_NE(calls.find(system.move), std::string::npos) << calls;
+			EXPECT_EQ(calls.find("renameat2 "), std::string::npos) << calls;
+		}
+	}
+	fs::remove(dir / ".calls");
 }
 
-// A SIGTERM while the output is being written leaves no temporary file.
+#ifdef PLACARD_FAULT_SHIM_PATH
+
+// The calls that the tool makes on its files, as the shim logs them.
+struct FileCall {
+	std::string what;
+	fs::path from; // absolute; the file flushed for fsync
+	fs::path to;
+};
+
+std::vector<FileCall> fileCalls(const fs::path &log, const fs::path &base)
+{
+	std::vector<FileCall> calls;
+	std::istringstream in(slurp(log));
+	std::string line;
+	while (std::getline(in, line)) {
+		std::istringstream words(line);
+		FileCall c;
+		std::string from, to;
+		words >> c.what >> from >> to;
+		c.from = (base / from).lexically_normal();
+		if (!to.empty())
+			c.to = (base / to).lexically_normal();
+		calls.push_back(c);
+	}
+	return calls;
+}
+
+// What each output holds is on the disk before it takes its name, and the
+// name after: the file (or the new folder) is flushed before it is moved
+// into place, and the folder it is moved into after the move.
+TEST_F(ToolFiles, AnOutputIsFlushedBeforeAndAfterItIsMovedIntoPlace)
+{
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only", "--document",
+	                   "doc.txt", "--page", "page.txt"})
+	              .status,
+	          0);
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "old.pkg", "--package-only"}).status, 0);
+	fs::create_directory(dir / "existing");
+	const std::vector<std::vector<std::string>> commands = {
+	    {"build", "pic.ppm", "-o", "new.pkg", "--package-only"},
+	    {"build", "other.ppm", "-o", "old.pkg", "--package-only", "--force"},
+	    {"preview", "ann.pkg", "-o", "shot.png"},
+	    {"unpack", "ann.pkg", "parts"},
+	    {"unpack", "ann.pkg", "existing"},
+	};
+	const fs::path base = fs::canonical(dir);
+	for (const std::vector<std::string> &command : commands) {
+		SCOPED_TRACE(command[0] + " " + command[1] + " " + command[2]);
+		fs::remove(dir / ".calls");
+		const test::ProcessResult r = placard(
+		    command, {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_LOG", ".calls"}});
+		ASSERT_EQ(r.status, 0) << r.err;
+		const std::vector<FileCall> calls = fileCalls(dir / ".calls", base);
+		std::size_t moves = 0, lastMove = 0;
+		for (std::size_t i = 0; i < calls.size(); ++i) {
+			if (calls[i].what == "fsync")
+				continue;
+			++moves;
+			lastMove = i;
+			const auto flushed =
+			    std::find_if(calls.begin(), calls.begin() + i, [&](const FileCall &c) {
+				    return c.what == "fsync" && c.from == calls[i].from;
+			    });
+			EXPECT_NE(flushed, calls.begin() + i) << calls[i].from << " moved unflushed";
+		}
+		ASSERT_GT(moves, 0u);
+		for (std::size_t i = 0; i < calls.size(); ++i)
+			if (calls[i].what != "fsync") {
+				const fs::path folder = calls[i].to.parent_path();
+				const auto flushed =
+				    std::find_if(calls.begin() + lastMove, calls.end(), [&](const FileCall &c) {
+					    return c.what == "fsync" && c.from == folder;
+				    });
+				EXPECT_NE(flushed, calls.end()) << folder << " not flushed after the move";
+			}
+		// Into a new folder the files are flushed in the temporary one that
+		// is moved: every file there was flushed before.
+		if (command[0] == "unpack" && command[2] == "parts")
+			for (const auto &e : fs::directory_iterator(dir / command[2])) {
+				const std::string name = "/" + e.path().filename().string();
+				const bool flushed =
+				    std::any_of(calls.begin(), calls.begin() + lastMove, [&](const FileCall &c) {
+					    const std::string p = c.from.string();
+					    return c.what == "fsync" && p.size() > name.size() &&
+					           p.compare(p.size() - name.size(), name.size(), name) == 0;
+				    });
+				EXPECT_TRUE(flushed) << name;
+			}
+	}
+	fs::remove(dir / ".calls");
+}
+
+// A picture of many colours, the same in every run: the colour quantizer
+// has to work on it.
+void writeNoise(const fs::path &file, int w, int h)
+{
+	std::string s = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+	uint32_t x = 12345;
+	for (int i = 0; i < w * h * 3; ++i) {
+		x = x * 1103515245u + 12345u;
+		s.push_back(static_cast<char>(x >> 16));
+	}
+	spit(file, s);
+}
+
+// Wherever the memory runs out (every allocation above a limit fails), the
+// tool ends with status 1 and says so in its last line: no crash, no
+// uncaught exception, and nothing left behind.
+TEST_F(ToolFiles, RunningOutOfMemoryIsOneLineAndStatusOne)
+{
+	writeNoise(dir / "noise.ppm", 640, 480);
+	ASSERT_EQ(placard({"build", "noise.ppm", "-o", "ann.pkg", "--package-only", "--document",
+	                   "doc.txt", "--page", "page.txt"})
+	              .status,
+	          0);
+	// A small picture on a large screen: the screen is the large allocation.
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "small.pkg", "--package-only"}).status, 0);
+	const std::vector<std::vector<std::string>> commands = {
+	    {"build", "noise.ppm", "-o", "out", "--package-only"},
+	    {"info", "ann.pkg", "--json"},
+	    {"unpack", "ann.pkg", "out"},
+	    {"unpack", "small.pkg", "out"},
+	    {"preview", "ann.pkg", "-o", "out"},
+	};
+	for (const char *limit : {"30000", "300000", "1000000", "4000000", "16000000"})
+		for (const std::vector<std::string> &command : commands) {
+			SCOPED_TRACE(command[0] + " with allocations up to " + limit);
+			const test::ProcessResult r = placard(command, {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+			                                                {"PLACARD_SHIM_MALLOC_LIMIT", limit}});
+			EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
+			if (r.status == 1) {
+				EXPECT_NE(r.err.find("out of memory\n"), std::string::npos) << r.err;
+				EXPECT_EQ(r.err.find("out of memory\n"), r.err.size() - 14) << r.err;
+				EXPECT_FALSE(fs::exists(dir / "out"));
+			}
+			EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+			EXPECT_TRUE(hidden(dir).empty());
+			fs::remove_all(dir / "out");
+		}
+}
+
+#endif
+
+// SIGINT, SIGTERM or SIGHUP while the output is being written leaves no
+// temporary file, and the signal still ends the program.
 TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 {
-	const pid_t child = fork();
-	if (child == 0) {
-		const std::vector<uint8_t> bytes(std::size_t(256) << 20, 7);
-		try {
-			writeFileAtomically((dir / "big").string(), bytes, false, false);
-		} catch (...) {
+	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+		SCOPED_TRACE(strsignal(signal));
+		const pid_t child = fork();
+		if (child == 0) {
+			// As a program started from a terminal has it, whatever this
+			// test was started with (a background job ignores SIGINT).
+			struct sigaction now {};
+			sigaction(signal, nullptr, &now);
+			if (now.sa_handler == SIG_IGN)
+				::signal(signal, SIG_DFL);
+			const std::vector<uint8_t> bytes(std::size_t(256) << 20, 7);
+			try {
+				writeFileAtomically((dir / "big").string(), bytes, false, false);
+			} catch (...) {
+			}
+			_exit(0);
 		}
-		_exit(0);
+		ASSERT_GT(child, 0);
+		bool seen = false;
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (!seen && std::chrono::steady_clock::now() < until) {
+			seen = !hidden(dir).empty();
+			if (!seen)
+				std::this_thread::sleep_for(std::chrono::microseconds(200));
+		}
+		EXPECT_TRUE(seen);
+		kill(child, signal);
+		int status = 0;
+		waitpid(child, &status, 0);
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+		EXPECT_TRUE(hidden(dir).empty());
+		EXPECT_FALSE(fs::exists(dir / "big"));
 	}
-	ASSERT_GT(child, 0);
-	bool seen = false;
-	const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-	while (!seen && std::chrono::steady_clock::now() < until) {
-		seen = !hidden(dir).empty();
-		if (!seen)
-			std::this_thread::sleep_for(std::chrono::microseconds(200));
-	}
-	EXPECT_TRUE(seen);
-	kill(child, SIGTERM);
-	int status = 0;
-	waitpid(child, &status, 0);
-	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-	EXPECT_TRUE(hidden(dir).empty());
-	EXPECT_FALSE(fs::exists(dir / "big"));
 }
 
 // Unpacking that cannot be finished (here a file size limit in place of a
@@ -347,11 +547,15 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 TEST_F(ToolFiles, InputsAreReadWithALimit)
 {
 	spit(dir / "big.txt", std::string(200000, 'x'));
+	// An image file one byte over its limit (holes, taking no room).
+	writePicture(dir / "huge.ppm", 64, 48, 200);
+	fs::resize_file(dir / "huge.ppm", IMAGE_READ_LIMIT + 1);
 	struct Case {
 		std::vector<std::string> args;
 		std::string message;
 	};
 	const std::vector<Case> cases = {
+	    {{"huge.ppm"}, "huge.ppm: the file is larger than 268435456 bytes"},
 	    {{"pic.ppm", "--document", "/dev/zero"}, "/dev/zero: is a character device, not a file"},
 	    {{"pic.ppm", "--page", "/dev/zero"}, "/dev/zero: is a character device, not a file"},
 	    {{"/dev/zero"}, "/dev/zero: is a character device, not a file"},
@@ -371,6 +575,14 @@ TEST_F(ToolFiles, InputsAreReadWithALimit)
 		EXPECT_GT(peakKb, 0);
 		EXPECT_LT(peakKb, 64 * 1024);
 	}
+	// A pipe that never ends is read to one byte past the limit.
+	const test::ProcessResult r = test::runProcess(
+	    dir, "/bin/bash",
+	    {"-c", "exec \"$0\" .peak \"$1\" build pic.ppm --document <(yes) -o out --package-only",
+	     PLACARD_PEAK_MEMORY_PATH, PLACARD_TOOL_PATH});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find(": the file is larger than 164000 bytes"), std::string::npos) << r.err;
+	EXPECT_LT(std::stol("0" + slurp(dir / ".peak")), 64 * 1024);
 	EXPECT_FALSE(fs::exists(dir / "out"));
 }
 

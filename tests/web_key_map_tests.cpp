@@ -7,16 +7,16 @@
 namespace placard {
 namespace {
 
-WebKeyAction character(uint8_t code)
+KeyAction character(uint8_t code)
 {
-	return {WebKeyActionKind::Character, code};
+	return {KeyActionKind::Character, code};
 }
-WebKeyAction extended(uint8_t code)
+KeyAction extended(uint8_t code)
 {
-	return {WebKeyActionKind::Extended, code};
+	return {KeyActionKind::Extended, code};
 }
-constexpr WebKeyAction NONE{};
-constexpr WebKeyAction BREAK{WebKeyActionKind::CtrlBreak, 0};
+constexpr KeyAction NONE{};
+constexpr KeyAction BREAK{KeyActionKind::CtrlBreak, 0};
 
 TEST(WebKeyMap, KeysAsThePcReadsThem)
 {
@@ -25,7 +25,7 @@ TEST(WebKeyMap, KeysAsThePcReadsThem)
 		const char *key;
 		char32_t character;
 		unsigned modifiers;
-		WebKeyAction action;
+		KeyAction action;
 	};
 	const std::vector<Case> cases = {
 	    {"Escape", "Escape", 0, 0, character(27)},

@@ -21,41 +21,22 @@ linux=${2:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
 tolerance_permille=2
 wait_seconds=20
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	[ -n "${work:-}" ] && [ -d "$work" ] && keep_work=1 && echo "the files are kept in $work" >&2
-	exit 1
-}
-step() {
-	echo "-- $*"
-}
+# shellcheck source-path=SCRIPTDIR source=support/window_test.sh
+source "$(dirname "$0")/support/window_test.sh"
 
 [ -f "$exe" ] || fail "$exe is missing"
 [ -x "$linux" ] || fail "$linux is not an executable"
 unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS \
 	PLACARD_SCALE
 wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
-for tool in Xvfb xdotool xwininfo import convert compare; do
-	command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+placardNeedTools Xvfb xdotool xwininfo import convert compare
 
-work=$(mktemp -d)
-keep_work=0
-xvfb_pid=""
-player_pid=""
-cleanup() {
-	[ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+# The wine prefix goes with the test's scratch folder.
+cleanupMore() {
 	[ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
-	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-	wait 2>/dev/null
-	[ "$keep_work" = 1 ] || rm -rf "$work"
 	[ -n "${own_prefix:-}" ] && rm -rf "$own_prefix"
 }
-trap cleanup EXIT
+placardMakeWork
 
 # wine offline and quiet: no Mono or Gecko to offer, no debug output.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -71,7 +52,6 @@ cp "$exe" "$work/sample.exe"
 # wine's desktop process takes the display that the first program started
 # with: every run here has the X server, headless or not.
 step "starting Xvfb"
-source "$(dirname "$0")/support/xvfb.sh"
 placardStartXvfb "$work"
 
 step "a wine prefix in $WINEPREFIX"
@@ -159,55 +139,28 @@ window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/
 [ -n "$window" ] || fail "no window named after the .exe appeared: $(cat "$work/window.log")"
 xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 
-# Waits until the window shows what the snapshot `reference` shows (or,
-# with more references after it, what one of them shows: its file is left
-# in `matched`).
-expect_screen() {
-	local what=$1 reference=$2 screen_w=$3 screen_h=$4 text=${5:-}
-	local others=("${@:6}")
-	local got=$work/got-${what// /-}.png
-	local limit=$((screen_w * screen_h * tolerance_permille / 1000))
-	local deadline=$((SECONDS + wait_seconds))
-	local differ="" candidate
-	while :; do
-		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
-			for candidate in "$reference" "${others[@]}"; do
-				differ=$(compare -metric AE "$candidate" "$got" null: 2>&1 >/dev/null)
-				if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
-					matched=$candidate
-					echo "   $what: $differ of $((screen_w * screen_h)) pixels differ from $(basename "$candidate")"
-					return 0
-				fi
-			done
-		fi
-		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
-		sleep 0.2
-	done
-}
-
 step "the picture and the text window appear"
-expect_screen "the first page" "$(ref 0001)" "$mode_w" "$mode_h"
+placardExpectScreen "the first page" "$(ref 0001)" "$mode_w" "$mode_h"
 
 step "Down, at uneven gaps, scrolls one line each time"
 gaps=(0.1 0.9 0.3)
 for i in 1 2 3; do
 	sleep "${gaps[$((i - 1))]}"
 	xdotool key Down
-	expect_screen "the page $i lines down" "$(ref "000$((i + 1))")" "$mode_w" "$mode_h"
+	placardExpectScreen "the page $i lines down" "$(ref "000$((i + 1))")" "$mode_w" "$mode_h"
 done
 
 step "moving the mouse up scrolls back a line"
 # Ten pixels of the mode at 12 counts a pixel: out of the viewer's band of 4.
 xdotool mousemove_relative -- 0 -120
-expect_screen "the page 2 lines down after the mouse" "$(ref 0003)" "$mode_w" "$mode_h"
+placardExpectScreen "the page 2 lines down after the mouse" "$(ref 0003)" "$mode_w" "$mode_h"
 
 step "a click of the left button steps to the next line"
 # The viewer steps a line in every pass that finds the left button down, so
 # a click whose release reaches the player a frame after its press (wine
 # under load) steps twice, as a button held that long does.
 xdotool click 1
-expect_screen "the page after the click" "$(ref 0004)" "$mode_w" "$mode_h" "" "$(ref 0005)"
+placardExpectScreen "the page after the click" "$(ref 0004)" "$mode_w" "$mode_h" "" "$(ref 0005)"
 clicked=$matched
 
 step "Alt+Enter shows it full screen, and again in the window"
@@ -226,25 +179,18 @@ wait_for_size() {
 }
 xdotool key alt+Return
 wait_for_size "1280 1024"
-expect_screen "the page full screen" "$clicked" "$mode_w" "$mode_h"
+placardExpectScreen "the page full screen" "$clicked" "$mode_w" "$mode_h"
 xdotool key alt+Return
 wait_for_size "$windowed"
-expect_screen "the page in the window again" "$clicked" "$mode_w" "$mode_h"
+placardExpectScreen "the page in the window again" "$clicked" "$mode_w" "$mode_h"
 
 step "Esc leaves the text window; the text page appears"
 xdotool key Escape
-expect_screen "the text page" "$(ref 0008)" "$text_w" "$text_h" text
+placardExpectScreen "the text page" "$(ref 0008)" "$text_w" "$text_h" text
 
 step "a key ends the program"
 xdotool key space
-exit_deadline=$((SECONDS + wait_seconds))
-while kill -0 "$player_pid" 2>/dev/null; do
-	((SECONDS < exit_deadline)) || fail "the player did not end after a key"
-	sleep 0.1
-done
-wait "$player_pid"
-status=$?
-player_pid=""
+placardAwaitExit "a key"
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
 
 # start_player SCALE: the player in a window with PLACARD_SCALE=SCALE.
@@ -255,43 +201,14 @@ start_player() {
 	[ -n "$window" ] || fail "no window appeared with PLACARD_SCALE=$1: $(cat "$work/window-$1.log")"
 	xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 }
-stop_player() {
-	kill "$player_pid" 2>/dev/null
-	wait "$player_pid" 2>/dev/null
-	player_pid=""
-}
-
-# Waits until the view at (vx, vy) of vw x vh in the window is `reference`,
-# pixel for pixel (within the tolerance).
-expect_view() {
-	local what=$1 reference=$2 vx=$3 vy=$4 vw=$5 vh=$6
-	local got=$work/got-${what// /-}.png
-	local limit=$((vw * vh * tolerance_permille / 1000))
-	local deadline=$((SECONDS + wait_seconds))
-	local differ="" x y w h
-	while :; do
-		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
-		read -r x y w h < <(window_geometry)
-		if import -window root "$work/root.png" 2>/dev/null &&
-			convert "$work/root.png" -crop "${vw}x${vh}+$((x + vx))+$((y + vy))" +repage "$got"; then
-			differ=$(compare -metric AE "$reference" "$got" null: 2>&1 >/dev/null)
-			if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
-				echo "   $what: $differ of $((vw * vh)) pixels differ"
-				return 0
-			fi
-		fi
-		((SECONDS < deadline)) || fail "the window does not show $what ($differ pixels differ; see $got against $reference)"
-		sleep 0.2
-	done
-}
 
 step "sharp scaling (the default) at twice the size: the snapshot doubled"
 start_player sharp
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
 convert "$(ref 0001)" -scale 200% "$work/first-page-x2.png"
-expect_view "the first page at twice the size" "$work/first-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
-stop_player
+placardExpectView "the first page at twice the size" "$work/first-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+placardStopPlayer
 
 step "integer scaling: whole multiples only, on black"
 start_player integer
@@ -300,20 +217,13 @@ start_player integer
 # screen.
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1100 560
-expect_view "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
-stop_player
+placardExpectView "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+placardStopPlayer
 
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
 start_player nearest
-expect_screen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"
+placardExpectScreen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"
 xdotool key alt+F4
-exit_deadline=$((SECONDS + wait_seconds))
-while kill -0 "$player_pid" 2>/dev/null; do
-	((SECONDS < exit_deadline)) || fail "the player did not end after Alt+F4"
-	sleep 0.1
-done
-wait "$player_pid"
-status=$?
-player_pid=""
+placardAwaitExit "Alt+F4"
 [ "$status" = 255 ] || fail "the closed window ended the player with status $status, not 255"
 echo "PASS"

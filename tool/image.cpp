@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include <libimagequant.h>
+#include <unistd.h>
 #if PLACARD_HAVE_OPENMP
 #include <omp.h>
 #endif
@@ -172,6 +174,26 @@ void orderedOnto(const RgbImage &image, const std::array<Rgb6, 256> &palette, in
 		}
 }
 
+// The colour quantizer does not check its allocations: one that fails ends
+// the program here, with the line that every lack of memory gets, before
+// the quantizer could go on with nothing. No output is under way while it
+// runs.
+extern "C" void *quantizerAlloc(std::size_t n)
+{
+	void *p = std::malloc(n);
+	if (p == nullptr && n != 0) {
+		static constexpr char message[] = "placard: out of memory\n";
+		[[maybe_unused]] const ssize_t written = ::write(2, message, sizeof message - 1);
+		::_exit(EXIT_FAILED);
+	}
+	return p;
+}
+
+extern "C" void quantizerFree(void *p)
+{
+	std::free(p);
+}
+
 struct LiqDeleter {
 	void operator()(liq_attr *a) const { liq_attr_destroy(a); }
 	void operator()(liq_image *i) const { liq_image_destroy(i); }
@@ -193,7 +215,8 @@ void makePalette(const RgbImage &image, int capacity, const QuantizeOptions &opt
 	// than they bring, and on a busy machine many times more.
 	omp_set_num_threads(std::min(omp_get_num_procs(), QUANTIZER_THREADS));
 #endif
-	std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
+	std::unique_ptr<liq_attr, LiqDeleter> attr(
+	    liq_attr_create_with_allocator(quantizerAlloc, quantizerFree));
 	if (!attr)
 		throw ToolError("cannot start the colour quantizer");
 	liq_set_max_colors(attr.get(), capacity);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -100,7 +101,12 @@ LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedF
 
 PackageInfo inspectPackage(const LoadedPackage &file)
 {
-	return readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
+	PackageInfo info =
+	    readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
+	// A reading cut short by the memory is no account of the Package.
+	if (info.outOfMemory)
+		throw std::bad_alloc();
+	return info;
 }
 
 std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info)
@@ -396,6 +402,11 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		throw ToolError(file.path + ": cannot unpack: the picture is " +
 		                std::to_string(info.pictureWidth) + " x " +
 		                std::to_string(info.pictureHeight) + " pixels, nothing to show");
+	// Half a reading is no picture to write.
+	if (info.outOfMemory ||
+	    info.screenPixels.size() < static_cast<std::size_t>(info.screenWidth) *
+	                                   static_cast<std::size_t>(info.screenHeight))
+		throw std::bad_alloc();
 	for (const Finding &p : info.problems)
 		warn(file.path + ": " + p.message);
 

@@ -30,7 +30,7 @@ std::array<Rgb6, 256> startPalette(const KitMode &mode);
 // Width over height of one pixel of this mode on a 4:3 monitor.
 double pixelAspect(const KitMode &mode);
 
-// The adapter that a mode needs at least: "cga", "ega", "vga" or "svga".
+// The adapter that a mode needs at least, by its setting's name (adapterName).
 const char *adapterNeeded(int mode);
 
 // The colours a mode shows: "fixed: the 16 EGA colours", "own palette, 256

@@ -230,8 +230,7 @@ int main(int argc, char **argv)
 	    ->type_name("KEYS");
 	previewCmd->add_option("--offset", preview.offset, "Read the Package from this byte of FILE")
 	    ->type_name("N");
-	previewCmd
-	    ->add_option("--adapter", preview.adapter, "The emulated adapter: cga, ega, vga or svga")
+	previewCmd->add_option("--adapter", preview.adapter, "The emulated adapter: " + adapterNames())
 	    ->type_name("KIND");
 	previewCmd->add_flag("--no-mouse", preview.noMouse, "Present without a mouse");
 	previewCmd->add_flag("--force", preview.force, "Replace an existing PNG");

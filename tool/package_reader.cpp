@@ -492,6 +492,7 @@ PackageInfo readPackage(const uint8_t *bytes, std::size_t size, const ReadOption
 		reader.run(options);
 	} catch (...) {
 		// Only an allocation can fail here; what was read so far stands.
+		info.outOfMemory = true;
 		info.problems.push_back({0, "out of memory while reading the Package"});
 	}
 	return info;

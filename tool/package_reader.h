@@ -97,6 +97,7 @@ struct PackageInfo {
 	uint32_t end = 0;           // offset just past the last byte that the player reads
 	uint32_t trailingBytes = 0; // bytes after it, ignored
 
+	bool outOfMemory = false;      // the reading stopped there: what follows was not read
 	std::vector<Finding> problems; // ways the Package breaks the limits
 	std::vector<Finding> notes;    // things worth knowing that break nothing
 

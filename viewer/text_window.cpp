@@ -8,6 +8,7 @@
 
 #include "package/presentation.h"
 #include "platform/graphics_kit.h"
+#include "platform/video_modes.h"
 
 namespace placard {
 
@@ -26,19 +27,8 @@ int16_t s16(int v)
 // The 320-pixel-wide modes take the short help text.
 bool isNarrowMode(int mode)
 {
-	switch (mode) {
-	case 4:
-	case 5:
-	case 13:
-	case 19:
-	case 20:
-	case 21:
-	case 22:
-	case 23:
-		return true;
-	default:
-		return false;
-	}
+	const KitMode *m = findKitMode(mode);
+	return m != nullptr && m->width == 320;
 }
 
 void setHelpLine(Presentation &p, const char *text)

@@ -13,13 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "bench/synthetic_photo.h"
 #include "platform/screen_image.h"
 #include "tool/files.h"
 #include "tool/package_reader.h"
@@ -50,69 +50,6 @@ fs::path workDir()
 		return d;
 	}();
 	return dir;
-}
-
-double noise(double x, double y, uint32_t seed)
-{
-	auto lattice = [seed](int xi, int yi) {
-		uint32_t h = static_cast<uint32_t>(xi) * 374761393u +
-		             static_cast<uint32_t>(yi) * 668265263u + seed * 2246822519u;
-		h = (h ^ (h >> 13)) * 1274126177u;
-		return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
-	};
-	const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
-	auto s = [](double t) { return t * t * (3 - 2 * t); };
-	const double fx = s(x - xi), fy = s(y - yi);
-	const double top = lattice(xi, yi) + (lattice(xi + 1, yi) - lattice(xi, yi)) * fx;
-	const double bottom =
-	    lattice(xi, yi + 1) + (lattice(xi + 1, yi + 1) - lattice(xi, yi + 1)) * fx;
-	return top + (bottom - top) * fy;
-}
-
-double fbm(double x, double y, uint32_t seed)
-{
-	double sum = 0, amplitude = 0.5;
-	for (int i = 0; i < 6; ++i, x *= 2, y *= 2, amplitude /= 2)
-		sum += amplitude * noise(x, y, seed + static_cast<uint32_t>(i));
-	return sum;
-}
-
-// Sky gradient, hills of textured green and brown, a lake, sensor noise.
-std::vector<uint8_t> photograph(int width, int height)
-{
-	std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-	std::mt19937 random(1);
-	std::normal_distribution<double> grain(0.0, 4.0);
-	for (int y = 0; y < height; ++y)
-		for (int x = 0; x < width; ++x) {
-			const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
-			const double hill = 0.45 + 0.15 * fbm(u * 3, 0.5, 7);
-			double r, g, b;
-			if (v < hill) {
-				const double cloud = std::clamp((fbm(u * 6, v * 14, 3) - 0.45) * 3, 0.0, 1.0);
-				r = 90 + 120 * v + 130 * cloud;
-				g = 140 + 80 * v + 100 * cloud;
-				b = 230 - 40 * v + 20 * cloud;
-			} else if (v < 0.78) {
-				const double t = fbm(u * 40, v * 40, 11);
-				r = 60 + 120 * t * (1 - v);
-				g = 90 + 110 * t;
-				b = 30 + 40 * t;
-			} else {
-				const double ripple = fbm(u * 8, v * 90, 5);
-				r = 30 + 60 * ripple;
-				g = 70 + 70 * ripple;
-				b = 110 + 90 * ripple;
-			}
-			uint8_t *p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-			for (int c = 0; c < 3; ++c)
-				p[c] = static_cast<uint8_t>(std::clamp((c == 0   ? r
-				                                        : c == 1 ? g
-				                                                 : b) +
-				                                           grain(random),
-				                                       0.0, 255.0));
-		}
-	return rgb;
 }
 
 // Each output pixel the mean of the source area it covers, parts of pixels
@@ -269,7 +206,8 @@ int main(int argc, char **argv)
 	for (const Source &source : SOURCES) {
 		Run &run = runs.emplace_back();
 		run.source = &source;
-		const std::vector<uint8_t> rgb = photograph(source.width, source.height);
+		const std::vector<uint8_t> rgb =
+		    placard::bench::syntheticPhoto(source.width, source.height, 4.0);
 		const std::string photo = file(run, source.jpeg ? ".jpg" : ".png").string();
 		stbi_write_png_compression_level = 6;
 		const int written = source.jpeg ? stbi_write_jpg(photo.c_str(), source.width, source.height,

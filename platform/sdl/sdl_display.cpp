@@ -395,6 +395,8 @@ bool SdlDisplay::handleKey(const SDL_KeyboardEvent &key, InputSink &input)
 		if (key.repeat == 0)
 			toggleFullscreen();
 		return false;
+	case KeyActionKind::Close: // not from this map: a closed window comes as SDL_QUIT
+		return false;
 	}
 	return false;
 }

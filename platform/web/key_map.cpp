@@ -60,8 +60,8 @@ char ctrlLetter(std::string_view code, char32_t character)
 
 } // namespace
 
-WebKeyAction mapWebKey(std::string_view code, std::string_view key, char32_t character,
-                       unsigned modifiers)
+KeyAction mapWebKey(std::string_view code, std::string_view key, char32_t character,
+                    unsigned modifiers)
 {
 	const bool shift = (modifiers & WEB_SHIFT) != 0;
 	const bool ctrl = (modifiers & WEB_CTRL) != 0;
@@ -73,31 +73,31 @@ WebKeyAction mapWebKey(std::string_view code, std::string_view key, char32_t cha
 	// Ctrl+Break arrives as "Cancel" on most systems, as Pause on some.
 	if (ctrl && (code == "Pause" || key == "Cancel" || key == "Pause" ||
 	             (!alt && ctrlLetter(code, character) == 'c')))
-		return {WebKeyActionKind::CtrlBreak, 0};
+		return {KeyActionKind::CtrlBreak, 0};
 
 	if (key == "Escape")
-		return {WebKeyActionKind::Character, charcode::ESC};
+		return {KeyActionKind::Character, charcode::ESC};
 	if (key == "Enter")
-		return {WebKeyActionKind::Character, charcode::ENTER};
+		return {KeyActionKind::Character, charcode::ENTER};
 	if (key == "Backspace")
-		return {WebKeyActionKind::Character, charcode::BACKSPACE};
+		return {KeyActionKind::Character, charcode::BACKSPACE};
 	if (key == "Tab")
-		return shift ? WebKeyAction{WebKeyActionKind::Extended, scan::SHIFT_TAB}
-		             : WebKeyAction{WebKeyActionKind::Character, charcode::TAB};
+		return shift ? KeyAction{KeyActionKind::Extended, scan::SHIFT_TAB}
+		             : KeyAction{KeyActionKind::Character, charcode::TAB};
 
 	if (const int number = functionKeyNumber(key); number != 0)
-		return {WebKeyActionKind::Extended, scan::functionKey(number, shift, ctrl, alt)};
+		return {KeyActionKind::Extended, scan::functionKey(number, shift, ctrl, alt)};
 
 	for (const ExtendedKey &entry : NAVIGATION_KEYS) {
 		if (entry.key == key)
-			return {WebKeyActionKind::Extended, ctrl ? entry.ctrl : entry.plain};
+			return {KeyActionKind::Extended, ctrl ? entry.ctrl : entry.plain};
 	}
 
 	// Ctrl with a letter types its control code, as on the PC (Ctrl+A is 1).
 	// Ctrl together with Alt is AltGr on some desktops: it types characters.
 	if (ctrl && !alt) {
 		if (const char letter = ctrlLetter(code, character); letter != 0)
-			return {WebKeyActionKind::Character, static_cast<uint8_t>(letter - 'a' + 1)};
+			return {KeyActionKind::Character, static_cast<uint8_t>(letter - 'a' + 1)};
 		return {};
 	}
 	if (alt && !ctrl)
@@ -105,7 +105,7 @@ WebKeyAction mapWebKey(std::string_view code, std::string_view key, char32_t cha
 
 	uint8_t cp437 = 0;
 	if (character >= 32 && character != 127 && unicodeToCp437(character, cp437))
-		return {WebKeyActionKind::Character, cp437};
+		return {KeyActionKind::Character, cp437};
 	return {};
 }
 

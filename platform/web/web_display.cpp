@@ -206,19 +206,22 @@ bool WebDisplay::takeEvents(InputSink &input)
 bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t character,
                            unsigned modifiers, InputSink &input)
 {
-	const WebKeyAction action = mapWebKey(code, key, character, modifiers);
+	const KeyAction action = mapWebKey(code, key, character, modifiers);
 	switch (action.kind) {
-	case WebKeyActionKind::None:
+	case KeyActionKind::None:
 		return false;
-	case WebKeyActionKind::Character:
+	case KeyActionKind::Character:
 		input.pushKey(action.code);
 		return true;
-	case WebKeyActionKind::Extended:
+	case KeyActionKind::Extended:
 		input.pushExtendedKey(action.code);
 		return true;
-	case WebKeyActionKind::CtrlBreak:
+	case KeyActionKind::CtrlBreak:
 		input.ctrlBreak();
 		return true;
+	case KeyActionKind::ToggleFullscreen: // neither comes from the page's map
+	case KeyActionKind::Close:
+		return false;
 	}
 	return false;
 }

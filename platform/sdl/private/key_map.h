@@ -7,21 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/key_action.h"
+
 namespace placard {
-
-enum class KeyActionKind {
-	None,             // nothing for the program (the character comes as text)
-	Character,        // a key with this character code
-	Extended,         // an extended key: reads as 0, then this scan code
-	CtrlBreak,        // Ctrl+Break or Ctrl+C
-	ToggleFullscreen, // Alt+Enter
-};
-
-struct KeyAction {
-	KeyActionKind kind = KeyActionKind::None;
-	uint8_t code = 0;
-	bool operator==(const KeyAction &) const = default;
-};
 
 // What a key press (or its repeat) with these modifiers does. Printable
 // characters give None here: they arrive as text input, in the keyboard

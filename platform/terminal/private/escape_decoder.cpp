@@ -44,7 +44,7 @@ InputEvent InputEvent::mouse(MouseAction action, int col, int row, MouseButton b
 
 namespace {
 
-constexpr uint8_t ESC = 0x1b;
+constexpr uint8_t ESC = 0x1b; // the byte that starts an escape sequence
 // A control sequence longer than this is not one that a terminal sends as
 // input: it is dropped.
 constexpr size_t MAX_SEQUENCE = 48;
@@ -260,7 +260,7 @@ size_t decodeSs3(const uint8_t *p, size_t n, std::vector<InputEvent> &events)
 	const uint8_t c = p[2];
 	if (c < 0x20 || c > 0x7e) {
 		// Alt+O and then something else.
-		events.push_back(InputEvent::key(ESC));
+		events.push_back(InputEvent::key(charcode::ESC));
 		events.push_back(InputEvent::key('O'));
 		return 2;
 	}
@@ -316,7 +316,7 @@ size_t decodeOne(const uint8_t *p, size_t n, std::vector<InputEvent> &events)
 			return decodeSs3(p, n, events);
 		// Esc then another key (what Alt+key sends): Esc is a key of its
 		// own, the next byte is decoded afresh.
-		events.push_back(InputEvent::key(ESC));
+		events.push_back(InputEvent::key(charcode::ESC));
 		return 1;
 	}
 	if (c >= 0x80)
@@ -356,9 +356,9 @@ void EscapeDecoder::flush(std::vector<InputEvent> &events)
 {
 	if (!held_.empty() && held_[0] == ESC) {
 		if (held_.size() == 1) {
-			events.push_back(InputEvent::key(ESC));
+			events.push_back(InputEvent::key(charcode::ESC));
 		} else if (held_.size() == 2 && (held_[1] == '[' || held_[1] == 'O')) {
-			events.push_back(InputEvent::key(ESC));
+			events.push_back(InputEvent::key(charcode::ESC));
 			events.push_back(InputEvent::key(held_[1]));
 		}
 	}

@@ -6,20 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/key_action.h"
+
 namespace placard {
-
-enum class WebKeyActionKind {
-	None,      // nothing for the program
-	Character, // a key with this character code
-	Extended,  // an extended key: reads as 0, then this scan code
-	CtrlBreak, // Ctrl+Break or Ctrl+C
-};
-
-struct WebKeyAction {
-	WebKeyActionKind kind = WebKeyActionKind::None;
-	uint8_t code = 0;
-	bool operator==(const WebKeyAction &) const = default;
-};
 
 // The modifier keys held, as the page reports them.
 constexpr unsigned WEB_SHIFT = 1;
@@ -31,7 +20,7 @@ constexpr unsigned WEB_META = 8;
 // KeyboardEvent.code and .key; `character` is the one character that `key`
 // names (0 when it names a key such as "ArrowUp"), typed in the keyboard
 // layout of the desktop.
-WebKeyAction mapWebKey(std::string_view code, std::string_view key, char32_t character,
-                       unsigned modifiers);
+KeyAction mapWebKey(std::string_view code, std::string_view key, char32_t character,
+                    unsigned modifiers);
 
 } // namespace placard

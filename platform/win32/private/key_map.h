@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/key_action.h"
+
 namespace placard {
 
 // The Windows virtual-key codes (VK_ in WinUser.h) that the map reads.
@@ -33,21 +35,6 @@ constexpr uint16_t F1 = 0x70;
 constexpr uint16_t F4 = 0x73;
 constexpr uint16_t F12 = 0x7B;
 } // namespace vk
-
-enum class KeyActionKind {
-	None,             // nothing for the program (a character comes as WM_CHAR)
-	Character,        // a key with this character code
-	Extended,         // an extended key: reads as 0, then this scan code
-	CtrlBreak,        // Ctrl+Break or Ctrl+C
-	ToggleFullscreen, // Alt+Enter
-	Close,            // Alt+F4: the window is closed
-};
-
-struct KeyAction {
-	KeyActionKind kind = KeyActionKind::None;
-	uint8_t code = 0;
-	bool operator==(const KeyAction &) const = default;
-};
 
 struct KeyModifiers {
 	bool shift = false;
