@@ -1,15 +1,18 @@
 #!/bin/bash
 # The Windows player: its size as it goes into announcements (stripped,
 # stamped), against its budget of 1 MB, and the CPU its window uses under
-# wine in Xvfb while it waits for a key, as a share of one core.
+# wine in Xvfb while it waits for a key, as a share of one core: over the
+# sample's picture, and over a blinking text page (the sample's picture and
+# page with placard build --page-blink --windows).
 #
 # Usage: bench/windows_player.sh ANNOUNCEMENT [SECONDS]
 #   ANNOUNCEMENT  the build's sample announcement (for its Package)
-#   SECONDS       length of the quiet spell, 10 unless given
+#   SECONDS       length of each quiet spell, 10 unless given
 # Needs PLACARD_BUILD_DIR (scripts/bench sets it). Prints
 # "windows_player_bytes N" and, where wine and Xvfb run,
-# "windows_idle_cpu_percent P". Exits 1 when the player is over its budget,
-# 77 when the build has no Windows player.
+# "windows_idle_cpu_percent P" and "windows_blink_cpu_percent P". Exits 1
+# when the player is over its budget or a run failed, 77 when the build has
+# no Windows player.
 set -u
 
 announcement=${1:?usage: $0 ANNOUNCEMENT [SECONDS]}
@@ -46,24 +49,68 @@ skip() {
 source "$(dirname "$0")/../tests/support/xvfb.sh"
 placardStartXvfb "$work"
 "$wine" wineboot -i >/dev/null 2>&1
+
+# CPU time of all the player's threads in nanoseconds: the first field of
+# each thread's schedstat (finer than the clock ticks of /proc/PID/stat).
+cpu_ns() {
+	cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
+}
+
+# measure NAME FILE.exe WHAT [KEY]: starts the announcement in a window,
+# presses KEY once it is there (to reach the screen to measure), lets it
+# settle and prints the share of a core it used over the quiet spell.
+measure() {
+	local name=$1 file=$2 what=$3 key=${4:-}
+	local title
+	title=$(basename "$file" .exe)
+	# wine runs the program in its own process (the launcher execs into
+	# it), so $! is the player's process, not some other program's.
+	(cd "$(dirname "$file")" && exec "$wine" "$(basename "$file")" >/dev/null 2>&1) &
+	local pid=$!
+	local window
+	window=$(timeout 60 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n 1)
+	[ -n "$window" ] && kill -0 "$pid" 2>/dev/null ||
+		{ echo "FAIL: the player did not start under wine" >&2; exit 1; }
+	[ "$(xdotool getwindowpid "$window" 2>/dev/null)" = "$pid" ] ||
+		{ echo "FAIL: the window is not the started player's" >&2; exit 1; }
+	if [ -n "$key" ]; then
+		sleep 2
+		xdotool windowfocus --sync "$window" key "$key" ||
+			{ echo "FAIL: cannot press $key in the window" >&2; exit 1; }
+	fi
+	sleep 2
+	local start_cpu start_ns end_cpu end_ns
+	start_cpu=$(cpu_ns "$pid")
+	start_ns=$(date +%s%N)
+	sleep "$seconds"
+	kill -0 "$pid" 2>/dev/null || { echo "FAIL: the player ended while it waited for a key" >&2; exit 1; }
+	end_cpu=$(cpu_ns "$pid")
+	end_ns=$(date +%s%N)
+	kill "$pid" 2>/dev/null
+	wait "$pid" 2>/dev/null
+	awk -v cpu_ns=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) -v name="$name" \
+		-v what="$what" 'BEGIN {
+		cpu = cpu_ns / 1e9
+		wall = ns / 1e9
+		printf "CPU of the window under wine %s: %.4f s in %.1f s\n", what, cpu, wall
+		printf "%s %.2f\n", name, 100 * cpu / wall
+	}' >>"$work/figures"
+}
+
 # The sample's Package behind the Windows player (placard exe, by hand).
 linux_bytes=$(stat -c %s "$linux")
 { cat "$player" && tail -c +$((linux_bytes + 1)) "$announcement"; } >"$work/sample.exe"
-(cd "$work" && exec "$wine" sample.exe >/dev/null 2>&1) &
-# The player's own process, once its window is up and has settled.
-for _ in $(seq 50); do
-	pid=$(pgrep -f 'sample.exe' | head -n 1)
-	[ -n "$pid" ] && xdotool search --name '^sample$' >/dev/null 2>&1 && break
-	sleep 0.2
-done
-[ -n "${pid:-}" ] || { echo "FAIL: the player did not start under wine" >&2; exit 1; }
-sleep 2
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-before=$(ticks)
-sleep "$seconds"
-after=$(ticks)
-hz=$(getconf CLK_TCK)
-echo "its CPU from its start to the quiet spell: $(awk -v t="$before" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s"
-percent=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
-echo "CPU of the waiting window under wine over $seconds s: $percent % of one core"
-echo "windows_idle_cpu_percent $percent"
+measure windows_idle_cpu_percent "$work/sample.exe" "while it waits for a key over the picture"
+
+tool=$build/tool/placard
+picture=$build/examples/picture.png
+page=${PLACARD_SOURCE_DIR:-$(dirname "$0")/..}/examples/page.txt
+if [ -x "$tool" ] && [ -f "$picture" ] && [ -f "$page" ]; then
+	"$tool" build "$picture" -o "$work/blinking.exe" --mode 25 --player "$player" --windows \
+		--page "$page" --page-colors blue,yellow --page-blink >"$work/build.log" 2>&1 ||
+		{ echo "FAIL: placard build of the blinking page failed: $(cat "$work/build.log")" >&2; exit 1; }
+	measure windows_blink_cpu_percent "$work/blinking.exe" "while its text page blinks" space
+else
+	echo "no blinking page: the build has no $tool, $picture or $page" >&2
+fi
+cat "$work/figures"

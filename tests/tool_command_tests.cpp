@@ -640,10 +640,15 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 #else
 TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
 {
-	const Outcome r = placard(dir, {"build", "sky.ppm", "--windows", "-o", "ann.exe"});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("this placard has no Windows player"), std::string::npos) << r.err;
-	EXPECT_FALSE(exists("ann.exe"));
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann"}).status, 0);
+	for (const std::vector<std::string> &args :
+	     {std::vector<std::string>{"build", "sky.ppm", "--windows", "-o", "ann.exe"},
+	      std::vector<std::string>{"exe", "ann", "-o", "ann.exe"}}) {
+		const Outcome r = placard(dir, args);
+		EXPECT_EQ(r.status, 1) << args[0];
+		EXPECT_NE(r.err.find("this placard has no Windows player"), std::string::npos) << r.err;
+		EXPECT_FALSE(exists("ann.exe")) << args[0];
+	}
 }
 #endif
 

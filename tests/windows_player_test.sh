@@ -4,28 +4,34 @@
 # Linux player with the same scripts, and the window display, run in a real
 # X server (Xvfb) and driven with xdotool, must show what the headless
 # display's snapshots show: sampled back to the mode's pixels with nearest
-# scaling, and pixel for pixel with sharp scaling at twice the size and with
-# integer scaling.
+# scaling, pixel for pixel with sharp scaling at twice the size and with
+# integer scaling, and nearly so where sharp scaling smooths.
 #
-# Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT
+# Usage: tests/windows_player_test.sh WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT PLACARD
 #   the same Package (a picture, a document of more lines than its window
-#   shows, and a text page) behind the Windows and the Linux player
+#   shows, and a text page) behind the Windows and the Linux player, and the
+#   tool (which makes the announcement again with a blinking page)
 # Exit status: 0 passed, 1 failed, 77 skipped (no wine or no X server here),
 # with the reason on stderr. The wine prefix is made in a temporary folder
 # and removed afterwards (WINE_TEST_PREFIX names one to use instead).
 set -u
 
-exe=${1:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
-linux=${2:?usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT}
+usage="usage: $0 WINDOWS_ANNOUNCEMENT LINUX_ANNOUNCEMENT PLACARD"
+exe=${1:?$usage}
+linux=${2:?$usage}
+placard=${3:?$usage}
 # Screenshot pixels that may differ from the snapshot, in thousandths.
 tolerance_permille=2
-wait_seconds=20
+# The longest wait for the window to show something: long, since wine on a
+# loaded machine is slow, and a passing run waits no longer for it.
+wait_seconds=60
 
 # shellcheck source-path=SCRIPTDIR source=support/window_test.sh
 source "$(dirname "$0")/support/window_test.sh"
 
 [ -f "$exe" ] || fail "$exe is missing"
 [ -x "$linux" ] || fail "$linux is not an executable"
+[ -x "$placard" ] || fail "$placard is not an executable"
 unset PLACARD_DISPLAY PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS \
 	PLACARD_SCALE
 wine=$(command -v wine64 || command -v wine) || skip "wine is not installed"
@@ -55,8 +61,11 @@ step "starting Xvfb"
 placardStartXvfb "$work"
 
 step "a wine prefix in $WINEPREFIX"
-timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
-	skip "wine cannot make a prefix here: $(tail -n 3 "$work/wineboot.log")"
+# A slow machine is no reason to skip: only a wine that cannot work here is.
+timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+boot_status=$?
+((boot_status != 124)) || fail "wine took over 120 s to make its prefix"
+((boot_status == 0)) || skip "wine cannot make a prefix here: $(tail -n 3 "$work/wineboot.log")"
 
 # --- Headless: the same scripts, the same snapshots.
 # run_both NAME SCRIPT [VARIABLE=VALUE...]: runs both players headless with
@@ -104,6 +113,27 @@ run_both nomouse '+100 move 0 40\n+50 key Esc\n+50 key x\n' PLACARD_MOUSE=off
 run_both ended '+100 key Down\n'
 expect_none=1 run_both badsetting '' PLACARD_ADAPTER=hercules
 grep -q '^placard: ' "$work/badsetting-windows.err" || fail "a bad setting gave no message under wine"
+
+step "auto: headless on Windows when a script and a snapshot folder are given"
+mkdir "$work/tour-auto"
+(cd "$work" && env -u PLACARD_DISPLAY PLACARD_INPUT=tour.script PLACARD_SNAPSHOTS=tour-auto \
+	timeout "$wait_seconds" "$wine" sample.exe >/dev/null 2>&1) ||
+	fail "the tour with the display left to auto failed (or opened a window)"
+diff -r -q "$work/tour-linux" "$work/tour-auto" >/dev/null ||
+	fail "the tour with the display left to auto differs from the headless one"
+
+step "a bad setting with no standard error: a message box, titled after the .exe"
+(cd "$work" && PLACARD_ADAPTER=hercules exec "$wine" sample.exe >/dev/null 2>&- </dev/null) &
+player_pid=$!
+box=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+[ -n "$box" ] || fail "a bad setting with no standard error showed no message box"
+read -r _ _ box_w box_h < <(placardWindowGeometry "$box")
+((box_w < 640 && box_h < 300)) || fail "the window of the bad setting is ${box_w} x $box_h, no message box"
+kill -0 "$player_pid" 2>/dev/null || fail "the player ended with its message box still up"
+xdotool windowfocus --sync "$box" && xdotool key Return
+placardAwaitExit "its message box was closed"
+[ "$status" = 2 ] || fail "the bad setting ended the player with status $status, not 2"
+echo "   a message box of $box_w x $box_h; status 2 once it was closed"
 
 # --- The window.
 step "reference snapshots for the window"
@@ -193,11 +223,13 @@ xdotool key space
 placardAwaitExit "a key"
 [ "$status" = 0 ] || fail "the player ended with status $status: $(cat "$work/window.log")"
 
-# start_player SCALE: the player in a window with PLACARD_SCALE=SCALE.
+# start_player SCALE [NAME]: the player in a window with PLACARD_SCALE=SCALE,
+# from NAME.exe (sample.exe unless given).
 start_player() {
-	(cd "$work" && PLACARD_SCALE=$1 exec "$wine" sample.exe >"$work/window-$1.log" 2>&1) &
+	local name=${2:-sample}
+	(cd "$work" && PLACARD_SCALE=$1 exec "$wine" "$name.exe" >"$work/window-$1.log" 2>&1) &
 	player_pid=$!
-	window=$(timeout "$wait_seconds" xdotool search --sync --name '^sample$' 2>/dev/null | head -n 1)
+	window=$(timeout "$wait_seconds" xdotool search --sync --name "^$name\$" 2>/dev/null | head -n 1)
 	[ -n "$window" ] || fail "no window appeared with PLACARD_SCALE=$1: $(cat "$work/window-$1.log")"
 	xdotool windowfocus --sync "$window" || fail "the window cannot take the focus"
 }
@@ -218,6 +250,76 @@ start_player integer
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1100 560
 placardExpectView "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+placardStopPlayer
+
+step "sharp scaling smoothed: each change shown, and a blinking page in both phases"
+# The window's size is no whole multiple of the screen's, so the view is
+# smoothed (HALFTONE) and not exactly any snapshot: a screenshot must be
+# much nearer the snapshot it should show than the one before it.
+"$placard" unpack "$linux" "$work/parts" >"$work/tool.log" 2>&1 &&
+	"$placard" build --from "$work/parts" --page-blink -o "$work/blinking" >>"$work/tool.log" 2>&1 &&
+	"$placard" exe "$work/blinking" -o "$work/blinking.exe" >>"$work/tool.log" 2>&1 ||
+	fail "the sample cannot be made again with a blinking page: $(cat "$work/tool.log")"
+printf '+300 key Down\n+300 key Esc\n+300 key Space\n' >"$work/blinking.script"
+mkdir "$work/blinking-ref"
+PLACARD_DISPLAY=headless PLACARD_INPUT="$work/blinking.script" PLACARD_SNAPSHOTS="$work/blinking-ref" \
+	"$work/blinking" >/dev/null 2>&1 || fail "the reference run of the blinking page failed"
+# Headless shows the blinking text; hidden, each cell of the page is its
+# background, as the page's blank first row is (the last row, which says to
+# press a key, does not blink).
+page_on=$work/blinking-ref/0003.png
+page_off=$work/page-off.png
+read -r page_w page_h < <(size_of "$page_on")
+convert "$page_on" -fill "$(convert "$page_on" -format '%[pixel:p{0,0}]' info:)" \
+	-draw "rectangle 0,0 $((page_w - 1)),$((page_h * 24 / 25 - 1))" "$page_off"
+# fuzzy_differ REFERENCE SHOT: the blocks of 2 x 2 pixels of SHOT whose
+# average is more than a fifth off REFERENCE's (the smoothing moves edges by
+# a fraction of a pixel; a change moves whole glyphs).
+fuzzy_differ() {
+	convert "$1" -scale 50% "$work/fuzzy-a.png" && convert "$2" -scale 50% "$work/fuzzy-b.png" &&
+		compare -fuzz 20% -metric AE "$work/fuzzy-a.png" "$work/fuzzy-b.png" null: 2>&1 >/dev/null
+}
+# expect_near WHAT REFERENCE OTHER W H [text]: waits until the window shows
+# REFERENCE: at most 1 % of its blocks off it, and ten times as many off
+# OTHER.
+expect_near() {
+	local what=$1 reference=$2 other=$3 screen_w=$4 screen_h=$5 text=${6:-}
+	local got=$work/got-${what// /-}.png
+	local deadline=$((SECONDS + wait_seconds))
+	local near="" far=""
+	while :; do
+		kill -0 "$player_pid" 2>/dev/null || fail "the player ended while waiting for $what"
+		if placardCapture "$window" "$work" "$got" "$screen_w" "$screen_h" "$text"; then
+			near=$(fuzzy_differ "$reference" "$got")
+			far=$(fuzzy_differ "$other" "$got")
+			if [[ "$near" =~ ^[0-9]+$ && "$far" =~ ^[0-9]+$ ]] &&
+				((near * 10 <= far && near <= screen_w * screen_h / 400)); then
+				echo "   $what: $near blocks off $(basename "$reference"), $far off $(basename "$other")"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) ||
+			fail "the window does not show $what ($near blocks off, $far off the other; see $got against $reference)"
+		sleep 0.1
+	done
+}
+start_player sharp blinking
+read -r _ _ shown_w shown_h < <(placardWindowGeometry "$window")
+read -r _ _ view_w view_h < <(placardViewRect "$shown_w" "$shown_h")
+((view_w % mode_w != 0)) || fail "the window of $shown_w x $shown_h shows the screen unsmoothed"
+expect_near "the first page, smoothed" "$work/blinking-ref/0001.png" "$work/blinking-ref/0002.png" \
+	"$mode_w" "$mode_h"
+xdotool key Down
+expect_near "the page a line down, smoothed" "$work/blinking-ref/0002.png" \
+	"$work/blinking-ref/0001.png" "$mode_w" "$mode_h"
+xdotool key Escape
+for phase in on off on off; do
+	if [ "$phase" = on ]; then
+		expect_near "the page's text shown" "$page_on" "$page_off" "$text_w" "$text_h" text
+	else
+		expect_near "the page's text hidden" "$page_off" "$page_on" "$text_w" "$text_h" text
+	fi
+done
 placardStopPlayer
 
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"

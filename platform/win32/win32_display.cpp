@@ -24,7 +24,9 @@
 // Scaling. As PLACARD_SCALE says (planScale): sharp enlarges by whole
 // multiples with nearest neighbour into a bitmap, and GDI's HALFTONE stretch
 // takes it smoothly the rest of the way; nearest and integer are one
-// nearest-neighbour stretch.
+// nearest-neighbour stretch. HALFTONE is slow (wine's takes a few tens of
+// milliseconds for a window's worth), so its result is kept for each blink
+// phase: a blinking page that has not changed costs one copy an edge.
 #include <windows.h>
 
 #include <algorithm>
@@ -92,6 +94,56 @@ struct PaletteBitmapInfo {
 	std::array<RGBQUAD, 256> colors{};
 };
 
+// A bitmap of the display's kind with a memory DC to draw into it,
+// released with it.
+class MemoryBitmap {
+public:
+	MemoryBitmap() = default;
+	~MemoryBitmap() { release(); }
+	MemoryBitmap(const MemoryBitmap &) = delete;
+	MemoryBitmap &operator=(const MemoryBitmap &) = delete;
+
+	bool fits(int w, int h) const { return dc != nullptr && w_ == w && h_ == h; }
+	// A new bitmap of `w` x `h` like `like`'s; false when GDI has no room.
+	bool make(HDC like, int w, int h)
+	{
+		release();
+		dc = CreateCompatibleDC(like);
+		bitmap_ = dc != nullptr ? CreateCompatibleBitmap(like, w, h) : nullptr;
+		if (bitmap_ == nullptr) {
+			release();
+			return false;
+		}
+		old_ = SelectObject(dc, bitmap_);
+		w_ = w;
+		h_ = h;
+		return true;
+	}
+	void release()
+	{
+		if (dc != nullptr) {
+			if (old_ != nullptr)
+				SelectObject(dc, old_);
+			DeleteDC(dc);
+		}
+		if (bitmap_ != nullptr)
+			DeleteObject(bitmap_);
+		dc = nullptr;
+		bitmap_ = nullptr;
+		old_ = nullptr;
+		w_ = 0;
+		h_ = 0;
+	}
+
+	HDC dc = nullptr;
+
+private:
+	HBITMAP bitmap_ = nullptr;
+	HGDIOBJ old_ = nullptr;
+	int w_ = 0;
+	int h_ = 0;
+};
+
 class Win32Display final : public Display {
 public:
 	explicit Win32Display(const Settings &settings)
@@ -136,9 +188,10 @@ private:
 	void showFrame(const Screen &screen);
 	void prepareFrame(const Screen &screen, bool blink);
 	void paint(HDC dc);
-	// The frame enlarged by whole multiples to `w` x `h` in sharpDc_.
+	// The frame enlarged by whole multiples to `w` x `h` in sharp_.
 	bool prepareSharp(HDC dc, int w, int h);
-	void releaseSharp();
+	// The sharp view of the frame as shown, made where it is not kept.
+	const MemoryBitmap *finishedSharp(HDC dc, const ScalePlan &plan);
 	void updateRefreshRate();
 
 	bool blinkOn(Clock::time_point t) const;
@@ -193,19 +246,22 @@ private:
 
 	// The whole-multiple stage of sharp scaling, made again when the frame
 	// or its size changes.
-	HDC sharpDc_ = nullptr;
-	HBITMAP sharpBitmap_ = nullptr;
-	HGDIOBJ sharpOld_ = nullptr;
-	int sharpW_ = 0;
-	int sharpH_ = 0;
+	MemoryBitmap sharp_;
 	uint64_t sharpVersion_ = 0;
+	// The finished sharp view for each blink phase (off, on), as made from
+	// the screen of `changes`.
+	struct Finished {
+		MemoryBitmap bitmap;
+		bool valid = false;
+		uint64_t changes = 0;
+	};
+	std::array<Finished, 2> finished_{};
 
 	mutable WaveBeep sound_; // opened when first asked for
 };
 
 Win32Display::~Win32Display()
 {
-	releaseSharp();
 	confinePointer(false);
 	if (window_ != nullptr) {
 		SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -664,6 +720,8 @@ void Win32Display::modeChanged(const Screen &)
 {
 	motion_.reset();
 	frameValid_ = false;
+	for (Finished &finished : finished_)
+		finished.valid = false;
 	blinkChecked_ = false;
 }
 
@@ -771,14 +829,11 @@ void Win32Display::paint(HDC dc)
 	}
 	if (view.w <= 0 || view.h <= 0 || frameBits_.empty())
 		return;
-	if (plan.smooth() && prepareSharp(dc, plan.sharpW, plan.sharpH)) {
-		// Sharp: whole blocks of pixels first, then smoothly the rest of the
-		// way, so that every pixel of the mode keeps its edges.
-		SetStretchBltMode(dc, HALFTONE);
-		SetBrushOrgEx(dc, 0, 0, nullptr);
-		StretchBlt(dc, view.x, view.y, view.w, view.h, sharpDc_, 0, 0, plan.sharpW, plan.sharpH,
-		           SRCCOPY);
-		return;
+	if (plan.smooth()) {
+		if (const MemoryBitmap *finished = finishedSharp(dc, plan)) {
+			BitBlt(dc, view.x, view.y, view.w, view.h, finished->dc, 0, 0, SRCCOPY);
+			return;
+		}
 	}
 	// Nearest neighbour straight to the view (at a whole multiple, each
 	// pixel of the mode a block of whole screen pixels).
@@ -789,41 +844,37 @@ void Win32Display::paint(HDC dc)
 
 bool Win32Display::prepareSharp(HDC dc, int w, int h)
 {
-	if (sharpDc_ != nullptr && sharpW_ == w && sharpH_ == h && sharpVersion_ == frameVersion_)
+	if (sharp_.fits(w, h) && sharpVersion_ == frameVersion_)
 		return true;
-	if (sharpDc_ == nullptr || sharpW_ != w || sharpH_ != h) {
-		releaseSharp();
-		sharpDc_ = CreateCompatibleDC(dc);
-		sharpBitmap_ = sharpDc_ != nullptr ? CreateCompatibleBitmap(dc, w, h) : nullptr;
-		if (sharpBitmap_ == nullptr) {
-			releaseSharp();
-			return false;
-		}
-		sharpOld_ = SelectObject(sharpDc_, sharpBitmap_);
-		sharpW_ = w;
-		sharpH_ = h;
-	}
-	SetStretchBltMode(sharpDc_, COLORONCOLOR);
-	StretchDIBits(sharpDc_, 0, 0, w, h, 0, 0, frameW_, frameH_, frameBits_.data(),
+	if (!sharp_.fits(w, h) && !sharp_.make(dc, w, h))
+		return false;
+	SetStretchBltMode(sharp_.dc, COLORONCOLOR);
+	StretchDIBits(sharp_.dc, 0, 0, w, h, 0, 0, frameW_, frameH_, frameBits_.data(),
 	              reinterpret_cast<const BITMAPINFO *>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
 	sharpVersion_ = frameVersion_;
 	return true;
 }
 
-void Win32Display::releaseSharp()
+const MemoryBitmap *Win32Display::finishedSharp(HDC dc, const ScalePlan &plan)
 {
-	if (sharpDc_ != nullptr) {
-		if (sharpOld_ != nullptr)
-			SelectObject(sharpDc_, sharpOld_);
-		DeleteDC(sharpDc_);
-	}
-	if (sharpBitmap_ != nullptr)
-		DeleteObject(sharpBitmap_);
-	sharpDc_ = nullptr;
-	sharpBitmap_ = nullptr;
-	sharpOld_ = nullptr;
-	sharpW_ = 0;
-	sharpH_ = 0;
+	const ViewRect &view = plan.view;
+	Finished &finished = finished_[frameBlinkOn_ ? 1 : 0];
+	if (finished.valid && finished.changes == frameChanges_ && finished.bitmap.fits(view.w, view.h))
+		return &finished.bitmap;
+	finished.valid = false;
+	if (!prepareSharp(dc, plan.sharpW, plan.sharpH))
+		return nullptr;
+	if (!finished.bitmap.fits(view.w, view.h) && !finished.bitmap.make(dc, view.w, view.h))
+		return nullptr;
+	// Whole blocks of pixels first, then smoothly the rest of the way, so
+	// that every pixel of the mode keeps its edges.
+	SetStretchBltMode(finished.bitmap.dc, HALFTONE);
+	SetBrushOrgEx(finished.bitmap.dc, 0, 0, nullptr);
+	StretchBlt(finished.bitmap.dc, 0, 0, view.w, view.h, sharp_.dc, 0, 0, plan.sharpW, plan.sharpH,
+	           SRCCOPY);
+	finished.valid = true;
+	finished.changes = frameChanges_;
+	return &finished.bitmap;
 }
 
 bool Win32Display::blinkOn(Clock::time_point t) const
