@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace placard {
 namespace {
 
@@ -43,7 +45,8 @@ TEST(Blink, AClockWokenAtItsNextEdgeSeesTheOtherPhase)
 	using std::chrono::microseconds;
 	const BlinkClock::Clock::time_point started{};
 	const BlinkClock clock(started);
-	for (const int64_t us : {0, 1, 228571, 228572, 300000, 3'599'999'999}) {
+	for (const int64_t us :
+	     std::initializer_list<int64_t>{0, 1, 228571, 228572, 300000, 3'599'999'999}) {
 		SCOPED_TRACE(us);
 		const auto t = started + microseconds(us);
 		const auto edge = clock.nextEdge(t);
