@@ -1,6 +1,7 @@
 // placard-player: presents the Package appended behind its own executable.
 // It takes no arguments (any given are ignored) and reads no configuration
 // but the display settings of the platform layer.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -31,6 +32,14 @@ struct OffsetSlot {
 // handler, so its code is never linked.
 [[noreturn]] void terminateWithMessage() noexcept
 {
+	// The message below needs memory; without any, even its allocation's
+	// exception cannot be made and ends here again: then a fixed line.
+	static bool terminating = false;
+	if (terminating) {
+		std::fputs("placard: internal error: out of memory\n", stderr);
+		std::abort();
+	}
+	terminating = true;
 	const char *what = "an unexpected exception";
 	if (const std::exception_ptr current = std::current_exception()) {
 		try {

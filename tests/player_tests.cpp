@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -97,7 +98,8 @@ TEST(Player, AnEndedScriptIsReportedWithStatusThree)
 
 // What the headless run cannot do ends it with status 2 and one line that
 // says why: a script too large to read (before anything is shown), a
-// snapshot folder that is a dangling link, a snapshot that cannot be saved.
+// snapshot folder that is a dangling link, a snapshot that cannot be saved
+// (a full disk, a read-only folder).
 TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 {
 	const std::filesystem::path dir = test::scratchDir("player-fails");
@@ -110,7 +112,9 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 		out.write(reinterpret_cast<const char *>(announcement.data()),
 		          static_cast<std::streamsize>(announcement.size()));
 	}
-	std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+	std::filesystem::permissions(program, std::filesystem::perms::owner_all |
+	                                          std::filesystem::perms::group_exec |
+	                                          std::filesystem::perms::others_exec);
 	{
 		std::ofstream big(dir / "big-script", std::ios::binary);
 		const std::string line(1023, '#');
@@ -119,6 +123,11 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 	}
 	std::ofstream(dir / "script") << "key a\nkey b\n";
 	std::filesystem::create_directory_symlink("missing", dir / "dangling");
+	std::filesystem::create_directory(dir / "read-only");
+	std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_read |
+	                                                    std::filesystem::perms::owner_exec |
+	                                                    std::filesystem::perms::others_read |
+	                                                    std::filesystem::perms::others_exec);
 	struct Case {
 		std::string input;
 		std::string snapshots;
@@ -132,13 +141,20 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 	     "snapshot folder dangling: cannot create it: it is a symbolic link to missing, which "
 	     "does not exist"},
 	    {"script", "shots", "4", "placard: snapshot 1: "},
+	    {"script", "read-only", "",
+	     "placard: snapshot 1: cannot create read-only/.0001.screen.part: Permission denied"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.input + " " + c.snapshots);
 		std::filesystem::remove_all(dir / "shots");
 		const std::string limit = c.limitBlocks.empty() ? "" : "ulimit -f " + c.limitBlocks + "; ";
+		// Root writes into a read-only folder: run as nobody there.
+		const std::string user = c.snapshots == "read-only" && geteuid() == 0
+		                             ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
+		                             : "";
 		const test::ProcessResult r = test::runProcess(
-		    dir, "/bin/sh", {"-c", "trap '' XFSZ; " + limit + "exec \"$0\"", program.string()},
+		    dir, "/bin/sh",
+		    {"-c", "trap '' XFSZ; " + limit + "exec " + user + "\"$0\"", program.string()},
 		    {{"PLACARD_DISPLAY", "headless"},
 		     {"PLACARD_INPUT", c.input},
 		     {"PLACARD_SNAPSHOTS", c.snapshots}});
@@ -154,16 +170,22 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 #ifdef PLACARD_FAULT_SHIM_PATH
 // Wherever the memory runs out (every allocation above a limit fails), the
 // player ends with status 2 and one line that says why: no crash, no
-// uncaught exception.
+// uncaught exception. With too little memory left to make an exception
+// (16 bytes) it ends as a failed program does, after one line too.
 TEST(Player, RunningOutOfMemoryIsOneLineAndStatusTwo)
 {
-	for (const char *limit : {"1000", "10000", "50000", "100000", "1000000"}) {
+	for (const char *limit : {"16", "1000", "10000", "50000", "100000", "1000000"}) {
 		SCOPED_TRACE(std::string("allocations up to ") + limit);
 		test::RunOptions options;
 		options.script = "key a\nkey b\n";
 		options.env = {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 		               {"PLACARD_SHIM_MALLOC_LIMIT", limit}};
 		const RunResult r = test::presentWithPlayer(smallPresentation(), options);
+		if (std::string(limit) == "16") {
+			EXPECT_EQ(r.status, 128 + SIGABRT) << r.errorOutput;
+			EXPECT_EQ(r.errorOutput, "placard: internal error: out of memory\n");
+			continue;
+		}
 		EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << "\n" << r.errorOutput;
 		if (r.status == 2) {
 			EXPECT_EQ(r.errorOutput.rfind("placard: ", 0), 0u) << r.errorOutput;

@@ -398,7 +398,7 @@ TEST_F(ToolFiles, RunningOutOfMemoryIsOneLineAndStatusOne)
 	    {"unpack", "small.pkg", "out"},
 	    {"preview", "ann.pkg", "-o", "out"},
 	};
-	for (const char *limit : {"30000", "300000", "1000000", "4000000", "16000000"})
+	for (const char *limit : {"1000", "30000", "300000", "1000000", "4000000", "16000000"})
 		for (const std::vector<std::string> &command : commands) {
 			SCOPED_TRACE(command[0] + " with allocations up to " + limit);
 			const test::ProcessResult r = placard(command, {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},

@@ -86,9 +86,9 @@ constexpr const char *COLOR_FOOTER =
     "red, magenta, brown, light-grey, dark-grey, light-blue, light-green, light-cyan,\n"
     "light-red, light-magenta, yellow, white.";
 
-} // namespace
-
-int main(int argc, char **argv)
+// The whole run: the commands and their options are set up, the command
+// line is parsed and the command carried out.
+int runTool(int argc, char **argv)
 {
 	CLI::App app{"placard: makes self-presenting announcements from a picture, a document and a "
 	             "closing page,\n"
@@ -353,4 +353,20 @@ int main(int argc, char **argv)
 		return EXIT_FAILED;
 	}
 	return 0;
+}
+
+} // namespace
+
+// Whatever fails, also in setting up the commands, ends with one line and a
+// defined status.
+int main(int argc, char **argv)
+{
+	try {
+		return runTool(argc, argv);
+	} catch (const std::bad_alloc &) {
+		std::fputs("placard: out of memory\n", stderr);
+	} catch (const std::exception &e) {
+		std::fprintf(stderr, "placard: %s\n", e.what());
+	}
+	return EXIT_FAILED;
 }
