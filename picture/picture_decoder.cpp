@@ -13,12 +13,17 @@
 //
 // The loop is written once over the kit's type. On the player's path the
 // kit is the software kit: the rows are drawn on a copy of its drawing
-// state (SoftCanvas) held in this function's locals, whose setColor, point,
-// moveTo and drawTo are inline, so that the compiler sees through them and
-// keeps the colour, the cursor and the screen's size in registers; a
-// picture then costs little more than the stores of its pixels. Any other
-// kit gets the same loop through the GraphicsKit interface.
+// state (SoftCanvas) held in this function's locals, and the pairs of each
+// row, while the buffer holds them, on a view of that row (SoftCanvasRow)
+// in a loop of its own. Their setColor, point, moveTo and drawTo are
+// inline, so that the compiler sees through them and keeps the colour, the
+// row's address and its width in registers; a picture then costs little
+// more than the stores of its pixels. Any other kit gets the same loop
+// through the GraphicsKit interface.
 #include "picture/picture_decoder.h"
+
+#include <algorithm>
+#include <cstddef>
 
 #include "package/presentation.h"
 #include "platform/graphics_kit.h"
@@ -29,17 +34,69 @@ namespace placard {
 
 namespace {
 
+// One pair's calls: its colour, then a point for a run of 1, a line from
+// the cursor for a longer one.
+template <class Kit>
+inline void drawPair(Kit &kit, uint8_t colour, uint8_t run, int16_t x, int16_t y)
+{
+	kit.setColor(colour);
+	if (run == 1) [[likely]] {
+		kit.point(x, y);
+	} else {
+		kit.moveTo(x, y);
+		kit.drawTo(static_cast<int16_t>(x + run - 1), y);
+	}
+}
+
+// Where drawPairs stopped: after the last pair it drew, and whether that
+// ended the row.
+struct PairsEnd {
+	const uint8_t *next;
+	int16_t x;
+	bool rowDone;
+};
+
+// The pairs of row y from `next` on, x being where the next one starts, as
+// long as the buffer holds a pair and one more byte before `safeEnd` (no
+// refill is due after either byte) and the row goes on.
+template <class Kit>
+inline PairsEnd drawPairs(Kit &kit, const uint8_t *next, const uint8_t *safeEnd, int16_t x,
+                          int16_t y, int16_t lastX)
+{
+	while (next < safeEnd) {
+		const uint8_t colour = next[0];
+		const uint8_t run = next[1];
+		next += 2;
+		drawPair(kit, colour, run, x, y);
+		x = static_cast<int16_t>(x + run);
+		if (x >= lastX)
+			return {next, x, true};
+	}
+	return {next, x, false};
+}
+
+// On the software kit's canvas the pairs are drawn on a view of the row,
+// in a function of its own: its loop keeps just what it needs in
+// registers (the view is a local, which no pixel store can alias), and a
+// pair of a run of 1 costs two loads, a bounds test and a store.
+[[gnu::noinline]] PairsEnd drawPairs(SoftCanvas &canvas, const uint8_t *next,
+                                     const uint8_t *safeEnd, int16_t x, int16_t y, int16_t lastX)
+{
+	SoftCanvasRow row(canvas, y);
+	const PairsEnd end = drawPairs(row, next, safeEnd, x, y, lastX);
+	row.giveBack();
+	return end;
+}
+
 // The rows, from a stream just filled from its start.
 template <class Kit>
 void drawRows(Kit &kit, Presentation &p)
 {
 	PackageStream &stream = p.stream;
 	// The stream's readPosition and fillCount, held as pointers into the
-	// block buffer while the rows are drawn: locals that no pixel store can
-	// alias stay in registers, and a pair costs two loads, one increment and
-	// one comparison while the buffer holds more than the pair. A fill that
-	// delivers nothing leaves next == end, so between pairs next == end
-	// means the Package has no byte left.
+	// block buffer while the rows are drawn. A fill that delivers nothing
+	// leaves next == end, so between pairs next == end means the Package
+	// has no byte left.
 	uint8_t *const buffer = stream.blockBuffer.data();
 	const uint8_t *next = buffer;
 	const uint8_t *end = buffer + stream.fillCount;
@@ -54,41 +111,34 @@ void drawRows(Kit &kit, Presentation &p)
 	for (int16_t y = 0; y < height; ++y) {
 		int16_t x = 0;
 		kit.moveTo(0, y);
-		do {
-			uint8_t colour = 0;
-			uint8_t run = 0;
-			if (next + 2 < end) {
-				// Both bytes and one more are in the buffer: no refill is
-				// due after either.
-				colour = next[0];
-				run = next[1];
-				next += 2;
-			} else {
-				// At the end of a fill, byte by byte. A Package that ends
-				// inside the rows: what is drawn stays, the pair that cannot
-				// be completed draws nothing, and the stream yields
-				// END_OF_TEXT from here on.
-				if (next == end)
-					goto truncated;
-				colour = *next;
-				if (++next == end && !refill()) {
-					kit.setColor(colour);
-					goto truncated;
-				}
-				// A byte is left: the colour's refill made sure of it.
-				run = *next;
-				if (++next == end)
-					refill();
+		for (;;) {
+			// A pair and one more byte before the end of the buffer.
+			const uint8_t *const safeEnd = end - std::min<std::ptrdiff_t>(end - buffer, 2);
+			const PairsEnd pairs = drawPairs(kit, next, safeEnd, x, y, lastX);
+			next = pairs.next;
+			x = pairs.x;
+			if (pairs.rowDone)
+				break;
+			// At the end of a fill, byte by byte. A Package that ends inside
+			// the rows: what is drawn stays, the pair that cannot be
+			// completed draws nothing, and the stream yields END_OF_TEXT
+			// from here on.
+			if (next == end)
+				goto truncated;
+			const uint8_t colour = *next;
+			if (++next == end && !refill()) {
+				kit.setColor(colour);
+				goto truncated;
 			}
-			kit.setColor(colour);
-			if (run == 1) {
-				kit.point(x, y);
-			} else {
-				kit.moveTo(x, y);
-				kit.drawTo(static_cast<int16_t>(x + run - 1), y);
-			}
+			// A byte is left: the colour's refill made sure of it.
+			const uint8_t run = *next;
+			if (++next == end)
+				refill();
+			drawPair(kit, colour, run, x, y);
 			x = static_cast<int16_t>(x + run);
-		} while (x < lastX);
+			if (x >= lastX)
+				break;
+		}
 		kit.point(lastX, y);
 	}
 	stream.readPosition = static_cast<uint16_t>(next - buffer);

@@ -19,16 +19,22 @@ struct PcState;
 namespace kit_detail {
 
 // n (at least 1) bytes of colour c from p. Most runs of a picture are a
-// few dozen pixels: for those, overlapping word stores cost less than a
-// call of memset and its dispatch on the size.
+// few pixels: for those, and for rows too, overlapping stores of words and
+// of 16-byte blocks cost less than a call of memset and its dispatch on the
+// size, and leave the loops that draw runs with no call round which to
+// keep their values.
 inline void storeRun(uint8_t *p, uint8_t c, size_t n)
 {
-	if (n > 64) {
-		std::memset(p, c, n);
+	if (n >= 16) {
+		using Block = uint8_t __attribute__((vector_size(16)));
+		Block block;
+		std::memset(&block, c, sizeof block);
+		for (size_t i = 0; i + 16 < n; i += 16)
+			std::memcpy(p + i, &block, 16);
+		std::memcpy(p + n - 16, &block, 16);
 	} else if (n >= 8) {
 		const uint64_t word = 0x0101010101010101u * c;
-		for (size_t i = 0; i + 8 < n; i += 8)
-			std::memcpy(p + i, &word, 8);
+		std::memcpy(p, &word, 8);
 		std::memcpy(p + n - 8, &word, 8);
 	} else if (n >= 4) {
 		const uint32_t word = 0x01010101u * c;
@@ -108,6 +114,78 @@ struct SoftCanvas {
 	bool drawLine(int16_t x, int16_t y);
 	// The rectangle, clipped to the screen.
 	bool fillClipped(int x0, int x1, int y0, int y1);
+};
+
+// One row of a canvas, drawn on as a canvas of its own by code that draws
+// a row at a time (the picture decoder): the same calls with the same
+// clipping, the row's address and its place on the screen worked out once.
+// A call for another row, or a line that is not along the row, goes to the
+// canvas. The colour and the cursor are the row's own until giveBack.
+struct SoftCanvasRow {
+	SoftCanvas *canvas = nullptr;
+	uint8_t *pixels = nullptr; // of row y; null for a row off the screen
+	int width = 0;             // 0 for a row off the screen
+	int16_t y = 0;
+	uint8_t color = 0;
+	int colorMask = 15;
+	int16_t cursorX = 0;
+	int16_t cursorY = 0;
+
+	SoftCanvasRow(SoftCanvas &c, int16_t row)
+	    : canvas(&c), y(row), color(c.color), colorMask(c.colorMask), cursorX(c.cursorX),
+	      cursorY(c.cursorY)
+	{
+		if (static_cast<unsigned>(row) < c.height) {
+			pixels = c.pixels + static_cast<size_t>(row) * c.width;
+			width = static_cast<int>(c.width);
+		}
+	}
+	void giveBack() const
+	{
+		canvas->color = color;
+		canvas->cursorX = cursorX;
+		canvas->cursorY = cursorY;
+	}
+
+	void setColor(int c) { color = static_cast<uint8_t>(c & colorMask); }
+	void moveTo(int16_t x, int16_t yy)
+	{
+		cursorX = x;
+		cursorY = yy;
+	}
+	bool point(int16_t x, int16_t yy)
+	{
+		if (yy != y)
+			return onCanvas([&] { return canvas->point(x, yy); });
+		if (static_cast<unsigned>(x) >= static_cast<unsigned>(width))
+			return false;
+		pixels[x] = color;
+		return true;
+	}
+	bool drawTo(int16_t x, int16_t yy)
+	{
+		if (yy != y || cursorY != y)
+			return onCanvas([&] { return canvas->drawTo(x, yy); });
+		const int from = cursorX;
+		cursorX = x;
+		const int x0 = std::max(std::min<int>(from, x), 0);
+		const int x1 = std::min(std::max<int>(from, x), width - 1);
+		if (x0 > x1)
+			return false;
+		kit_detail::storeRun(pixels + x0, color, static_cast<size_t>(x1 - x0 + 1));
+		return true;
+	}
+
+private:
+	template <class Call>
+	bool onCanvas(Call call)
+	{
+		giveBack();
+		const bool drawn = call();
+		cursorX = canvas->cursorX;
+		cursorY = canvas->cursorY;
+		return drawn;
+	}
 };
 
 class SoftKit final : public GraphicsKit {

@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/palettes.h"
+#include "platform/soft_kit.h"
 #include "support/fakes.h"
 #include "support/glyphs.h"
 
@@ -461,6 +462,50 @@ TEST(Font, GlyphTablesLookRight)
 	EXPECT_EQ(a[2], 0x10);
 	EXPECT_EQ(a[7], 0xFE);
 	EXPECT_EQ(a[11], 0xC6);
+}
+
+// A row view of the canvas draws what the canvas itself draws for the same
+// calls: runs clipped at both ends and drawn either way, points off the
+// screen, and calls for another row or lines across rows, which the view
+// passes to the canvas; it leaves the same colour and cursor behind.
+TEST(SoftCanvasRow, DrawsWhatTheCanvasDraws)
+{
+	const auto calls = [](auto &k, int16_t y) {
+		k.setColor(300); // 300 & 15
+		k.moveTo(-5, y);
+		k.drawTo(10, y);
+		k.setColor(3);
+		k.moveTo(310, y);
+		k.drawTo(400, y);
+		k.moveTo(100, y);
+		k.drawTo(90, y); // to the left
+		k.point(-1, y);
+		k.point(320, y);
+		k.point(50, y);
+		k.point(60, 150); // another row
+		k.moveTo(200, y);
+		k.drawTo(210, 150); // across rows
+		k.setColor(4);
+		k.drawTo(230, 150);
+		k.moveTo(120, y);
+		k.drawTo(140, y);
+	};
+	for (const int16_t y : {int16_t{0}, int16_t{100}, int16_t{199}, int16_t{-1}, int16_t{200}}) {
+		SCOPED_TRACE(y);
+		std::vector<uint8_t> direct(320 * 200, 0);
+		std::vector<uint8_t> viaRow(320 * 200, 0);
+		SoftCanvas a{direct.data(), 320, 200, 0, 15, 7, 7};
+		SoftCanvas b{viaRow.data(), 320, 200, 0, 15, 7, 7};
+		calls(a, y);
+		SoftCanvasRow row(b, y);
+		calls(row, y);
+		row.giveBack();
+		EXPECT_EQ(direct, viaRow);
+		EXPECT_EQ(a.color, b.color);
+		EXPECT_EQ(a.cursorX, b.cursorX);
+		EXPECT_EQ(a.cursorY, b.cursorY);
+		EXPECT_NE(std::count(direct.begin(), direct.end(), 0), 320 * 200);
+	}
 }
 
 } // namespace

@@ -469,6 +469,18 @@ TEST(TerminalFrames, TextOverThePictureLeavesNoSmudges)
 			EXPECT_NE(cell.ch, UPPER_HALF_BLOCK) << "column " << c << ", row " << r;
 			EXPECT_EQ(cell.bg, 0x0000aaU) << "column " << c << ", row " << r;
 		}
+	// The cells at the window's edges, part picture and part paper, look the
+	// same on the lines' rows as on a row of the window without text (y 210
+	// to 225): the edge stays straight.
+	const int leftEdge = area.left + 40 * area.cols / 640;
+	const int rightEdge = area.left + 599 * area.cols / 640;
+	ASSERT_NE(40 * area.cols % 640, 0) << "the fixture needs a cell across the left edge";
+	ASSERT_NE(600 * area.cols % 640, 0) << "the fixture needs a cell across the right edge";
+	const int plainRow = area.top + 217 * area.halfRows / 480 / 2;
+	ASSERT_LT(plainRow, firstRow);
+	for (int r = firstRow; r <= lastRow; ++r)
+		for (const int c : {leftEdge, rightEdge})
+			EXPECT_EQ(frame.at(c, r), frame.at(c, plainRow)) << "column " << c << ", row " << r;
 }
 
 TEST(TerminalFrames, BoxGlyphsGoWhereThePictureHasThem)

@@ -1,7 +1,10 @@
 // PNG files by hand over zlib: the signature, IHDR, PLTE for indexed
 // pictures, one IDAT of the deflated rows (filter 0 on every row, which
 // costs nothing and suits indexed pictures) and IEND, each chunk with its
-// CRC. zlib's fastest level: snapshots are for tests and a quick look.
+// CRC. zlib's fastest level: snapshots are for tests and a quick look. An
+// indexed picture is deflated with runs only (each match a repeat of the
+// byte before): a photo's grain leaves the fastest level searching for
+// matches it seldom finds, and runs compress its flat parts as well.
 #include "platform/headless/private/png_writer.h"
 
 #include <zlib.h>
@@ -55,12 +58,20 @@ bool sizeFits(int width, int height, int bytesPerPixel)
 std::string finishPng(int width, int height, uint8_t colorType, const std::string &palette,
                       const std::vector<uint8_t> &rows)
 {
-	uLongf deflatedSize = compressBound(static_cast<uLong>(rows.size()));
-	std::string deflated(deflatedSize, '\0');
-	if (compress2(reinterpret_cast<Bytef *>(deflated.data()), &deflatedSize, rows.data(),
-	              static_cast<uLong>(rows.size()), COMPRESSION_LEVEL) != Z_OK)
+	z_stream z{};
+	const int strategy = colorType == COLOR_TYPE_INDEXED ? Z_RLE : Z_DEFAULT_STRATEGY;
+	if (deflateInit2(&z, COMPRESSION_LEVEL, Z_DEFLATED, 15, 8, strategy) != Z_OK)
 		return {};
-	deflated.resize(deflatedSize);
+	std::string deflated(deflateBound(&z, static_cast<uLong>(rows.size())), '\0');
+	z.next_in = const_cast<Bytef *>(rows.data());
+	z.avail_in = static_cast<uInt>(rows.size());
+	z.next_out = reinterpret_cast<Bytef *>(deflated.data());
+	z.avail_out = static_cast<uInt>(deflated.size());
+	const int status = deflate(&z, Z_FINISH);
+	deflated.resize(z.total_out);
+	deflateEnd(&z);
+	if (status != Z_STREAM_END)
+		return {};
 
 	std::string header;
 	putUint32(header, static_cast<uint32_t>(width));

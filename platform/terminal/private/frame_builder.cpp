@@ -325,14 +325,25 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 					return false;
 			return bandEnd > bandTop;
 		};
-		int left = std::clamp(text.x, 0, width - 1);
+		const int textLeft = std::clamp(text.x, 0, width - 1);
+		const int textRight =
+		    std::clamp(text.x + 8 * static_cast<int>(text.text.size()) - 1, 0, width - 1);
+		int left = textLeft;
 		while (left > 0 && plainPaper(left - 1))
 			--left;
-		int right = std::clamp(text.x + 8 * static_cast<int>(text.text.size()) - 1, 0, width - 1);
+		int right = textRight;
 		while (right + 1 < width && plainPaper(right + 1))
 			++right;
-		int first = std::max(scaled(left), area.left);
-		int last = std::min(scaled(right), area.left + area.cols - 1);
+		// Only the cells wholly on that paper: a cell at the window's edge,
+		// part picture, shows its half blocks as on the rows between lines.
+		int first = scaled(left);
+		if (sourceSpan(first - area.left, area.cols, width).first < left)
+			++first;
+		int last = scaled(right);
+		if (sourceSpan(last - area.left, area.cols, width).last - 1 > right)
+			--last;
+		first = std::max(std::min(first, scaled(textLeft)), area.left);
+		last = std::min(std::max(last, scaled(textRight)), area.left + area.cols - 1);
 		if (!cols.empty()) {
 			first = std::min(first, cols.front());
 			last = std::max(last, cols.back());
