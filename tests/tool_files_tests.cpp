@@ -481,10 +481,40 @@ TEST_F(ToolFiles, AnUnpackThatFailsLeavesNothing)
 	r = test::runProcess(dir, "/bin/sh",
 	                     {"-c", limited, "sh", PLACARD_TOOL_PATH, "unpack", "ann.pkg", "kept"});
 	EXPECT_EQ(r.status, 1);
-	std::vector<std::string> left;
-	for (const auto &e : fs::directory_iterator(dir / "kept"))
-		left.push_back(e.path().filename().string());
-	EXPECT_EQ(left, std::vector<std::string>{"notes"});
+	const auto names = [](const fs::path &folder) {
+		std::vector<std::string> left;
+		for (const auto &e : fs::directory_iterator(folder))
+			left.push_back(e.path().filename().string());
+		return left;
+	};
+	EXPECT_EQ(names(dir / "kept"), std::vector<std::string>{"notes"});
+
+#ifdef PLACARD_FAULT_SHIM_PATH
+	// A move into place that fails once the others are done (the last file
+	// into the existing folder, the new folder itself) takes back the ones
+	// that were moved.
+	struct Case {
+		std::string folder;
+		std::string failingMove;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {"kept", "/announcement.json",
+	     "announcement.json: cannot write the file (Input/output error)"},
+	    {"parts", "parts", "parts: cannot make the folder (Input/output error)"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.folder);
+		r = placard({"unpack", "ann.pkg", c.folder},
+		            {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+		             {"PLACARD_SHIM_FAIL_MOVE_TO", c.failingMove}});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_TRUE(hidden(dir).empty());
+	}
+	EXPECT_EQ(names(dir / "kept"), std::vector<std::string>{"notes"});
+	EXPECT_FALSE(fs::exists(dir / "parts"));
+#endif
 }
 
 // build --from takes only the files of its folder, and every number of

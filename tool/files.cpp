@@ -517,8 +517,20 @@ void FolderOutput::commit()
 	} else {
 		for (const Staged &s : staged_)
 			check(s.name);
-		for (const Staged &s : staged_)
-			moveIntoPlace(s.temp, (fs::path(folder_) / s.name).string(), force_);
+		std::size_t moved = 0;
+		try {
+			for (; moved < staged_.size(); ++moved)
+				moveIntoPlace(staged_[moved].temp,
+				              (fs::path(folder_) / staged_[moved].name).string(), force_);
+		} catch (...) {
+			// Without --force the files moved so far are new ones of this
+			// run: taken away again, the folder is as it was. (With it they
+			// took the place of earlier files, which cannot come back.)
+			if (!force_)
+				for (std::size_t i = 0; i < moved; ++i)
+					::unlink((fs::path(folder_) / staged_[i].name).c_str());
+			throw;
+		}
 		syncFolder(folder_);
 	}
 	committed_ = true;

@@ -11,6 +11,8 @@
 //   PLACARD_SHIM_NO_LINK=1       link fails with EPERM, as on a file system
 //                                without hard links
 //   PLACARD_SHIM_MALLOC_LIMIT=N  every allocation of more than N bytes fails
+//   PLACARD_SHIM_FAIL_MOVE_TO=NAME  a rename, renameat2 or link to a path
+//                                that ends in NAME fails with EIO
 //
 // The calls go straight to the kernel (syscall), and the memory to glibc's
 // allocator under the names it exports it by, so that nothing here calls
@@ -57,6 +59,19 @@ void logLine(const char *what, const char *a, const char *b)
 	syscall(SYS_close, fd);
 }
 
+// Whether a move to `to` is to fail.
+bool moveFails(const char *to)
+{
+	const char *name = std::getenv("PLACARD_SHIM_FAIL_MOVE_TO");
+	if (name == nullptr || *name == '\0')
+		return false;
+	const size_t n = std::strlen(name), m = std::strlen(to);
+	if (m < n || std::strcmp(to + m - n, name) != 0)
+		return false;
+	errno = EIO;
+	return true;
+}
+
 size_t mallocLimit()
 {
 	const char *v = std::getenv("PLACARD_SHIM_MALLOC_LIMIT");
@@ -81,6 +96,8 @@ int fsync(int fd)
 int rename(const char *from, const char *to) noexcept
 {
 	logLine("rename", from, to);
+	if (moveFails(to))
+		return -1;
 	return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
@@ -91,6 +108,8 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
 		return -1;
 	}
 	logLine("renameat2", from, to);
+	if (moveFails(to))
+		return -1;
 	return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
 
@@ -101,6 +120,8 @@ int link(const char *from, const char *to) noexcept
 		return -1;
 	}
 	logLine("link", from, to);
+	if (moveFails(to))
+		return -1;
 	return static_cast<int>(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
