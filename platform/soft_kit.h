@@ -168,11 +168,13 @@ struct SoftCanvasRow {
 			return onCanvas([&] { return canvas->drawTo(x, yy); });
 		const int from = cursorX;
 		cursorX = x;
-		const int x0 = std::max(std::min<int>(from, x), 0);
-		const int x1 = std::min(std::max<int>(from, x), width - 1);
-		if (x0 > x1)
+		int x0 = std::min<int>(from, x);
+		int x1 = std::max<int>(from, x) + 1; // past the end
+		x0 = std::max(x0, 0);
+		x1 = std::min(x1, width);
+		if (x0 >= x1)
 			return false;
-		kit_detail::storeRun(pixels + x0, color, static_cast<size_t>(x1 - x0 + 1));
+		kit_detail::storeRun(pixels + x0, color, static_cast<size_t>(x1 - x0));
 		return true;
 	}
 

@@ -30,7 +30,10 @@ expect()
 	_placard
 	local want
 	for want in "$@"; do
-		if ! printf '%s\n' "${COMPREPLY[@]}" | grep -qx -- "$want"; then
+		# grep reads the whole list: with -q it may stop at the first match,
+		# and the rest of printf's output into the closed pipe then fails
+		# the pipeline (pipefail).
+		if ! printf '%s\n' "${COMPREPLY[@]}" | grep -x -- "$want" >/dev/null; then
 			echo "FAIL: '$line' does not offer '$want' (offered: ${COMPREPLY[*]})"
 			failures=$((failures + 1))
 		fi

@@ -300,7 +300,10 @@ expect_near() {
 		fi
 		((SECONDS < deadline)) ||
 			fail "the window does not show $what ($near blocks off, $far off the other; see $got against $reference)"
-		sleep 0.1
+		# A pause of up to a blink cycle (0.46 s), drawn at random: at a
+		# steady pace the screenshots could keep step with the blink and
+		# find the same phase for a long time.
+		sleep "0.$(printf '%03d' $((RANDOM % 460)))"
 	done
 }
 start_player sharp blinking
