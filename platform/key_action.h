@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/input_sink.h"
+
 namespace placard {
 
 enum class KeyActionKind {
@@ -22,5 +24,28 @@ struct KeyAction {
 	uint8_t code = 0;
 	bool operator==(const KeyAction &) const = default;
 };
+
+// Gives `action` to the program where it is the program's (a character, an
+// extended key, Ctrl-Break): true then. None and the window's own acts are
+// left to the display.
+inline bool giveKeyToProgram(const KeyAction &action, InputSink &input)
+{
+	switch (action.kind) {
+	case KeyActionKind::Character:
+		input.pushKey(action.code);
+		return true;
+	case KeyActionKind::Extended:
+		input.pushExtendedKey(action.code);
+		return true;
+	case KeyActionKind::CtrlBreak:
+		input.ctrlBreak();
+		return true;
+	case KeyActionKind::None:
+	case KeyActionKind::ToggleFullscreen:
+	case KeyActionKind::Close:
+		break;
+	}
+	return false;
+}
 
 } // namespace placard

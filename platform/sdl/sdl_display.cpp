@@ -27,6 +27,7 @@
 #include "platform/blink.h"
 #include "platform/button_latch.h"
 #include "platform/display_factory.h"
+#include "platform/idle_wait.h"
 #include "platform/sdl/private/key_map.h"
 #include "platform/sdl/private/screen_textures.h"
 #include "platform/sdl/private/sdl_library.h"
@@ -38,11 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls in a row that found nothing before a poll sleeps: a viewer's wait
-// makes two polls per round (key and mouse), so one whole round.
-constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
-// Longest sleep of an idle poll; events and blink edges end it sooner.
-constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 constexpr int DEFAULT_REFRESH_HZ = 60;
 // How long the audio device stays open after its last beep has played.
 constexpr auto AUDIO_LINGER = std::chrono::milliseconds(300);
@@ -59,17 +55,6 @@ std::string programFileName()
 	if (error || self.filename().empty())
 		return "Placard";
 	return self.filename().string();
-}
-
-// Milliseconds to wait for `until`, rounded up so a wait never ends early
-// and then spins on a zero timeout.
-int millisecondsUntil(Clock::time_point until)
-{
-	const auto left = until - Clock::now();
-	if (left <= Clock::duration::zero())
-		return 0;
-	const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-	return static_cast<int>(std::min<long long>(ms, 60'000));
 }
 
 // Whether the renderer's OpenGL is rasterised by the CPU (Mesa's llvmpipe,
@@ -251,9 +236,7 @@ void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 		showFrame(screen);
 		return;
 	}
-	if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
-		return;
-	if (buttons_.releaseHeld())
+	if (!pollMaySleep(info, delivered) || buttons_.releaseHeld())
 		return;
 
 	Clock::time_point until = now + MAX_IDLE_WAIT;
@@ -354,26 +337,13 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 bool SdlDisplay::handleKey(const SDL_KeyboardEvent &key, InputSink &input)
 {
 	const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
-	switch (action.kind) {
-	case KeyActionKind::None:
-		return false;
-	case KeyActionKind::Character:
-		input.pushKey(action.code);
-		return true;
-	case KeyActionKind::Extended:
-		input.pushExtendedKey(action.code);
-		return true;
-	case KeyActionKind::CtrlBreak:
-		input.ctrlBreak();
-		return true;
-	case KeyActionKind::ToggleFullscreen:
+	if (action.kind == KeyActionKind::ToggleFullscreen) {
 		if (key.repeat == 0)
 			toggleFullscreen();
 		return false;
-	case KeyActionKind::Close: // not from this map: a closed window comes as SDL_QUIT
-		return false;
 	}
-	return false;
+	// Close does not come from this map: a closed window comes as SDL_QUIT.
+	return giveKeyToProgram(action, input);
 }
 
 bool SdlDisplay::handleButton(const SDL_MouseButtonEvent &button, InputSink &input)

@@ -25,6 +25,7 @@
 #include "platform/beep_sound.h"
 #include "platform/blink.h"
 #include "platform/button_latch.h"
+#include "platform/idle_wait.h"
 #include "platform/screen_image.h"
 #include "platform/web/private/key_map.h"
 
@@ -62,10 +63,6 @@ enum class HostEvent { None = 0, Key = 1, Move = 2, Button = 3, FocusLost = 4 };
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// Polls in a row that found nothing before a poll sleeps: a viewer's wait
-// makes two polls per round (key and mouse), so one whole round.
-constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
-constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 // A program that polls without waiting still lets the page have its turn
 // this often, so the page never hangs.
 constexpr auto LONGEST_BUSY = std::chrono::milliseconds(100);
@@ -128,8 +125,7 @@ void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 		present(screen);
 		return;
 	}
-	if (delivered || buttons_.releaseHeld() || !info.waiting ||
-	    info.idlePolls < IDLE_POLLS_BEFORE_WAIT) {
+	if (!pollMaySleep(info, delivered) || buttons_.releaseHeld()) {
 		if (now - lastYield_ >= LONGEST_BUSY)
 			sleep(Clock::duration::zero());
 		return;
@@ -190,24 +186,8 @@ bool WebDisplay::takeEvents(InputSink &input)
 bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t character,
                            unsigned modifiers, InputSink &input)
 {
-	const KeyAction action = mapWebKey(code, key, character, modifiers);
-	switch (action.kind) {
-	case KeyActionKind::None:
-		return false;
-	case KeyActionKind::Character:
-		input.pushKey(action.code);
-		return true;
-	case KeyActionKind::Extended:
-		input.pushExtendedKey(action.code);
-		return true;
-	case KeyActionKind::CtrlBreak:
-		input.ctrlBreak();
-		return true;
-	case KeyActionKind::ToggleFullscreen: // neither comes from the page's map
-	case KeyActionKind::Close:
-		return false;
-	}
-	return false;
+	// The window's own acts do not come from the page's map.
+	return giveKeyToProgram(mapWebKey(code, key, character, modifiers), input);
 }
 
 void WebDisplay::present(const Screen &screen)

@@ -38,6 +38,7 @@
 #include "platform/blink.h"
 #include "platform/button_latch.h"
 #include "platform/display_factory.h"
+#include "platform/idle_wait.h"
 #include "platform/screen_image.h"
 #include "platform/view_geometry.h"
 #include "platform/win32/private/key_map.h"
@@ -50,27 +51,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls in a row that found nothing before a poll sleeps: a viewer's wait
-// makes two polls per round (key and mouse), so one whole round.
-constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
-constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 constexpr int DEFAULT_REFRESH_HZ = 60;
 constexpr int TEXT_CELL_WIDTH = 9;
 constexpr auto LONGEST_DRAIN_AT_END = std::chrono::seconds(2);
 constexpr int MIN_CLIENT_W = 320;
 constexpr int MIN_CLIENT_H = 240;
 constexpr const wchar_t *WINDOW_CLASS = L"PlacardScreen";
-
-// Milliseconds to wait for `until`, rounded up so that a wait never ends
-// early and then spins on a zero timeout.
-DWORD millisecondsUntil(Clock::time_point until)
-{
-	const auto left = until - Clock::now();
-	if (left <= Clock::duration::zero())
-		return 0;
-	const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-	return static_cast<DWORD>(std::min<long long>(ms, 60'000));
-}
 
 // What the window procedure noted for the machine.
 struct Noted {
@@ -567,9 +553,7 @@ void Win32Display::poll(const Screen &screen, InputSink &input, const PollInfo &
 		showFrame(screen);
 		return;
 	}
-	if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
-		return;
-	if (buttons_.releaseHeld())
+	if (!pollMaySleep(info, delivered) || buttons_.releaseHeld())
 		return;
 
 	Clock::time_point until = now + MAX_IDLE_WAIT;
@@ -594,7 +578,7 @@ bool Win32Display::pumpMessages(InputSink &input)
 
 bool Win32Display::waitForMessages(InputSink &input, Clock::time_point until)
 {
-	const DWORD timeout = millisecondsUntil(until);
+	const auto timeout = static_cast<DWORD>(millisecondsUntil(until));
 	if (timeout > 0)
 		MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 	return pumpMessages(input);
@@ -819,8 +803,8 @@ void Win32Display::finish(const Screen &, int)
 	// Let the last beeps sound out before the window goes.
 	if (!sound_.open())
 		return;
-	const DWORD left =
-	    millisecondsUntil(std::min(sound_.busyUntil(), Clock::now() + LONGEST_DRAIN_AT_END));
+	const auto left = static_cast<DWORD>(
+	    millisecondsUntil(std::min(sound_.busyUntil(), Clock::now() + LONGEST_DRAIN_AT_END)));
 	if (left > 0)
 		Sleep(left);
 }
