@@ -29,6 +29,8 @@ fail() {
 }
 # shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
 source "$(dirname "$0")/../tests/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=cpu_share.sh
+source "$(dirname "$0")/cpu_share.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 placardNeedTools Xvfb xdotool
@@ -43,12 +45,6 @@ cleanup() {
 trap cleanup EXIT
 
 placardStartXvfb "$work"
-
-# CPU time of all the player's threads in nanoseconds: the first field of
-# each thread's schedstat (finer than the clock ticks of /proc/PID/stat).
-cpu_ns() {
-	cat /proc/"$player_pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
-}
 
 # measure NAME ANNOUNCEMENT WHAT [KEY]: starts the announcement in a window,
 # presses KEY once it is there (to reach the screen to measure), waits for
@@ -69,21 +65,9 @@ measure() {
 	sleep "$settle"
 	kill -0 "$player_pid" 2>/dev/null || fail "the player ended before the measurement"
 	[ -r "/proc/$player_pid/schedstat" ] || fail "this kernel gives no /proc/PID/schedstat"
-	local start_cpu start_ns end_cpu end_ns
-	start_cpu=$(cpu_ns)
-	start_ns=$(date +%s%N)
-	sleep "$seconds"
-	end_cpu=$(cpu_ns)
-	end_ns=$(date +%s%N)
-	kill -0 "$player_pid" 2>/dev/null || fail "the player ended during the measurement"
+	placardCpuSpell "$player_pid" "$seconds" || fail "the player ended during the measurement"
 	placardStopPlayer
-	awk -v cpu_ns=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) -v name="$name" \
-		-v what="$what" 'BEGIN {
-		cpu = cpu_ns / 1e9
-		wall = ns / 1e9
-		printf "player CPU %s: %.4f s in %.1f s\n", what, cpu, wall
-		printf "%s %.3f\n", name, 100 * cpu / wall
-	}' >>"$work/figures"
+	placardCpuFigures "$name" "player CPU $what" 3 >>"$work/figures"
 }
 
 measure sdl_idle_cpu_percent "$announcement" "while waiting for a key over the picture"

@@ -47,14 +47,10 @@ skip() {
 }
 # shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
 source "$(dirname "$0")/../tests/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=cpu_share.sh
+source "$(dirname "$0")/cpu_share.sh"
 placardStartXvfb "$work"
 "$wine" wineboot -i >/dev/null 2>&1
-
-# CPU time of all the player's threads in nanoseconds: the first field of
-# each thread's schedstat (finer than the clock ticks of /proc/PID/stat).
-cpu_ns() {
-	cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
-}
 
 # measure NAME FILE.exe WHAT [KEY]: starts the announcement in a window,
 # presses KEY once it is there (to reach the screen to measure), lets it
@@ -79,22 +75,11 @@ measure() {
 			{ echo "FAIL: cannot press $key in the window" >&2; exit 1; }
 	fi
 	sleep 2
-	local start_cpu start_ns end_cpu end_ns
-	start_cpu=$(cpu_ns "$pid")
-	start_ns=$(date +%s%N)
-	sleep "$seconds"
-	kill -0 "$pid" 2>/dev/null || { echo "FAIL: the player ended while it waited for a key" >&2; exit 1; }
-	end_cpu=$(cpu_ns "$pid")
-	end_ns=$(date +%s%N)
+	placardCpuSpell "$pid" "$seconds" ||
+		{ echo "FAIL: the player ended while it waited for a key" >&2; exit 1; }
 	kill "$pid" 2>/dev/null
 	wait "$pid" 2>/dev/null
-	awk -v cpu_ns=$((end_cpu - start_cpu)) -v ns=$((end_ns - start_ns)) -v name="$name" \
-		-v what="$what" 'BEGIN {
-		cpu = cpu_ns / 1e9
-		wall = ns / 1e9
-		printf "CPU of the window under wine %s: %.4f s in %.1f s\n", what, cpu, wall
-		printf "%s %.2f\n", name, 100 * cpu / wall
-	}' >>"$work/figures"
+	placardCpuFigures "$name" "CPU of the window under wine $what" 2 >>"$work/figures"
 }
 
 # The sample's Package behind the Windows player (placard exe, by hand).
