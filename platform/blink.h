@@ -1,9 +1,11 @@
 // Text mode blinks as a VGA does: 16 frames on, 16 off, at 70 frames a
 // second, for attribute bit 7 and the cursor alike. The window displays
-// show the phases by this clock and wake at its edges.
+// and the web display show the phases by this clock (BlinkClock) and wake
+// at its edges.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/screen.h"
@@ -47,5 +49,59 @@ inline bool screenHasBlink(const Screen &screen)
 {
 	return screen.kind == ScreenKind::Text && (screen.cursorVisible() || anyCellBlinks(screen));
 }
+
+// The blink phases of one display, counted from when it began, and whether
+// its screen has anything that blinks, looked at again only when the screen
+// has changed since.
+class BlinkClock {
+public:
+	using Clock = std::chrono::steady_clock;
+
+	explicit BlinkClock(Clock::time_point started = Clock::now()) : started_(started) {}
+
+	// Whether the blinking characters and the cursor show at `t`.
+	bool onAt(Clock::time_point t) const { return blinkOnAfter(elapsedUs(t)); }
+
+	// The first moment of the phase after the one of `t`.
+	Clock::time_point nextEdge(Clock::time_point t) const
+	{
+		return started_ + std::chrono::microseconds(nextBlinkEdgeUs(elapsedUs(t)));
+	}
+
+	// Whether something on `screen` blinks (screenHasBlink), for the
+	// screen's `changes`.
+	bool screenBlinks(const Screen &screen)
+	{
+		if (screen.kind != ScreenKind::Text)
+			return false;
+		if (!checked_ || checkedChanges_ != screen.changes) {
+			blinks_ = screenHasBlink(screen);
+			checked_ = true;
+			checkedChanges_ = screen.changes;
+		}
+		return blinks_;
+	}
+
+	// Whether a frame of `screen` shown in the phase `shownOn` is due for
+	// the other phase at `now`.
+	bool phaseMoved(const Screen &screen, bool shownOn, Clock::time_point now)
+	{
+		return screenBlinks(screen) && shownOn != onAt(now);
+	}
+
+	// The mode changed: the screen is looked at again.
+	void forgetScreen() { checked_ = false; }
+
+private:
+	int64_t elapsedUs(Clock::time_point t) const
+	{
+		return std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
+	}
+
+	Clock::time_point started_;
+	bool checked_ = false;
+	uint64_t checkedChanges_ = 0;
+	bool blinks_ = false;
+};
 
 } // namespace placard

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace placard {
 namespace {
 
@@ -36,6 +38,39 @@ TEST(Blink, TheCursorAndBlinkingCellsBlinkOnlyInTextMode)
 	screen.kind = ScreenKind::Graphics;
 	EXPECT_FALSE(screenHasBlink(screen));
 	EXPECT_FALSE(anyCellBlinks(screen));
+}
+
+TEST(Blink, AClockWokenAtItsNextEdgeSeesTheOtherPhase)
+{
+	using std::chrono::microseconds;
+	const BlinkClock::Clock::time_point started{};
+	const BlinkClock clock(started);
+	for (const int64_t us :
+	     std::initializer_list<int64_t>{0, 1, 228571, 228572, 300000, 3'599'999'999}) {
+		SCOPED_TRACE(us);
+		const auto t = started + microseconds(us);
+		const auto edge = clock.nextEdge(t);
+		EXPECT_GT(edge, t);
+		EXPECT_NE(clock.onAt(edge), clock.onAt(t));
+		EXPECT_EQ(clock.onAt(edge - microseconds(1)), clock.onAt(t));
+	}
+}
+
+TEST(Blink, AClockLooksAtTheScreenAgainWhenItChangesOrTheModeDoes)
+{
+	Screen screen;
+	screen.cursorStart = 0x20; // hidden: nothing blinks
+	BlinkClock clock;
+	EXPECT_FALSE(clock.screenBlinks(screen));
+	screen.cell(1, 1).attr = 0x87;
+	++screen.changes;
+	EXPECT_TRUE(clock.screenBlinks(screen));
+	screen.cell(1, 1).attr = 0x07;
+	clock.forgetScreen();
+	EXPECT_FALSE(clock.screenBlinks(screen));
+	screen.cell(1, 1).attr = 0x87;
+	screen.kind = ScreenKind::Graphics; // never blinks, whatever was seen
+	EXPECT_FALSE(clock.screenBlinks(screen));
 }
 
 } // namespace

@@ -19,15 +19,14 @@ DOCUMENT=${4:?}
 
 command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux is not installed"; exit 77; }
 
+# shellcheck source-path=SCRIPTDIR source=support/tmux.sh
+source "$(dirname "$0")/support/tmux.sh"
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/placard-picture.XXXXXX")
 # Each presentation gets a tmux server of its own.
-sessions=0
-SOCKET="placard-picture-$$-0"
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+placardTmuxInit placard-picture
 cleanup() {
-	for ((p = 0; p <= sessions; p++)); do
-		tmux -L "placard-picture-$$-$p" kill-server >/dev/null 2>&1
-	done
+	placardStopTmux
 	rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -44,10 +43,7 @@ DOC_OVER_PHOTO=$WORK/document-over-photo
 
 # present ANNOUNCEMENT COLS ROWS TEXT: the pane once TEXT shows, in $WORK/pane.
 present() {
-	tmx kill-server >/dev/null 2>&1
-	sessions=$((sessions + 1))
-	SOCKET="placard-picture-$$-$sessions"
-	tmx new-session -d -s test -x "$2" -y "$3" "env -i PATH=$PATH TERM=tmux-256color PLACARD_DISPLAY=terminal $1"
+	placardTmuxSession "$2" "$3" "env -i PATH=$PATH TERM=tmux-256color PLACARD_DISPLAY=terminal $1"
 	for ((n = 0; n < 100; n++)); do
 		tmx capture-pane -p -t test >"$WORK/pane" 2>/dev/null
 		grep -qF -- "$4" "$WORK/pane" && return 0

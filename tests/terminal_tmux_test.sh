@@ -21,15 +21,14 @@ if [ ! -x "$PLAYER" ]; then
 	exit 1
 fi
 
+# shellcheck source-path=SCRIPTDIR source=support/tmux.sh
+source "$(dirname "$0")/support/tmux.sh"
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/placard-tmux.XXXXXX")
-# Each pane gets a tmux server of its own, apart from any other tmux.
-panes=0
-SOCKET="placard-test-$$-0"
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+# Each pane gets a tmux server of its own.
+placardTmuxInit placard-test
 cleanup() {
-	for ((p = 0; p <= panes; p++)); do
-		tmux -L "placard-test-$$-$p" kill-server >/dev/null 2>&1
-	done
+	placardStopTmux
 	# A pane's processes may still be ending.
 	rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
 }
@@ -120,10 +119,7 @@ expectNormalShell() {
 }
 # A fresh pane with a plain shell, cols x rows.
 newPane() {
-	tmx kill-server >/dev/null 2>&1
-	panes=$((panes + 1))
-	SOCKET="placard-test-$$-$panes"
-	tmx new-session -d -s test -x "$1" -y "$2" "env -i PATH=$PATH TERM=tmux-256color HOME=$WORK HISTFILE=/dev/null bash --norc --noprofile -i"
+	placardTmuxSession "$1" "$2" "env -i PATH=$PATH TERM=tmux-256color HOME=$WORK HISTFILE=/dev/null bash --norc --noprofile -i"
 	tmx send-keys -t test "set +o emacs +o vi; PS1='shell\$ '" Enter
 	waitFor 'shell$'
 }

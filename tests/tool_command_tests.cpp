@@ -646,7 +646,8 @@ TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
 	      std::vector<std::string>{"exe", "ann", "-o", "ann.exe"}}) {
 		const Outcome r = placard(dir, args);
 		EXPECT_EQ(r.status, 1) << args[0];
-		EXPECT_NE(r.err.find("this placard has no Windows player"), std::string::npos) << r.err;
+		EXPECT_NE(r.err.find("this build of placard has no Windows player"), std::string::npos)
+		    << r.err;
 		EXPECT_FALSE(exists("ann.exe")) << args[0];
 	}
 }

@@ -1018,9 +1018,10 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 	if (windows && !path) {
 		const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Windows);
 		if (carried.empty())
-			throw ToolError("this placard has no Windows player: it was built where mingw-w64 "
-			                "was missing (Debian's g++-mingw-w64-x86-64-posix and "
-			                "libz-mingw-w64-dev); --player PATH names a placard-player.exe");
+			throw ToolError("this build of placard has no Windows player (it was built without "
+			                "mingw-w64, Debian's g++-mingw-w64-x86-64-posix and "
+			                "libz-mingw-w64-dev, or with -DPLACARD_WINDOWS_PLAYER=OFF); "
+			                "--player PATH names a placard-player.exe");
 		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
 	}
 	const std::string file = findPlayer(path);

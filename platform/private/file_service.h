@@ -31,6 +31,14 @@ public:
 private:
 	enum class Source { None, Disk, Memory };
 
+	// The system's side (posix_file_service.cpp, win32/file_service.cpp).
+	// Opens the file on the disk; true when it is open.
+	bool openDisk(const std::string &path);
+	// One read of the open file at `offset` into `buffer`, of at most `n`
+	// bytes: how many it read, 0 at the end of the file, -1 on an error.
+	int64_t readDisk(uint8_t *buffer, uint32_t n, uint64_t offset);
+	void closeDisk();
+
 	ProgramImage image_;
 	Source source_ = Source::None;
 #ifdef _WIN32

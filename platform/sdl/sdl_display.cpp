@@ -18,7 +18,6 @@
 // scaling of relative motion by the shown size is switched off, so that a
 // hand's movement scrolls the same whatever the window's size.
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -26,6 +25,7 @@
 
 #include "platform/beep_sound.h"
 #include "platform/blink.h"
+#include "platform/button_latch.h"
 #include "platform/display_factory.h"
 #include "platform/sdl/private/key_map.h"
 #include "platform/sdl/private/screen_textures.h"
@@ -44,13 +44,6 @@ constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
 // Longest sleep of an idle poll; events and blink edges end it sooner.
 constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 constexpr int DEFAULT_REFRESH_HZ = 60;
-// A button released sooner than this many polls after its press was
-// delivered stays down until then, so that the program's next mouseState
-// sees even the quickest click (a program polls the keyboard and the mouse
-// in turn).
-constexpr uint64_t CLICK_POLLS = 2;
-constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right,
-                                                MouseButton::Middle};
 // How long the audio device stays open after its last beep has played.
 constexpr auto AUDIO_LINGER = std::chrono::milliseconds(300);
 constexpr auto LONGEST_DRAIN_AT_END = std::chrono::seconds(2);
@@ -127,18 +120,12 @@ private:
 	bool handleEvent(const SDL_Event &event, InputSink &input);
 	bool handleKey(const SDL_KeyboardEvent &key, InputSink &input);
 	bool handleButton(const SDL_MouseButtonEvent &button, InputSink &input);
-	// Delivers the releases held back for quick clicks that are now due.
-	bool deliverHeldReleases(InputSink &input);
-	void releaseButtons(InputSink &input);
 	bool hasFocus() const;
 	void toggleFullscreen();
 
 	void showFrame(const Screen &screen);
 	void updateRefreshRate();
 
-	bool blinkOn(Clock::time_point t) const;
-	Clock::time_point nextBlinkEdge(Clock::time_point t) const;
-	bool screenBlinks(const Screen &screen);
 	bool blinkPhaseMoved(const Screen &screen, Clock::time_point now);
 
 	bool openAudio();
@@ -156,23 +143,13 @@ private:
 	uint64_t shownChanges_ = 0;
 	bool repaint_ = false;
 
-	Clock::time_point started_ = Clock::now();
+	BlinkClock blink_;
 	Clock::time_point lastFrame_{};
 	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
 
 	MotionScaler motion_;
 
-	struct ButtonState {
-		bool down = false;          // as the program was told
-		bool releaseHeld = false;   // released, but not yet told
-		uint64_t pressedAtPoll = 0; // poll at which the press was delivered
-	};
-	std::array<ButtonState, 3> buttons_{};
-	uint64_t pollNumber_ = 0;
-
-	uint64_t blinkCheckedChanges_ = 0;
-	bool blinkChecked_ = false;
-	bool blinks_ = false;
+	ButtonLatch buttons_;
 
 	bool audioFailed_ = false;
 	SDL_AudioDeviceID audio_ = 0;
@@ -257,8 +234,7 @@ void SdlDisplay::start(const Screen &screen, InputSink &input)
 
 void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	pollNumber_ = info.number;
-	bool delivered = deliverHeldReleases(input);
+	bool delivered = buttons_.beginPoll(info.number, input);
 	delivered = pumpEvents(input) || delivered;
 	const Clock::time_point now = Clock::now();
 	closeDrainedAudio(now);
@@ -277,13 +253,12 @@ void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &in
 	}
 	if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
 		return;
-	if (std::any_of(buttons_.begin(), buttons_.end(),
-	                [](const ButtonState &b) { return b.releaseHeld; }))
+	if (buttons_.releaseHeld())
 		return;
 
 	Clock::time_point until = now + MAX_IDLE_WAIT;
-	if (screenBlinks(screen))
-		until = std::min(until, nextBlinkEdge(now));
+	if (blink_.screenBlinks(screen))
+		until = std::min(until, blink_.nextEdge(now));
 	if (audio_ != 0)
 		until = std::min(until, std::max(audioBusyUntil_ + AUDIO_LINGER, now));
 	waitForEvents(input, until);
@@ -335,7 +310,7 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 			repaint_ = true;
 			break;
 		case SDL_WINDOWEVENT_FOCUS_LOST:
-			releaseButtons(input);
+			buttons_.releaseAll(input);
 			break;
 		default:
 			break;
@@ -417,57 +392,11 @@ bool SdlDisplay::handleButton(const SDL_MouseButtonEvent &button, InputSink &inp
 	default:
 		return false;
 	}
-	const MouseButton which = BUTTONS[index];
 	const bool down = button.state == SDL_PRESSED;
-	ButtonState &state = buttons_[index];
-	if (down) {
-		// A click that only brings the window the focus is not the program's.
-		if (!hasFocus())
-			return false;
-		state.releaseHeld = false;
-		if (state.down)
-			return false;
-		state.down = true;
-		state.pressedAtPoll = pollNumber_;
-		input.setButton(which, true);
-		return true;
-	}
-	if (!state.down)
+	// A click that only brings the window the focus is not the program's.
+	if (down && !hasFocus())
 		return false;
-	if (pollNumber_ < state.pressedAtPoll + CLICK_POLLS) {
-		state.releaseHeld = true;
-		return false;
-	}
-	state.down = false;
-	state.releaseHeld = false;
-	input.setButton(which, false);
-	return true;
-}
-
-bool SdlDisplay::deliverHeldReleases(InputSink &input)
-{
-	bool delivered = false;
-	for (size_t i = 0; i < BUTTONS.size(); ++i) {
-		ButtonState &state = buttons_[i];
-		if (!state.releaseHeld || pollNumber_ < state.pressedAtPoll + CLICK_POLLS)
-			continue;
-		state.down = false;
-		state.releaseHeld = false;
-		input.setButton(BUTTONS[i], false);
-		delivered = true;
-	}
-	return delivered;
-}
-
-// No button stays held for the program while the window is not looking.
-void SdlDisplay::releaseButtons(InputSink &input)
-{
-	for (size_t i = 0; i < BUTTONS.size(); ++i) {
-		ButtonState &state = buttons_[i];
-		if (state.down)
-			input.setButton(BUTTONS[i], false);
-		state = ButtonState{};
-	}
+	return buttons_.change(index, down, input);
 }
 
 bool SdlDisplay::hasFocus() const
@@ -486,7 +415,7 @@ void SdlDisplay::modeChanged(const Screen &)
 {
 	motion_.reset();
 	texturesValid_ = false;
-	blinkChecked_ = false;
+	blink_.forgetScreen();
 }
 
 void SdlDisplay::updateRefreshRate()
@@ -509,7 +438,7 @@ void SdlDisplay::showFrame(const Screen &screen)
 		texturesValid_ = true;
 		texturesChanges_ = screen.changes;
 	}
-	const bool blink = blinkOn(Clock::now());
+	const bool blink = blink_.onAt(Clock::now());
 	int outputW = 0;
 	int outputH = 0;
 	SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
@@ -522,34 +451,9 @@ void SdlDisplay::showFrame(const Screen &screen)
 	repaint_ = false;
 }
 
-bool SdlDisplay::blinkOn(Clock::time_point t) const
-{
-	return blinkOnAfter(
-	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count());
-}
-
-Clock::time_point SdlDisplay::nextBlinkEdge(Clock::time_point t) const
-{
-	const auto elapsed =
-	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
-	return started_ + std::chrono::microseconds(nextBlinkEdgeUs(elapsed));
-}
-
-bool SdlDisplay::screenBlinks(const Screen &screen)
-{
-	if (screen.kind != ScreenKind::Text)
-		return false;
-	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
-		blinks_ = screenHasBlink(screen);
-		blinkChecked_ = true;
-		blinkCheckedChanges_ = screen.changes;
-	}
-	return blinks_;
-}
-
 bool SdlDisplay::blinkPhaseMoved(const Screen &screen, Clock::time_point now)
 {
-	return screenBlinks(screen) && shownOnce_ && shownBlinkOn_ != blinkOn(now);
+	return shownOnce_ && blink_.phaseMoved(screen, shownBlinkOn_, now);
 }
 
 void SdlDisplay::beep()

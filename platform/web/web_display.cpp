@@ -12,17 +12,19 @@
 // sleeps until the next animation frame has drawn it, so the canvas is drawn
 // at most once a frame and a waiting presentation draws nothing at all.
 #include "platform/web/web_display.h"
-#include "platform/blink.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/beep_sound.h"
+#include "platform/blink.h"
+#include "platform/button_latch.h"
 #include "platform/screen_image.h"
 #include "platform/web/private/key_map.h"
 
@@ -57,20 +59,20 @@ namespace {
 
 enum class HostEvent { None = 0, Key = 1, Move = 2, Button = 3, FocusLost = 4 };
 
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
 // Polls in a row that found nothing before a poll sleeps: a viewer's wait
 // makes two polls per round (key and mouse), so one whole round.
 constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
-constexpr double MAX_IDLE_WAIT_MS = 1000;
+constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 // A program that polls without waiting still lets the page have its turn
 // this often, so the page never hangs.
-constexpr double LONGEST_BUSY_MS = 100;
+constexpr auto LONGEST_BUSY = std::chrono::milliseconds(100);
+// A wait for a blink edge lasts this much longer, so that it never ends a
+// hair too early on the page's clock.
+constexpr auto BLINK_EDGE_MARGIN = std::chrono::milliseconds(1);
 constexpr int TEXT_CELL_WIDTH = 9;
-// A button released sooner than this many polls after its press was
-// delivered stays down until then, so that the program's next mouseState
-// sees even the quickest click.
-constexpr uint64_t CLICK_POLLS = 2;
-constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right,
-                                                MouseButton::Middle};
 
 class WebDisplay final : public Display {
 public:
@@ -88,19 +90,12 @@ private:
 	bool takeEvents(InputSink &input);
 	bool handleKey(std::string_view code, std::string_view key, char32_t character,
 	               unsigned modifiers, InputSink &input);
-	bool handleButton(size_t index, bool down, InputSink &input);
-	bool deliverHeldReleases(InputSink &input);
-	void releaseButtons(InputSink &input);
 
 	void present(const Screen &screen);
-	void sleep(double milliseconds);
+	void sleep(Clock::duration wait);
 
-	bool blinkOn(double now) const;
-	double nextBlinkEdge(double now) const;
-	bool screenBlinks(const Screen &screen);
-
-	double started_ = emscripten_get_now();
-	double lastYield_ = started_;
+	BlinkClock blink_;
+	Clock::time_point lastYield_ = Clock::now();
 
 	ScreenImage image_;
 	std::vector<uint8_t> rgba_;
@@ -108,17 +103,7 @@ private:
 	uint64_t imageChanges_ = 0;
 	bool imageBlinkOn_ = true;
 
-	uint64_t blinkCheckedChanges_ = 0;
-	bool blinkChecked_ = false;
-	bool blinks_ = false;
-
-	struct ButtonState {
-		bool down = false;          // as the program was told
-		bool releaseHeld = false;   // released, but not yet told
-		uint64_t pressedAtPoll = 0; // poll at which the press was delivered
-	};
-	std::array<ButtonState, 3> buttons_{};
-	uint64_t pollNumber_ = 0;
+	ButtonLatch buttons_;
 
 	int beepRate_ = 0;
 	std::vector<int16_t> beepSamples_;
@@ -134,36 +119,34 @@ void WebDisplay::start(const Screen &, InputSink &input)
 
 void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	pollNumber_ = info.number;
-	bool delivered = deliverHeldReleases(input);
+	bool delivered = buttons_.beginPoll(info.number, input);
 	delivered = takeEvents(input) || delivered;
-	const double now = emscripten_get_now();
+	const Clock::time_point now = Clock::now();
 
-	const bool phaseMoved = screenBlinks(screen) && imageBlinkOn_ != blinkOn(now);
+	const bool phaseMoved = blink_.phaseMoved(screen, imageBlinkOn_, now);
 	if (!imageValid_ || screen.changes != imageChanges_ || phaseMoved) {
 		present(screen);
 		return;
 	}
-	const bool releaseHeld = std::any_of(buttons_.begin(), buttons_.end(),
-	                                     [](const ButtonState &b) { return b.releaseHeld; });
-	if (delivered || releaseHeld || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT) {
-		if (now - lastYield_ >= LONGEST_BUSY_MS)
-			sleep(0);
+	if (delivered || buttons_.releaseHeld() || !info.waiting ||
+	    info.idlePolls < IDLE_POLLS_BEFORE_WAIT) {
+		if (now - lastYield_ >= LONGEST_BUSY)
+			sleep(Clock::duration::zero());
 		return;
 	}
-	double wait = MAX_IDLE_WAIT_MS;
-	if (screenBlinks(screen))
-		wait = std::min(wait, nextBlinkEdge(now) - now);
-	sleep(std::max(wait, 0.0));
+	Clock::time_point until = now + MAX_IDLE_WAIT;
+	if (blink_.screenBlinks(screen))
+		until = std::min(until, blink_.nextEdge(now) + BLINK_EDGE_MARGIN);
+	sleep(std::max(until - now, Clock::duration::zero()));
 	takeEvents(input);
-	if (screenBlinks(screen) && imageBlinkOn_ != blinkOn(emscripten_get_now()))
+	if (blink_.phaseMoved(screen, imageBlinkOn_, Clock::now()))
 		present(screen);
 }
 
-void WebDisplay::sleep(double milliseconds)
+void WebDisplay::sleep(Clock::duration wait)
 {
-	placard_host_wait(milliseconds);
-	lastYield_ = emscripten_get_now();
+	placard_host_wait(Milliseconds(wait).count());
+	lastYield_ = Clock::now();
 }
 
 bool WebDisplay::takeEvents(InputSink &input)
@@ -192,12 +175,13 @@ bool WebDisplay::takeEvents(InputSink &input)
 			}
 			break;
 		case HostEvent::Button:
-			if (numbers[0] >= 0 && numbers[0] < static_cast<int>(BUTTONS.size()))
-				delivered = handleButton(static_cast<size_t>(numbers[0]), numbers[1] != 0, input) ||
-				            delivered;
+			if (numbers[0] >= 0)
+				delivered =
+				    buttons_.change(static_cast<size_t>(numbers[0]), numbers[1] != 0, input) ||
+				    delivered;
 			break;
 		case HostEvent::FocusLost:
-			releaseButtons(input);
+			buttons_.releaseAll(input);
 			break;
 		}
 	}
@@ -226,58 +210,9 @@ bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t
 	return false;
 }
 
-bool WebDisplay::handleButton(size_t index, bool down, InputSink &input)
-{
-	ButtonState &state = buttons_[index];
-	if (down) {
-		state.releaseHeld = false;
-		if (state.down)
-			return false;
-		state.down = true;
-		state.pressedAtPoll = pollNumber_;
-		input.setButton(BUTTONS[index], true);
-		return true;
-	}
-	if (!state.down)
-		return false;
-	if (pollNumber_ < state.pressedAtPoll + CLICK_POLLS) {
-		state.releaseHeld = true;
-		return false;
-	}
-	state.down = false;
-	state.releaseHeld = false;
-	input.setButton(BUTTONS[index], false);
-	return true;
-}
-
-bool WebDisplay::deliverHeldReleases(InputSink &input)
-{
-	bool delivered = false;
-	for (size_t i = 0; i < BUTTONS.size(); ++i) {
-		ButtonState &state = buttons_[i];
-		if (!state.releaseHeld || pollNumber_ < state.pressedAtPoll + CLICK_POLLS)
-			continue;
-		state.down = false;
-		state.releaseHeld = false;
-		input.setButton(BUTTONS[i], false);
-		delivered = true;
-	}
-	return delivered;
-}
-
-// No button stays held for the program while the page is not looking.
-void WebDisplay::releaseButtons(InputSink &input)
-{
-	for (size_t i = 0; i < BUTTONS.size(); ++i) {
-		if (buttons_[i].down)
-			input.setButton(BUTTONS[i], false);
-		buttons_[i] = ButtonState{};
-	}
-}
-
 void WebDisplay::present(const Screen &screen)
 {
-	const bool blink = blinkOn(emscripten_get_now());
+	const bool blink = blink_.onAt(Clock::now());
 	TextRenderOptions options;
 	options.cellWidth = TEXT_CELL_WIDTH;
 	options.blinkOn = blink;
@@ -296,32 +231,7 @@ void WebDisplay::present(const Screen &screen)
 	imageChanges_ = screen.changes;
 	imageBlinkOn_ = blink;
 	placard_host_present(rgba_.data(), image_.width, image_.height);
-	lastYield_ = emscripten_get_now();
-}
-
-bool WebDisplay::blinkOn(double now) const
-{
-	return blinkOnAfter(static_cast<int64_t>((now - started_) * 1000));
-}
-
-double WebDisplay::nextBlinkEdge(double now) const
-{
-	const int64_t edgeUs = nextBlinkEdgeUs(static_cast<int64_t>((now - started_) * 1000));
-	// A millisecond after the edge, so that the wait never ends a hair too
-	// early on the page's clock.
-	return started_ + static_cast<double>(edgeUs) / 1000 + 1;
-}
-
-bool WebDisplay::screenBlinks(const Screen &screen)
-{
-	if (screen.kind != ScreenKind::Text)
-		return false;
-	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
-		blinks_ = screenHasBlink(screen);
-		blinkChecked_ = true;
-		blinkCheckedChanges_ = screen.changes;
-	}
-	return blinks_;
+	lastYield_ = Clock::now();
 }
 
 void WebDisplay::beep()

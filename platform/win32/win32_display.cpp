@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/blink.h"
+#include "platform/button_latch.h"
 #include "platform/display_factory.h"
 #include "platform/screen_image.h"
 #include "platform/view_geometry.h"
@@ -55,12 +56,6 @@ constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 2;
 constexpr auto MAX_IDLE_WAIT = std::chrono::milliseconds(1000);
 constexpr int DEFAULT_REFRESH_HZ = 60;
 constexpr int TEXT_CELL_WIDTH = 9;
-// A button released sooner than this many polls after its press was
-// delivered stays down until then, so that the program's next mouseState
-// sees even the quickest click.
-constexpr uint64_t CLICK_POLLS = 2;
-constexpr std::array<MouseButton, 3> BUTTONS = {MouseButton::Left, MouseButton::Right,
-                                                MouseButton::Middle};
 constexpr auto LONGEST_DRAIN_AT_END = std::chrono::seconds(2);
 constexpr int MIN_CLIENT_W = 320;
 constexpr int MIN_CLIENT_H = 240;
@@ -175,9 +170,6 @@ private:
 	// Sleeps until a message comes or `until`, then as pumpMessages.
 	bool waitForMessages(InputSink &input, Clock::time_point until);
 	bool deliverNoted(InputSink &input);
-	bool deliverButton(size_t index, bool down, InputSink &input);
-	bool deliverHeldReleases(InputSink &input);
-	void releaseButtons(InputSink &input);
 
 	void noteKey(const KeyAction &action, bool repeat);
 	void noteRawInput(LPARAM handle);
@@ -194,9 +186,6 @@ private:
 	const MemoryBitmap *finishedSharp(HDC dc, const ScalePlan &plan);
 	void updateRefreshRate();
 
-	bool blinkOn(Clock::time_point t) const;
-	Clock::time_point nextBlinkEdge(Clock::time_point t) const;
-	bool screenBlinks(const Screen &screen);
 	bool blinkPhaseMoved(const Screen &screen, Clock::time_point now);
 
 	Aspect aspect_ = Aspect::Monitor;
@@ -228,21 +217,11 @@ private:
 	bool shownOnce_ = false;
 	bool repaint_ = false;
 
-	Clock::time_point started_ = Clock::now();
+	BlinkClock blink_;
 	Clock::time_point lastFrame_{};
 	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
 
-	struct ButtonState {
-		bool down = false;          // as the program was told
-		bool releaseHeld = false;   // released, but not yet told
-		uint64_t pressedAtPoll = 0; // poll at which the press was delivered
-	};
-	std::array<ButtonState, 3> buttons_{};
-	uint64_t pollNumber_ = 0;
-
-	uint64_t blinkCheckedChanges_ = 0;
-	bool blinkChecked_ = false;
-	bool blinks_ = false;
+	ButtonLatch buttons_;
 
 	// The whole-multiple stage of sharp scaling, made again when the frame
 	// or its size changes.
@@ -571,8 +550,7 @@ void Win32Display::start(const Screen &screen, InputSink &input)
 
 void Win32Display::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	pollNumber_ = info.number;
-	bool delivered = deliverHeldReleases(input);
+	bool delivered = buttons_.beginPoll(info.number, input);
 	delivered = pumpMessages(input) || delivered;
 	const Clock::time_point now = Clock::now();
 	sound_.tidy(now);
@@ -591,13 +569,12 @@ void Win32Display::poll(const Screen &screen, InputSink &input, const PollInfo &
 	}
 	if (delivered || !info.waiting || info.idlePolls < IDLE_POLLS_BEFORE_WAIT)
 		return;
-	if (std::any_of(buttons_.begin(), buttons_.end(),
-	                [](const ButtonState &b) { return b.releaseHeld; }))
+	if (buttons_.releaseHeld())
 		return;
 
 	Clock::time_point until = now + MAX_IDLE_WAIT;
-	if (screenBlinks(screen))
-		until = std::min(until, nextBlinkEdge(now));
+	if (blink_.screenBlinks(screen))
+		until = std::min(until, blink_.nextEdge(now));
 	if (sound_.open())
 		until = std::min(until, std::max(sound_.busyUntil() + WaveBeep::LINGER, now));
 	waitForMessages(input, until);
@@ -654,10 +631,10 @@ bool Win32Display::deliverNoted(InputSink &input)
 			break;
 		}
 		case Noted::Kind::Button:
-			delivered = deliverButton(n.button, n.down, input) || delivered;
+			delivered = buttons_.change(n.button, n.down, input) || delivered;
 			break;
 		case Noted::Kind::ReleaseButtons:
-			releaseButtons(input);
+			buttons_.releaseAll(input);
 			break;
 		case Noted::Kind::Close:
 			input.ctrlBreakNow();
@@ -666,63 +643,13 @@ bool Win32Display::deliverNoted(InputSink &input)
 	return delivered;
 }
 
-bool Win32Display::deliverButton(size_t index, bool down, InputSink &input)
-{
-	ButtonState &state = buttons_[index];
-	if (down) {
-		state.releaseHeld = false;
-		if (state.down)
-			return false;
-		state.down = true;
-		state.pressedAtPoll = pollNumber_;
-		input.setButton(BUTTONS[index], true);
-		return true;
-	}
-	if (!state.down)
-		return false;
-	if (pollNumber_ < state.pressedAtPoll + CLICK_POLLS) {
-		state.releaseHeld = true;
-		return false;
-	}
-	state.down = false;
-	state.releaseHeld = false;
-	input.setButton(BUTTONS[index], false);
-	return true;
-}
-
-bool Win32Display::deliverHeldReleases(InputSink &input)
-{
-	bool delivered = false;
-	for (size_t i = 0; i < BUTTONS.size(); ++i) {
-		ButtonState &state = buttons_[i];
-		if (!state.releaseHeld || pollNumber_ < state.pressedAtPoll + CLICK_POLLS)
-			continue;
-		state.down = false;
-		state.releaseHeld = false;
-		input.setButton(BUTTONS[i], false);
-		delivered = true;
-	}
-	return delivered;
-}
-
-// No button stays held for the program while the window is not looking.
-void Win32Display::releaseButtons(InputSink &input)
-{
-	for (size_t i = 0; i < BUTTONS.size(); ++i) {
-		ButtonState &state = buttons_[i];
-		if (state.down)
-			input.setButton(BUTTONS[i], false);
-		state = ButtonState{};
-	}
-}
-
 void Win32Display::modeChanged(const Screen &)
 {
 	motion_.reset();
 	frameValid_ = false;
 	for (Finished &finished : finished_)
 		finished.valid = false;
-	blinkChecked_ = false;
+	blink_.forgetScreen();
 }
 
 void Win32Display::updateRefreshRate()
@@ -786,9 +713,9 @@ void Win32Display::prepareFrame(const Screen &screen, bool blink)
 void Win32Display::showFrame(const Screen &screen)
 {
 	const Clock::time_point now = Clock::now();
-	const bool blink = blinkOn(now);
+	const bool blink = blink_.onAt(now);
 	if (!frameValid_ || frameChanges_ != screen.changes ||
-	    (screenBlinks(screen) && frameBlinkOn_ != blink)) {
+	    (blink_.screenBlinks(screen) && frameBlinkOn_ != blink)) {
 		prepareFrame(screen, blink);
 		++frameVersion_;
 		frameValid_ = true;
@@ -877,34 +804,9 @@ const MemoryBitmap *Win32Display::finishedSharp(HDC dc, const ScalePlan &plan)
 	return &finished.bitmap;
 }
 
-bool Win32Display::blinkOn(Clock::time_point t) const
-{
-	return blinkOnAfter(
-	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count());
-}
-
-Clock::time_point Win32Display::nextBlinkEdge(Clock::time_point t) const
-{
-	const auto elapsed =
-	    std::chrono::duration_cast<std::chrono::microseconds>(t - started_).count();
-	return started_ + std::chrono::microseconds(nextBlinkEdgeUs(elapsed));
-}
-
-bool Win32Display::screenBlinks(const Screen &screen)
-{
-	if (screen.kind != ScreenKind::Text)
-		return false;
-	if (!blinkChecked_ || blinkCheckedChanges_ != screen.changes) {
-		blinks_ = screenHasBlink(screen);
-		blinkChecked_ = true;
-		blinkCheckedChanges_ = screen.changes;
-	}
-	return blinks_;
-}
-
 bool Win32Display::blinkPhaseMoved(const Screen &screen, Clock::time_point now)
 {
-	return screenBlinks(screen) && frameValid_ && frameBlinkOn_ != blinkOn(now);
+	return frameValid_ && blink_.phaseMoved(screen, frameBlinkOn_, now);
 }
 
 void Win32Display::beep()
