@@ -29,7 +29,14 @@ inline void storeRun(uint8_t *p, uint8_t c, size_t n)
 		using Block = uint8_t __attribute__((vector_size(16)));
 		Block block;
 		std::memset(&block, c, sizeof block);
-		for (size_t i = 0; i + 16 < n; i += 16)
+		size_t i = 0;
+		for (; i + 64 < n; i += 64) {
+			std::memcpy(p + i, &block, 16);
+			std::memcpy(p + i + 16, &block, 16);
+			std::memcpy(p + i + 32, &block, 16);
+			std::memcpy(p + i + 48, &block, 16);
+		}
+		for (; i + 16 < n; i += 16)
 			std::memcpy(p + i, &block, 16);
 		std::memcpy(p + n - 16, &block, 16);
 	} else if (n >= 8) {
