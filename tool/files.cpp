@@ -284,20 +284,34 @@ void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 	}
 }
 
+// `path` opened for reading, with its status; closed with it.
+struct FileForReading {
+	explicit FileForReading(const std::string &path)
+	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+	{
+		if (fd < 0)
+			throw ToolError(path + ": cannot open the file (" + reason() + ")");
+		if (::fstat(fd, &st) != 0) {
+			ToolError error(path + ": cannot read the file (" + reason() + ")");
+			::close(fd);
+			throw error;
+		}
+	}
+	~FileForReading() { ::close(fd); }
+	FileForReading(const FileForReading &) = delete;
+	FileForReading &operator=(const FileForReading &) = delete;
+
+	int fd;
+	struct stat st {};
+};
+
 } // namespace
 
 std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
 {
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		throw ToolError(path + ": cannot open the file (" + reason() + ")");
-	struct Closer {
-		int fd;
-		~Closer() { ::close(fd); }
-	} closer{fd};
-	struct stat st {};
-	if (::fstat(fd, &st) != 0)
-		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+	const FileForReading file(path);
+	const int fd = file.fd;
+	const struct stat &st = file.st;
 	if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
 		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
 	const auto tooLarge = [&] {
@@ -338,16 +352,9 @@ std::string readTextFile(const std::string &path, std::size_t limit)
 
 std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
 {
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		throw ToolError(path + ": cannot open the file (" + reason() + ")");
-	struct Closer {
-		int fd;
-		~Closer() { ::close(fd); }
-	} closer{fd};
-	struct stat st {};
-	if (::fstat(fd, &st) != 0)
-		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+	const FileForReading opened(path);
+	const int fd = opened.fd;
+	const struct stat &st = opened.st;
 	if (!S_ISREG(st.st_mode))
 		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
 	std::shared_ptr<MappedFile> file(new MappedFile);

@@ -319,10 +319,13 @@ for (const f of fixtures) {
 	check(`${f.name}: no find by / and no context menu`, prevented['/'] && prevented.contextmenu,
 		JSON.stringify(prevented));
 
+	// The browser enters and leaves full screen a moment after the key.
 	await page.keyboard.press('F11');
-	const full = await page.evaluate(() => document.fullscreenElement?.id ?? '');
+	const full = await page.waitForFunction(() => document.fullscreenElement?.id, {timeout: 5000})
+		.then((handle) => handle.jsonValue()).catch(() => '');
 	await page.keyboard.press('F11');
-	const windowed = await page.evaluate(() => document.fullscreenElement === null);
+	const windowed = await page.waitForFunction(() => document.fullscreenElement === null,
+		{timeout: 5000}).then(() => true).catch(() => false);
 	check(`${f.name}: F11 switches full screen on and off`, full === 'placard-stage' && windowed,
 		`${full} ${windowed}`);
 
