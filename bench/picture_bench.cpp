@@ -12,12 +12,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,12 +33,101 @@
 #include "platform/settings.h"
 #include "ratio_reporter.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #ifdef PLACARD_BENCH_WITH_TOOL
 #include "bench/synthetic_photo.h"
 #include "tool/image.h"
 #include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
 #include "tool/package_writer.h"
+#endif
+
+#ifdef __linux__
+// Every large block of this program (the kit's canvas, the Package's bytes,
+// the tight loop's frame and pairs) on its own 2 MiB-aligned mapping backed
+// by huge pages where the kernel gives them: the decoder and its baselines
+// then work on memory placed alike, and a run's figures do not depend on
+// where the pages of each buffer happen to land.
+namespace {
+
+constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
+constexpr std::size_t LARGE_BLOCK = std::size_t{256} << 10;
+constexpr uint64_t LARGE_MAGIC = 0x50434C4152474521u;
+
+struct LargeHeader {
+	uint64_t magic;
+	void *mapping;
+	std::size_t length;
+};
+
+void *allocate(std::size_t n)
+{
+	if (n >= LARGE_BLOCK) {
+		// A header page before the aligned block, and slack to align it.
+		const std::size_t body = (n + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+		const std::size_t length = body + 2 * HUGE_PAGE;
+		void *mapping =
+		    mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		if (mapping == MAP_FAILED)
+			throw std::bad_alloc();
+		const auto start = reinterpret_cast<uintptr_t>(mapping);
+		const uintptr_t block = (start + HUGE_PAGE + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+		madvise(reinterpret_cast<void *>(block), body, MADV_HUGEPAGE);
+		auto *header = reinterpret_cast<LargeHeader *>(block - sizeof(LargeHeader));
+		*header = LargeHeader{LARGE_MAGIC, mapping, length};
+		return reinterpret_cast<void *>(block);
+	}
+	if (void *p = std::malloc(n == 0 ? 1 : n))
+		return p;
+	throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void release(void *p) noexcept
+{
+	if (!p)
+		return;
+	// malloc never hands out a 2 MiB-aligned block with its header in the
+	// same place, and the page before one of ours is always mapped.
+	if ((reinterpret_cast<uintptr_t>(p) & (HUGE_PAGE - 1)) == 0) {
+		auto *header =
+		    reinterpret_cast<LargeHeader *>(static_cast<uint8_t *>(p) - sizeof(LargeHeader));
+		if (header->magic == LARGE_MAGIC) {
+			munmap(header->mapping, header->length);
+			return;
+		}
+	}
+	std::free(p);
+}
+
+} // namespace
+
+void *operator new(std::size_t n)
+{
+	return allocate(n);
+}
+void *operator new[](std::size_t n)
+{
+	return allocate(n);
+}
+void operator delete(void *p) noexcept
+{
+	release(p);
+}
+void operator delete[](void *p) noexcept
+{
+	release(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+	release(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+	release(p);
+}
 #endif
 
 namespace {
@@ -265,9 +358,9 @@ void storeRun(uint8_t *p, uint8_t c, std::size_t n)
 // into a frame of the picture's size, by the decoder's rules (a row ends once
 // its runs reach width - 1, and its last pixel then takes the last pair's
 // colour; a run of 0 paints x - 1 and x; what passes the width is cut off).
-void tightLoop(const PictureCase &c, uint8_t *frame)
+void tightLoop(const PictureCase &c, const uint8_t *package, uint8_t *frame)
 {
-	const uint8_t *p = c.package.data() + c.rowsAt;
+	const uint8_t *p = package + c.rowsAt;
 	const int width = c.width;
 	const int lastX = width - 1;
 	for (int y = 0; y < c.height; ++y) {
@@ -341,7 +434,7 @@ void drawPictureBench(benchmark::State &state, const PictureCase *c)
 	const auto bytes = std::make_shared<const std::vector<uint8_t>>(c->package);
 	placard::Machine machine(settings, *display, placard::ProgramImage{"", bytes});
 	std::vector<uint8_t> expected(c->frameBytes());
-	tightLoop(*c, expected.data());
+	tightLoop(*c, c->package.data(), expected.data());
 	bool same = true;
 	const int status = machine.run([&](placard::GraphicsKit &kit, placard::TextConsole &console) {
 		auto p = std::make_unique<placard::Presentation>(kit, console, 0);
@@ -374,12 +467,110 @@ void tightLoopBench(benchmark::State &state, const PictureCase *c)
 {
 	std::vector<uint8_t> frame(c->frameBytes());
 	for (auto _ : state) {
-		tightLoop(*c, frame.data());
+		tightLoop(*c, c->package.data(), frame.data());
 		benchmark::DoNotOptimize(frame.data());
 		benchmark::ClobberMemory();
 	}
 	setCounters(state, *c);
 	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c->pairs);
+}
+
+// drawPicture and the tight loop in turns, each timed on its own, so that
+// every spell of load on the machine falls on both alike. Each side turns
+// over SPREAD copies of its memory (the decoder: machines with their own
+// canvas and Package bytes; the tight loop: frames and copies of the
+// pairs), so that neither gains or loses by where the pages of one buffer
+// happen to lie. The counter "ratio" is the decoder's time over the tight
+// loop's.
+void pairedBench(benchmark::State &state, const PictureCase *c)
+{
+	constexpr std::size_t SPREAD = 16;
+	using Clock = std::chrono::steady_clock;
+	struct Decoder {
+		std::unique_ptr<placard::Display> display;
+		std::unique_ptr<placard::Machine> machine;
+		placard::GraphicsKit *kit = nullptr;
+		std::unique_ptr<placard::Presentation> presentation;
+	};
+	std::vector<Decoder> decoders(SPREAD);
+	std::vector<std::vector<uint8_t>> packages(SPREAD, c->package);
+	std::vector<std::vector<uint8_t>> frames(SPREAD, std::vector<uint8_t>(c->frameBytes()));
+	Clock::duration drawTime{};
+	Clock::duration tightTime{};
+	bool same = true;
+	int status = 0;
+	std::string error;
+
+	const auto measure = [&] {
+		std::size_t turn = 0;
+		for (auto _ : state) {
+			Decoder &d = decoders[turn % SPREAD];
+			placard::Presentation &p = *d.presentation;
+			uint8_t *frame = frames[turn % SPREAD].data();
+			p.stream.open(p.packageOffset);
+			p.stream.readDirectByte(p.modeCode);
+			d.kit->setMode(p.modeCode);
+			readPictureHeader(p);
+			const auto draw = [&] {
+				const Clock::time_point start = Clock::now();
+				placard::drawPicture(p);
+				drawTime += Clock::now() - start;
+			};
+			const auto tight = [&] {
+				const Clock::time_point start = Clock::now();
+				tightLoop(*c, packages[turn % SPREAD].data(), frame);
+				benchmark::DoNotOptimize(frame);
+				benchmark::ClobberMemory();
+				tightTime += Clock::now() - start;
+			};
+			if (turn % 2 == 0) {
+				draw();
+				tight();
+			} else {
+				tight();
+				draw();
+			}
+			p.stream.close();
+			same = same && d.machine->screen().pixels == frames[turn % SPREAD];
+			++turn;
+		}
+	};
+	// The machines run one inside the other, so that all their kits are
+	// there at once.
+	std::function<void(std::size_t)> start = [&](std::size_t i) {
+		if (i == SPREAD) {
+			measure();
+			return;
+		}
+		placard::Settings settings;
+		settings.display = placard::DisplayKind::Headless;
+		Decoder &d = decoders[i];
+		d.display = placard::makeHeadlessDisplay(settings, error);
+		if (!d.display)
+			return;
+		const auto bytes = std::make_shared<const std::vector<uint8_t>>(c->package);
+		d.machine = std::make_unique<placard::Machine>(settings, *d.display,
+		                                               placard::ProgramImage{"", bytes});
+		const int ended =
+		    d.machine->run([&](placard::GraphicsKit &kit, placard::TextConsole &console) {
+			    d.kit = &kit;
+			    d.presentation = std::make_unique<placard::Presentation>(kit, console, 0);
+			    start(i + 1);
+			    d.presentation.reset();
+		    });
+		status = status != 0 ? status : ended;
+	};
+	start(0);
+	if (!error.empty())
+		state.SkipWithError(error.c_str());
+	else if (status != 0)
+		state.SkipWithError(
+		    ("the presentation ended with status " + std::to_string(status)).c_str());
+	else if (!same)
+		state.SkipWithError("drawPicture and the tight loop drew different frames");
+	else if (tightTime.count() > 0)
+		state.counters["ratio"] =
+		    static_cast<double>(drawTime.count()) / static_cast<double>(tightTime.count());
 }
 
 template <bool WIDE>
@@ -400,6 +591,33 @@ void frameCopyBench(benchmark::State &state, const PictureCase *c)
 	}
 	setCounters(state, *c);
 }
+
+// Keeps, beside the times, the median of each paired benchmark's ratio.
+class PairedReporter : public placard::bench::RatioReporter {
+public:
+	void ReportRuns(const std::vector<Run> &runs) override
+	{
+		for (const Run &run : runs) {
+			const auto it = run.counters.find("ratio");
+			if (run.error_occurred || it == run.counters.end())
+				continue;
+			const std::string &name = run.run_name.function_name;
+			if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+				ratios_[name] = it->second.value;
+			else if (run.run_type == Run::RT_Iteration && !ratios_.count(name))
+				ratios_[name] = it->second.value;
+		}
+		RatioReporter::ReportRuns(runs);
+	}
+	double ratio(const std::string &name) const
+	{
+		const auto it = ratios_.find(name);
+		return it == ratios_.end() ? 0.0 : it->second;
+	}
+
+private:
+	std::map<std::string, double> ratios_;
+};
 
 } // namespace
 
@@ -439,13 +657,15 @@ int main(int argc, char **argv)
 		    ->Unit(benchmark::kMicrosecond);
 		benchmark::RegisterBenchmark(("tightLoop/" + c.name).c_str(), tightLoopBench, p)
 		    ->Unit(benchmark::kMicrosecond);
+		benchmark::RegisterBenchmark(("paired/" + c.name).c_str(), pairedBench, p)
+		    ->Unit(benchmark::kMicrosecond);
 		benchmark::RegisterBenchmark(("copyWideStores/" + c.name).c_str(), frameCopyBench<true>, p)
 		    ->Unit(benchmark::kMicrosecond);
 		benchmark::RegisterBenchmark(("copyGlibcMemcpy/" + c.name).c_str(), frameCopyBench<false>,
 		                             p)
 		    ->Unit(benchmark::kMicrosecond);
 	}
-	placard::bench::RatioReporter reporter;
+	PairedReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 
@@ -462,7 +682,8 @@ int main(int argc, char **argv)
 		std::printf("%s: %d x %d, %lld pairs, %lld of them runs of 1\n", c.name.c_str(), c.width,
 		            c.height, c.pairs, c.singles);
 		std::printf("  drawPicture / tight loop ratio, %s: %.2f\n", c.name.c_str(),
-		            ratio(draw, tight));
+		            reporter.ratio("paired/" + c.name));
+		std::printf("  (medians of the two benchmarks apart: %.2f)\n", ratio(draw, tight));
 		std::printf("  drawPicture / frame copy (wide stores) ratio, %s: %.1f\n", c.name.c_str(),
 		            ratio(draw, wide));
 		std::printf("  drawPicture / frame copy (glibc memcpy) ratio, %s: %.1f\n", c.name.c_str(),
