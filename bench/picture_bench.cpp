@@ -511,6 +511,9 @@ void pairedBench(benchmark::State &state, const PictureCase *c)
 			p.stream.readDirectByte(p.modeCode);
 			d.kit->setMode(p.modeCode);
 			readPictureHeader(p);
+			// The frame cleared as setMode clears the canvas, so that both
+			// start from memory just written.
+			std::memset(frame, 0, c->frameBytes());
 			const auto draw = [&] {
 				const Clock::time_point start = Clock::now();
 				placard::drawPicture(p);
