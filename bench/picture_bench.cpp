@@ -31,6 +31,7 @@
 #include "platform/display_factory.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
+#include "platform/soft_kit.h"
 #include "ratio_reporter.h"
 
 #ifdef __linux__
@@ -332,28 +333,6 @@ void makeCases()
 		countPairs(c);
 }
 
-// n (at least 1) bytes of colour c from p: overlapping word stores for
-// short runs, memset for long ones, as the software kit fills a run.
-void storeRun(uint8_t *p, uint8_t c, std::size_t n)
-{
-	if (n > 64) {
-		std::memset(p, c, n);
-	} else if (n >= 8) {
-		const uint64_t word = 0x0101010101010101u * c;
-		for (std::size_t i = 0; i + 8 < n; i += 8)
-			std::memcpy(p + i, &word, 8);
-		std::memcpy(p + n - 8, &word, 8);
-	} else if (n >= 4) {
-		const uint32_t word = 0x01010101u * c;
-		std::memcpy(p, &word, 4);
-		std::memcpy(p + n - 4, &word, 4);
-	} else {
-		p[0] = c;
-		p[n / 2] = c;
-		p[n - 1] = c;
-	}
-}
-
 // (a) The format's limit: the rows decoded straight from the bytes in memory
 // into a frame of the picture's size, by the decoder's rules (a row ends once
 // its runs reach width - 1, and its last pixel then takes the last pair's
@@ -378,7 +357,8 @@ void tightLoop(const PictureCase &c, const uint8_t *package, uint8_t *frame)
 				const int from = std::max(run == 0 ? x - 1 : x, 0);
 				const int to = std::min(x + run - 1, lastX);
 				if (from <= to)
-					storeRun(row + from, colour, static_cast<std::size_t>(to - from + 1));
+					placard::kit_detail::storeRun(row + from, colour,
+					                              static_cast<std::size_t>(to - from + 1));
 			}
 			x += run;
 		} while (x < lastX);
