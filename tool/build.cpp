@@ -464,6 +464,11 @@ void checkOptions(const BuildOptions &o)
 		throw UsageError("--package-only writes no player; --windows does not apply");
 	if (o.windows && o.html)
 		throw UsageError("--windows and --html each choose what is written; give one");
+	if (o.dos && o.packageOnly)
+		throw UsageError("--package-only writes no player; --dos does not apply");
+	if (o.dos && (o.html || o.windows))
+		throw UsageError(std::string("--dos and ") + (o.html ? "--html" : "--windows") +
+		                 " each choose what is written; give one");
 }
 
 // The options with the announcement.json of --from DIR behind them.
@@ -524,9 +529,9 @@ Player loadPlayer(const BuildOptions &o)
 	}
 	if (o.packageOnly)
 		return player;
-	player.bytes = readPlayer(o.player, o.windows);
+	player.bytes = o.dos ? readDosPlayer(o.player) : readPlayer(o.player, o.windows);
 	player.packageOffset = static_cast<uint32_t>(player.bytes.size());
-	if (o.player || !o.windows)
+	if (o.player || !(o.windows || o.dos))
 		player.path = findPlayer(o.player);
 	return player;
 }
@@ -1037,16 +1042,55 @@ void checkWindowsName(const std::string &output, const WarningSink &warn)
 		warn(output + ": Windows runs a program only from a name that ends in .exe");
 }
 
+std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path)
+{
+	if (path)
+		return readPlayer(path, false);
+	const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Dos);
+	if (carried.empty())
+		throw ToolError("this build of placard has no DOS player (it was built without "
+		                "g++ -m16's headers, Debian's g++-multilib, or with "
+		                "-DPLACARD_DOS_PLAYER=OFF); --player PATH names a placard-player.exe "
+		                "for DOS");
+	return stampedPlayer({carried.begin(), carried.end()}, "the DOS player");
+}
+
+void checkDosName(const std::string &output, const WarningSink &warn)
+{
+	// DOS's short names: up to 8 characters, a dot and the extension, of
+	// letters, digits and a few signs; and it runs an .EXE by that
+	// extension only.
+	const std::string name = fs::path(output).filename().string();
+	const auto valid = [](const std::string &part) {
+		return std::all_of(part.begin(), part.end(), [](unsigned char c) {
+			return std::isalnum(c) ||
+			       std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) !=
+			           std::string_view::npos;
+		});
+	};
+	const size_t dot = name.find('.');
+	const std::string stem = name.substr(0, dot);
+	std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+	std::transform(extension.begin(), extension.end(), extension.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (stem.empty() || stem.size() > 8 || !valid(stem) || extension != "exe")
+		warn(output + ": DOS runs a program only from a short name of at most 8 letters, digits or "
+		              "signs with the extension .EXE, such as HELLO.EXE");
+}
+
 void runBuild(const BuildOptions &options, const WarningSink &warn)
 {
 	const BuildResult r = buildAnnouncement(options, warn);
 	if (options.windows)
 		checkWindowsName(options.output, warn);
+	if (options.dos)
+		checkDosName(options.output, warn);
 	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
 	                    options.force, r.inputs);
 	const char *what = options.html          ? "web page"
 	                   : options.packageOnly ? "Package"
 	                   : options.windows     ? "Windows announcement"
+	                   : options.dos         ? "DOS announcement"
 	                                         : "announcement";
 	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(), what,
 	            r.file.size(), r.mode, r.width, r.height,

@@ -59,6 +59,7 @@ struct BuildOptions {
 	std::optional<std::string> from; // a folder that `placard unpack` wrote
 	std::optional<std::string> player;
 	bool windows = false; // behind the Windows player that placard carries
+	bool dos = false;     // behind the DOS player that placard carries
 };
 
 struct BuildResult {
@@ -91,5 +92,13 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 // Warns when a Windows announcement's name does not end in .exe, the only
 // names that Windows runs.
 void checkWindowsName(const std::string &output, const WarningSink &warn);
+
+// `path` when given, else the DOS player that this placard carries.
+// Throws ToolError.
+std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path);
+
+// Warns when a DOS announcement's name is not a DOS 8.3 name ending in
+// .EXE, the only names under which DOS runs it.
+void checkDosName(const std::string &output, const WarningSink &warn);
 
 } // namespace placard

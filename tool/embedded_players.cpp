@@ -9,6 +9,8 @@ extern const unsigned char PLACARD_WEB_PLAYER[];
 extern const std::size_t PLACARD_WEB_PLAYER_SIZE;
 extern const unsigned char PLACARD_WINDOWS_PLAYER[];
 extern const std::size_t PLACARD_WINDOWS_PLAYER_SIZE;
+extern const unsigned char PLACARD_DOS_PLAYER[];
+extern const std::size_t PLACARD_DOS_PLAYER_SIZE;
 
 namespace placard {
 
@@ -21,6 +23,9 @@ std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target)
 	case PlayerTarget::Windows:
 		return {reinterpret_cast<const std::uint8_t *>(PLACARD_WINDOWS_PLAYER),
 		        PLACARD_WINDOWS_PLAYER_SIZE};
+	case PlayerTarget::Dos:
+		return {reinterpret_cast<const std::uint8_t *>(PLACARD_DOS_PLAYER),
+		        PLACARD_DOS_PLAYER_SIZE};
 	}
 	return {};
 }

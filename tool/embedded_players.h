@@ -7,10 +7,11 @@
 
 namespace placard {
 
-enum class PlayerTarget { Web, Windows };
+enum class PlayerTarget { Web, Windows, Dos };
 
 // The player's bytes; empty when this build of the tool has none. Windows:
-// the stamped placard-player.exe. Web: the
+// the stamped placard-player.exe. DOS: the MZ placard-player.exe, which
+// carries its own length. Web: the
 // page template that `placard html` fills (platform/web/page.html with the
 // player's script in it).
 std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target);

@@ -1,4 +1,5 @@
-// `placard exe`: an announcement made again for Windows. The Package is
+// `placard exe` and `placard dos`: an announcement made again for Windows
+// or DOS. The Package is
 // taken as it is, byte for byte, so that the Windows announcement presents
 // exactly what the one it came from did.
 #include "tool/exe.h"
@@ -21,17 +22,22 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 	if (file.offset >= file.bytes.size())
 		throw ToolError(options.input + ": no Package in it (it ends at byte " +
 		                std::to_string(file.offset) + ")");
-	std::vector<uint8_t> bytes = readPlayer(options.player, true);
+	std::vector<uint8_t> bytes =
+	    options.dos ? readDosPlayer(options.player) : readPlayer(options.player, true);
 	const size_t playerSize = bytes.size();
 	std::vector<std::string> inputs = {options.input};
 	if (options.player)
 		inputs.push_back(*options.player);
 	checkOutput(options.output, options.force, inputs);
-	checkWindowsName(options.output, warn);
+	if (options.dos)
+		checkDosName(options.output, warn);
+	else
+		checkWindowsName(options.output, warn);
 	bytes.insert(bytes.end(), file.bytes.begin() + file.offset, file.bytes.end());
 	writeFileAtomically(options.output, bytes, true, options.force, inputs);
-	std::printf("%s: Windows announcement of %zu bytes: the player's %zu and the Package's %zu\n",
-	            options.output.c_str(), bytes.size(), playerSize, bytes.size() - playerSize);
+	std::printf("%s: %s announcement of %zu bytes: the player's %zu and the Package's %zu\n",
+	            options.output.c_str(), options.dos ? "DOS" : "Windows", bytes.size(), playerSize,
+	            bytes.size() - playerSize);
 }
 
 } // namespace placard

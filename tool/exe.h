@@ -1,5 +1,5 @@
-// `placard exe`: the Package of an announcement (or a bare Package) put
-// behind the Windows player, as an announcement for Windows.
+// `placard exe` and `placard dos`: the Package of an announcement (or a
+// bare Package) put behind the Windows or the DOS player.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct ExeOptions {
 	std::optional<uint32_t> offset; // where the Package begins in `input`
 	std::optional<std::string> player;
 	bool force = false;
+	bool dos = false; // behind the DOS player instead (`placard dos`)
 };
 
 // Writes the output; throws ToolError.

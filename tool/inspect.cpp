@@ -147,12 +147,21 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 namespace {
 
 // The system that an announcement's player is for, by its file's magic
-// number: a Windows program starts with "MZ", a Linux one is ELF.
+// number: a Windows program starts with "MZ" and has a "PE" header where
+// the word at 3Ch points, a DOS program is "MZ" alone, a Linux one is ELF.
 const char *playerSystem(const LoadedPackage &file)
 {
 	const std::span<const uint8_t> b = file.bytes;
-	if (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z')
-		return "windows";
+	if (b.size() >= 2 && b[0] == 'M' && b[1] == 'Z') {
+		const size_t end = std::min<size_t>(b.size(), file.offset);
+		if (end >= 0x40) {
+			const size_t pe = b[0x3C] | b[0x3D] << 8 | b[0x3E] << 16 | size_t{b[0x3F]} << 24;
+			if (pe <= end - 4 && b[pe] == 'P' && b[pe + 1] == 'E' && b[pe + 2] == 0 &&
+			    b[pe + 3] == 0)
+				return "windows";
+		}
+		return "dos";
+	}
 	if (b.size() >= 4 && b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F')
 		return "linux";
 	return "unknown";
@@ -166,6 +175,7 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 	out << file.path << ": ";
 	if (file.announcement)
 		out << (std::string_view(playerSystem(file)) == "windows" ? "announcement for Windows"
+		        : std::string_view(playerSystem(file)) == "dos"   ? "announcement for DOS"
 		                                                          : "announcement")
 		    << ": a player of " << file.offset << " bytes and a Package of " << info.size
 		    << " bytes at offset " << file.offset << "\n";

@@ -185,6 +185,9 @@ int runTool(int argc, char **argv)
 	buildCmd->add_flag("--windows", build.windows,
 	                   "An announcement for Windows: the Package behind the Windows player "
 	                   "(name it NAME.exe)");
+	buildCmd->add_flag("--dos", build.dos,
+	                   "An announcement for DOS: the Package behind the DOS player "
+	                   "(name it NAME.EXE, at most 8 characters before the dot)");
 
 	ExeOptions exe;
 	CLI::App *exeCmd = app.add_subcommand(
@@ -202,6 +205,24 @@ int runTool(int argc, char **argv)
 	                 "The Windows player to use instead of the one placard carries")
 	    ->type_name("PATH");
 	exeCmd->add_flag("--force", exe.force, "Replace an existing output file");
+
+	ExeOptions dos;
+	dos.dos = true;
+	CLI::App *dosCmd = app.add_subcommand(
+	    "dos", "Make an announcement for DOS from an announcement or a bare Package");
+	dosCmd->add_option("ANNOUNCEMENT", dos.input, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	dosCmd->add_option("-o,--output", dos.output, "The .EXE to write")
+	    ->required()
+	    ->type_name("OUT");
+	dosCmd->add_option("--offset", dos.offset, "Read the Package from this byte of ANNOUNCEMENT")
+	    ->type_name("N");
+	dosCmd
+	    ->add_option("--player", dos.player,
+	                 "The DOS player to use instead of the one placard carries")
+	    ->type_name("PATH");
+	dosCmd->add_flag("--force", dos.force, "Replace an existing output file");
 
 	bool json = false, check = false;
 	std::string infoFile;
@@ -317,6 +338,8 @@ int runTool(int argc, char **argv)
 			runBuild(build, warn);
 		} else if (*exeCmd) {
 			runExe(exe, warn);
+		} else if (*dosCmd) {
+			runExe(dos, warn);
 		} else if (*infoCmd) {
 			const LoadedPackage file = loadPackageFile(infoFile, infoOffset);
 			const PackageInfo info = inspectPackage(file);

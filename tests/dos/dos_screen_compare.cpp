@@ -1,5 +1,5 @@
 // Compares a screen that the DOS player showed under DOSBox (a dump of the
-// test helper tests/support/dos_dump.asm) with the Linux player's headless
+// test helper tests/dos/dos_dump.asm) with the Linux player's headless
 // snapshot (.screen) of the same moment: graphics as the colour of every
 // pixel, text as every cell and the cursor.
 //
@@ -157,6 +157,12 @@ int main(int argc, char **argv)
 	std::FILE *ppm = argc > 3 ? std::fopen(argv[3], "wb") : nullptr;
 	if (ppm)
 		std::fprintf(ppm, "P6 %d %d 255\n", width, height);
+	// An EGA's attribute registers cannot be read back, and it has no DAC:
+	// there the pixel values themselves are compared with the snapshot's
+	// colour indices, and the picture shows the EGA's default colours.
+	bool readable = false;
+	for (size_t i = 0; i < 16; ++i)
+		readable = readable || d.bytes[ATTRIBUTES + i] != 0;
 	long differ = 0;
 	for (int y = 0; y < height; ++y)
 		for (int x = 0; x < width; ++x) {
@@ -165,14 +171,18 @@ int main(int argc, char **argv)
 			// which names the DAC entry.
 			const int entry =
 			    colors < 256 ? d.bytes[ATTRIBUTES + static_cast<size_t>(value)] : value;
-			const std::array<uint8_t, 3> dos = d.dac(entry);
 			const uint8_t index = body[768 + static_cast<size_t>(y) * static_cast<size_t>(width) +
 			                           static_cast<size_t>(x)];
 			const uint8_t *linux = body + 3 * index;
+			const std::array<uint8_t, 3> dos =
+			    readable ? d.dac(entry)
+			             : std::array<uint8_t, 3>{body[3 * value], body[3 * value + 1],
+			                                      body[3 * value + 2]};
 			if (ppm)
 				for (const uint8_t c : dos)
 					std::fputc(c << 2 | c >> 4, ppm);
-			if (dos[0] != linux[0] || dos[1] != linux[1] || dos[2] != linux[2]) {
+			if (readable ? dos[0] != linux[0] || dos[1] != linux[1] || dos[2] != linux[2]
+			             : value != index) {
 				if (differ < 5)
 					std::printf(
 					    "pixel (%d, %d): DOS value %d (%d, %d, %d), Linux index %d (%d, %d, %d)\n",

@@ -46,6 +46,7 @@ attributes:	times 17 db 0
 dac:	times 768 db 0
 modeInfo:	times 256 db 0
 bankStep:	dw 1
+vga:	db 0
 keys:	times MAX_KEYS dw 0
 
 int16:
@@ -172,6 +173,7 @@ dump:
 	in al, dx
 	shr al, 3
 	and al, 1
+	and al, [vga] ; an EGA has no chain 4, nor readable registers
 	mov [hChain], al
 	dec dx
 	mov al, bl
@@ -248,14 +250,23 @@ dump:
 	call writeHalf
 	jmp .close
 .graphics:
-	; the graphics controller's read mode 0 and read map, kept to restore
+	; the graphics controller's read mode 0 and read map, kept to restore;
+	; an EGA's registers cannot be read, and its player keeps them at 0
 	mov dx, 3CEh
+	xor ax, ax
+	cmp byte [vga], 1
+	jne .noIndex
 	in al, dx
+.noIndex:
 	push ax
 	mov al, 5
 	out dx, al
 	inc dx
+	xor ax, ax
+	cmp byte [vga], 1
+	jne .noMode
 	in al, dx
+.noMode:
 	push ax
 	and al, 0F7h
 	out dx, al
@@ -263,7 +274,11 @@ dump:
 	mov al, 4
 	out dx, al
 	inc dx
+	xor ax, ax
+	cmp byte [vga], 1
+	jne .noMap
 	in al, dx
+.noMap:
 	push ax
 	; the VESA bank, kept likewise
 	mov ax, 4F05h
@@ -351,6 +366,12 @@ writeHalf:
 residentEnd:
 
 install:
+	mov ax, 1A00h
+	int 10h
+	cmp al, 1Ah
+	jne .keys
+	mov byte [vga], 1
+.keys:
 	mov ax, 3D00h
 	mov dx, keysName
 	int 21h
