@@ -2,15 +2,11 @@
 // screen) as a 4:3 PC monitor showed it, reads the keyboard and the mouse,
 // sounds the beep, and sleeps on its events while the program waits.
 //
-// Time. The program waits in polling loops without pause. When the machine
-// reports that the program plainly waits (nothing queued, no key taken since
-// the last redraw) and a run of polls found nothing, a poll blocks in
-// SDL_WaitEventTimeout until the next event, the next blink edge of text
-// mode, or at most MAX_IDLE_WAIT; so a presentation waiting for a key costs
-// no CPU. A poll that finds the screen changed shows it, but no sooner than
-// one display refresh after the last frame: the program waits for its
-// frame, so a held mouse button scrolls one line per frame and a picture is
-// seen to build up only as fast as it is drawn.
+// Time. The frames and the sleeps follow the shared FramePacer: a changed
+// screen is shown no sooner than one display refresh after the last frame,
+// so a held mouse button scrolls one line per frame and a picture is seen to
+// build up only as fast as it is drawn; a poll of a waiting program blocks
+// in SDL_WaitEventTimeout, so a presentation waiting for a key costs no CPU.
 //
 // Mouse. No pointer is shown. While the window has the focus SDL's relative
 // mode delivers motion, which reaches the machine in pixels of the current
@@ -24,9 +20,8 @@
 #include <system_error>
 
 #include "display/beep_sound.h"
-#include "display/blink.h"
-#include "display/button_latch.h"
 #include "display/display_factory.h"
+#include "display/frame_pacer.h"
 #include "display/idle_wait.h"
 #include "display/sdl/private/key_map.h"
 #include "display/sdl/private/screen_textures.h"
@@ -78,7 +73,7 @@ bool rasterisesOnTheCpu(SDL_Renderer *renderer)
 	return false;
 }
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public Display, private FramePacer::Steps {
 public:
 	explicit SdlDisplay(const Settings &settings) : aspect_(settings.aspect), scale_(settings.scale)
 	{
@@ -98,20 +93,19 @@ public:
 	const char *name() const override { return displayKindName(DisplayKind::Sdl); }
 
 private:
-	// Handles every waiting event; true when input went to the program.
-	bool pumpEvents(InputSink &input);
-	// Sleeps until an event comes or `until`, then handles what came.
-	bool waitForEvents(InputSink &input, Clock::time_point until);
+	// The pacer's steps.
+	bool pumpEvents(InputSink &input) override;
+	void waitForEvents(InputSink &input, Clock::time_point until) override;
+	void presentFrame(const Screen &screen, bool blinkOn) override;
+	Clock::time_point tidy(Clock::time_point now) override;
+
 	bool handleEvent(const SDL_Event &event, InputSink &input);
 	bool handleKey(const SDL_KeyboardEvent &key, InputSink &input);
 	bool handleButton(const SDL_MouseButtonEvent &button, InputSink &input);
 	bool hasFocus() const;
 	void toggleFullscreen();
 
-	void showFrame(const Screen &screen);
 	void updateRefreshRate();
-
-	bool blinkPhaseMoved(const Screen &screen, Clock::time_point now);
 
 	bool openAudio();
 	void closeDrainedAudio(Clock::time_point now);
@@ -123,18 +117,9 @@ private:
 	std::unique_ptr<ScreenTextures> textures_;
 	bool texturesValid_ = false;
 	uint64_t texturesChanges_ = 0;
-	bool shownBlinkOn_ = true;
-	bool shownOnce_ = false;
-	uint64_t shownChanges_ = 0;
-	bool repaint_ = false;
 
-	BlinkClock blink_;
-	Clock::time_point lastFrame_{};
-	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
-
+	FramePacer pacer_;
 	MotionScaler motion_;
-
-	ButtonLatch buttons_;
 
 	bool audioFailed_ = false;
 	SDL_AudioDeviceID audio_ = 0;
@@ -214,39 +199,18 @@ void SdlDisplay::start(const Screen &screen, InputSink &input)
 	SDL_SetRelativeMouseMode(SDL_TRUE);
 	modeChanged(screen);
 	pumpEvents(input);
-	showFrame(screen);
+	pacer_.showFrame(*this, screen);
 }
 
 void SdlDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	bool delivered = buttons_.beginPoll(info.number, input);
-	delivered = pumpEvents(input) || delivered;
-	const Clock::time_point now = Clock::now();
+	pacer_.poll(*this, screen, input, info);
+}
+
+Clock::time_point SdlDisplay::tidy(Clock::time_point now)
+{
 	closeDrainedAudio(now);
-
-	if (!shownOnce_ || screen.changes != shownChanges_) {
-		// The pass that changed the screen waits for the frame that shows it.
-		const Clock::time_point frameAt = lastFrame_ + frameInterval_;
-		while (Clock::now() < frameAt)
-			waitForEvents(input, frameAt);
-		showFrame(screen);
-		return;
-	}
-	if (repaint_ || blinkPhaseMoved(screen, now)) {
-		showFrame(screen);
-		return;
-	}
-	if (!pollMaySleep(info, delivered) || buttons_.releaseHeld())
-		return;
-
-	Clock::time_point until = now + MAX_IDLE_WAIT;
-	if (blink_.screenBlinks(screen))
-		until = std::min(until, blink_.nextEdge(now));
-	if (audio_ != 0)
-		until = std::min(until, std::max(audioBusyUntil_ + AUDIO_LINGER, now));
-	waitForEvents(input, until);
-	if (repaint_ || blinkPhaseMoved(screen, Clock::now()))
-		showFrame(screen);
+	return audio_ != 0 ? audioBusyUntil_ + AUDIO_LINGER : Clock::time_point::max();
 }
 
 bool SdlDisplay::pumpEvents(InputSink &input)
@@ -258,16 +222,18 @@ bool SdlDisplay::pumpEvents(InputSink &input)
 	return delivered;
 }
 
-bool SdlDisplay::waitForEvents(InputSink &input, Clock::time_point until)
+void SdlDisplay::waitForEvents(InputSink &input, Clock::time_point until)
 {
 	const int timeout = millisecondsUntil(until);
-	if (timeout <= 0)
-		return pumpEvents(input);
+	if (timeout <= 0) {
+		pumpEvents(input);
+		return;
+	}
 	SDL_Event event;
 	if (SDL_WaitEventTimeout(&event, timeout) == 0)
-		return false;
-	const bool delivered = handleEvent(event, input);
-	return pumpEvents(input) || delivered;
+		return;
+	handleEvent(event, input);
+	pumpEvents(input);
 }
 
 bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
@@ -285,15 +251,15 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 		case SDL_WINDOWEVENT_DISPLAY_CHANGED:
 			updateRefreshRate();
-			repaint_ = true;
+			pacer_.repaintNeeded();
 			break;
 		case SDL_WINDOWEVENT_EXPOSED:
 		case SDL_WINDOWEVENT_SHOWN:
 		case SDL_WINDOWEVENT_RESTORED:
-			repaint_ = true;
+			pacer_.repaintNeeded();
 			break;
 		case SDL_WINDOWEVENT_FOCUS_LOST:
-			buttons_.releaseAll(input);
+			pacer_.buttons().releaseAll(input);
 			break;
 		default:
 			break;
@@ -301,11 +267,11 @@ bool SdlDisplay::handleEvent(const SDL_Event &event, InputSink &input)
 		return false;
 	case SDL_RENDER_TARGETS_RESET:
 		textures_->targetsLost();
-		repaint_ = true;
+		pacer_.repaintNeeded();
 		return false;
 	case SDL_RENDER_DEVICE_RESET:
 		textures_->texturesLost();
-		repaint_ = true;
+		pacer_.repaintNeeded();
 		return false;
 	case SDL_KEYDOWN:
 		return handleKey(event.key, input);
@@ -366,7 +332,7 @@ bool SdlDisplay::handleButton(const SDL_MouseButtonEvent &button, InputSink &inp
 	// A click that only brings the window the focus is not the program's.
 	if (down && !hasFocus())
 		return false;
-	return buttons_.change(index, down, input);
+	return pacer_.buttons().change(index, down, input);
 }
 
 bool SdlDisplay::hasFocus() const
@@ -378,14 +344,14 @@ void SdlDisplay::toggleFullscreen()
 {
 	const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 	SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-	repaint_ = true;
+	pacer_.repaintNeeded();
 }
 
 void SdlDisplay::modeChanged(const Screen &)
 {
 	motion_.reset();
 	texturesValid_ = false;
-	blink_.forgetScreen();
+	pacer_.modeChanged();
 }
 
 void SdlDisplay::updateRefreshRate()
@@ -395,11 +361,11 @@ void SdlDisplay::updateRefreshRate()
 	const int index = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
 	if (SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) == 0 && mode.refresh_rate > 0)
 		hz = mode.refresh_rate;
-	frameInterval_ =
-	    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+	pacer_.setFrameInterval(
+	    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz)));
 }
 
-void SdlDisplay::showFrame(const Screen &screen)
+void SdlDisplay::presentFrame(const Screen &screen, bool blinkOn)
 {
 	// The textures follow the screen's changes; a blink edge alone only
 	// picks the other phase's texture (see ScreenTextures).
@@ -408,22 +374,11 @@ void SdlDisplay::showFrame(const Screen &screen)
 		texturesValid_ = true;
 		texturesChanges_ = screen.changes;
 	}
-	const bool blink = blink_.onAt(Clock::now());
 	int outputW = 0;
 	int outputH = 0;
 	SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-	textures_->draw(screen, blink, outputW, outputH, aspect_, scale_);
+	textures_->draw(screen, blinkOn, outputW, outputH, aspect_, scale_);
 	SDL_RenderPresent(renderer_);
-	shownBlinkOn_ = blink;
-	lastFrame_ = Clock::now();
-	shownOnce_ = true;
-	shownChanges_ = screen.changes;
-	repaint_ = false;
-}
-
-bool SdlDisplay::blinkPhaseMoved(const Screen &screen, Clock::time_point now)
-{
-	return shownOnce_ && blink_.phaseMoved(screen, shownBlinkOn_, now);
 }
 
 void SdlDisplay::beep()

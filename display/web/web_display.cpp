@@ -2,15 +2,13 @@
 // page's keyboard and mouse events, and sounds the beep, through the page's
 // host script (Module.placardHost, in host.js).
 //
-// Time. The program waits in polling loops without pause, and the page has
+// Time. The frames and the sleeps follow the shared FramePacer. The page has
 // one thread: a poll that sleeps gives the browser its turn (the program's
-// stack is put aside by Asyncify and taken up again). When the machine
-// reports that the program plainly waits (nothing queued, no key taken since
-// the last redraw) and a run of polls found nothing, a poll sleeps until the next
-// input event, the next blink edge of text mode, or at most MAX_IDLE_WAIT.
-// A poll that finds the screen changed hands the picture to the page and
-// sleeps until the next animation frame has drawn it, so the canvas is drawn
-// at most once a frame and a waiting presentation draws nothing at all.
+// stack is put aside by Asyncify and taken up again), and a busy program
+// still sleeps for a moment every LONGEST_BUSY. A poll that finds the screen
+// changed hands the picture to the page and sleeps until the next animation
+// frame has drawn it, so the canvas is drawn at most once a frame and a
+// waiting presentation draws nothing at all.
 #include "display/web/web_display.h"
 
 #include <emscripten.h>
@@ -23,8 +21,7 @@
 #include <vector>
 
 #include "display/beep_sound.h"
-#include "display/blink.h"
-#include "display/button_latch.h"
+#include "display/frame_pacer.h"
 #include "display/idle_wait.h"
 #include "display/screen_image.h"
 #include "display/web/private/key_map.h"
@@ -71,36 +68,30 @@ constexpr auto LONGEST_BUSY = std::chrono::milliseconds(100);
 constexpr auto BLINK_EDGE_MARGIN = std::chrono::milliseconds(1);
 constexpr int TEXT_CELL_WIDTH = 9;
 
-class WebDisplay final : public Display {
+class WebDisplay final : public Display, private FramePacer::Steps {
 public:
 	void start(const Screen &, InputSink &input) override;
 	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
 	void beep() override;
-	void modeChanged(const Screen &) override { imageValid_ = false; }
+	void modeChanged(const Screen &) override { pacer_.modeChanged(); }
 	void finish(const Screen &screen, int exitCode) override;
 	bool hasFeature(DisplayFeature feature) const override;
 	const char *name() const override { return "web"; }
 
 private:
-	// Takes every waiting event of the page; true when input went to the
-	// program.
-	bool takeEvents(InputSink &input);
+	// The pacer's steps: the page's waiting events, a sleep that gives the
+	// browser its turn, and the picture handed to the page.
+	bool pumpEvents(InputSink &input) override;
+	void waitForEvents(InputSink &input, Clock::time_point until) override;
+	void presentFrame(const Screen &screen, bool blinkOn) override;
 	bool handleKey(std::string_view code, std::string_view key, char32_t character,
 	               unsigned modifiers, InputSink &input);
 
-	void present(const Screen &screen);
-	void sleep(Clock::duration wait);
-
-	BlinkClock blink_;
-	Clock::time_point lastYield_ = Clock::now();
+	FramePacer pacer_{
+	    {.waitForFrame = false, .blinkEdgeMargin = BLINK_EDGE_MARGIN, .longestBusy = LONGEST_BUSY}};
 
 	ScreenImage image_;
 	std::vector<uint8_t> rgba_;
-	bool imageValid_ = false;
-	uint64_t imageChanges_ = 0;
-	bool imageBlinkOn_ = true;
-
-	ButtonLatch buttons_;
 
 	int beepRate_ = 0;
 	std::vector<int16_t> beepSamples_;
@@ -111,41 +102,22 @@ void WebDisplay::start(const Screen &, InputSink &input)
 	// The first poll shows the screen: the page is black until then, as the
 	// blank screen of the switched-on PC would show.
 	placard_host_start();
-	takeEvents(input);
+	pumpEvents(input);
 }
 
 void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	bool delivered = buttons_.beginPoll(info.number, input);
-	delivered = takeEvents(input) || delivered;
-	const Clock::time_point now = Clock::now();
-
-	const bool phaseMoved = blink_.phaseMoved(screen, imageBlinkOn_, now);
-	if (!imageValid_ || screen.changes != imageChanges_ || phaseMoved) {
-		present(screen);
-		return;
-	}
-	if (!pollMaySleep(info, delivered) || buttons_.releaseHeld()) {
-		if (now - lastYield_ >= LONGEST_BUSY)
-			sleep(Clock::duration::zero());
-		return;
-	}
-	Clock::time_point until = now + MAX_IDLE_WAIT;
-	if (blink_.screenBlinks(screen))
-		until = std::min(until, blink_.nextEdge(now) + BLINK_EDGE_MARGIN);
-	sleep(std::max(until - now, Clock::duration::zero()));
-	takeEvents(input);
-	if (blink_.phaseMoved(screen, imageBlinkOn_, Clock::now()))
-		present(screen);
+	pacer_.poll(*this, screen, input, info);
 }
 
-void WebDisplay::sleep(Clock::duration wait)
+void WebDisplay::waitForEvents(InputSink &input, Clock::time_point until)
 {
-	placard_host_wait(Milliseconds(wait).count());
-	lastYield_ = Clock::now();
+	placard_host_wait(
+	    Milliseconds(std::max(until - Clock::now(), Clock::duration::zero())).count());
+	pumpEvents(input);
 }
 
-bool WebDisplay::takeEvents(InputSink &input)
+bool WebDisplay::pumpEvents(InputSink &input)
 {
 	bool delivered = false;
 	std::array<int, 3> numbers{};
@@ -172,12 +144,12 @@ bool WebDisplay::takeEvents(InputSink &input)
 			break;
 		case HostEvent::Button:
 			if (numbers[0] >= 0)
-				delivered =
-				    buttons_.change(static_cast<size_t>(numbers[0]), numbers[1] != 0, input) ||
-				    delivered;
+				delivered = pacer_.buttons().change(static_cast<size_t>(numbers[0]),
+				                                    numbers[1] != 0, input) ||
+				            delivered;
 			break;
 		case HostEvent::FocusLost:
-			buttons_.releaseAll(input);
+			pacer_.buttons().releaseAll(input);
 			break;
 		}
 	}
@@ -190,9 +162,8 @@ bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t
 	return giveKeyToProgram(mapWebKey(code, key, character, modifiers), input);
 }
 
-void WebDisplay::present(const Screen &screen)
+void WebDisplay::presentFrame(const Screen &screen, bool blink)
 {
-	const bool blink = blink_.onAt(Clock::now());
 	TextRenderOptions options;
 	options.cellWidth = TEXT_CELL_WIDTH;
 	options.blinkOn = blink;
@@ -207,11 +178,7 @@ void WebDisplay::present(const Screen &screen)
 		rgba_[4 * i + 2] = static_cast<uint8_t>(p);
 		rgba_[4 * i + 3] = 255;
 	}
-	imageValid_ = true;
-	imageChanges_ = screen.changes;
-	imageBlinkOn_ = blink;
 	placard_host_present(rgba_.data(), image_.width, image_.height);
-	lastYield_ = Clock::now();
 }
 
 void WebDisplay::beep()
@@ -230,8 +197,8 @@ void WebDisplay::beep()
 void WebDisplay::finish(const Screen &screen, int)
 {
 	// The last screen stays in the canvas.
-	if (!imageValid_ || screen.changes != imageChanges_)
-		present(screen);
+	if (!pacer_.showing(screen))
+		pacer_.showFrame(*this, screen);
 }
 
 bool WebDisplay::hasFeature(DisplayFeature feature) const

@@ -9,12 +9,10 @@
 // program may end in the middle of that (Ctrl-Break, the window closed),
 // and an exception must not unwind through Windows' own frames.
 //
-// Time. As in the SDL display: when the machine reports that the program
-// plainly waits (nothing queued, no key taken since the last redraw) and a
-// round of polls found nothing, a poll sleeps in MsgWaitForMultipleObjectsEx
-// until a message comes, the next blink edge of text mode, or at most
-// MAX_IDLE_WAIT. A changed screen is shown no sooner than one display
-// refresh after the last frame.
+// Time. The frames and the sleeps follow the shared FramePacer, as in the
+// SDL display: a poll of a waiting program sleeps in
+// MsgWaitForMultipleObjectsEx, and a changed screen is shown no sooner than
+// one display refresh after the last frame.
 //
 // Mouse. No pointer is shown. Motion comes as raw input (WM_INPUT), in
 // mouse counts, which reach the machine at MOUSE_COUNTS_PER_PIXEL whatever
@@ -35,9 +33,8 @@
 #include <cstring>
 #include <vector>
 
-#include "display/blink.h"
-#include "display/button_latch.h"
 #include "display/display_factory.h"
+#include "display/frame_pacer.h"
 #include "display/idle_wait.h"
 #include "display/screen_image.h"
 #include "display/view_geometry.h"
@@ -125,7 +122,7 @@ private:
 	int h_ = 0;
 };
 
-class Win32Display final : public Display {
+class Win32Display final : public Display, private FramePacer::Steps {
 public:
 	explicit Win32Display(const Settings &settings)
 	    : aspect_(settings.aspect), scale_(settings.scale)
@@ -150,11 +147,12 @@ public:
 private:
 	static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-	// Runs the window's waiting messages, then hands what they brought to
-	// the machine; true when input went to the program.
-	bool pumpMessages(InputSink &input);
-	// Sleeps until a message comes or `until`, then as pumpMessages.
-	bool waitForMessages(InputSink &input, Clock::time_point until);
+	// The pacer's steps. pumpEvents runs the window's waiting messages,
+	// then hands what they brought to the machine.
+	bool pumpEvents(InputSink &input) override;
+	void waitForEvents(InputSink &input, Clock::time_point until) override;
+	void presentFrame(const Screen &screen, bool blinkOn) override;
+	Clock::time_point tidy(Clock::time_point now) override;
 	bool deliverNoted(InputSink &input);
 
 	void noteKey(const KeyAction &action, bool repeat);
@@ -163,7 +161,6 @@ private:
 	void confinePointer(bool confine);
 	void toggleFullscreen();
 
-	void showFrame(const Screen &screen);
 	void prepareFrame(const Screen &screen, bool blink);
 	void paint(HDC dc);
 	// The frame enlarged by whole multiples to `w` x `h` in sharp_.
@@ -171,8 +168,6 @@ private:
 	// The sharp view of the frame as shown, made where it is not kept.
 	const MemoryBitmap *finishedSharp(HDC dc, const ScalePlan &plan);
 	void updateRefreshRate();
-
-	bool blinkPhaseMoved(const Screen &screen, Clock::time_point now);
 
 	Aspect aspect_ = Aspect::Monitor;
 	Scale scale_ = Scale::Sharp;
@@ -200,14 +195,8 @@ private:
 	uint64_t frameVersion_ = 0; // bumped by every new frame
 	uint64_t frameChanges_ = 0;
 	bool frameBlinkOn_ = true;
-	bool shownOnce_ = false;
-	bool repaint_ = false;
 
-	BlinkClock blink_;
-	Clock::time_point lastFrame_{};
-	Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / DEFAULT_REFRESH_HZ);
-
-	ButtonLatch buttons_;
+	FramePacer pacer_;
 
 	// The whole-multiple stage of sharp scaling, made again when the frame
 	// or its size changes.
@@ -377,11 +366,11 @@ LRESULT Win32Display::handleMessage(HWND window, UINT message, WPARAM wParam, LP
 	case WM_MOVE:
 		if (active_)
 			confinePointer(true);
-		repaint_ = true;
+		pacer_.repaintNeeded();
 		break;
 	case WM_DISPLAYCHANGE:
 		updateRefreshRate();
-		repaint_ = true;
+		pacer_.repaintNeeded();
 		break;
 	case WM_DPICHANGED: {
 		const auto *suggested = reinterpret_cast<const RECT *>(lParam);
@@ -522,7 +511,7 @@ void Win32Display::toggleFullscreen()
 		             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 		fullscreen_ = false;
 	}
-	repaint_ = true;
+	pacer_.repaintNeeded();
 }
 
 void Win32Display::start(const Screen &screen, InputSink &input)
@@ -530,43 +519,22 @@ void Win32Display::start(const Screen &screen, InputSink &input)
 	ShowWindow(window_, SW_SHOWNORMAL);
 	SetForegroundWindow(window_);
 	modeChanged(screen);
-	pumpMessages(input);
-	showFrame(screen);
+	pumpEvents(input);
+	pacer_.showFrame(*this, screen);
 }
 
 void Win32Display::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
-	bool delivered = buttons_.beginPoll(info.number, input);
-	delivered = pumpMessages(input) || delivered;
-	const Clock::time_point now = Clock::now();
-	sound_.tidy(now);
-
-	if (!shownOnce_ || screen.changes != frameChanges_) {
-		// The pass that changed the screen waits for the frame that shows it.
-		const Clock::time_point frameAt = lastFrame_ + frameInterval_;
-		while (Clock::now() < frameAt)
-			waitForMessages(input, frameAt);
-		showFrame(screen);
-		return;
-	}
-	if (repaint_ || blinkPhaseMoved(screen, now)) {
-		showFrame(screen);
-		return;
-	}
-	if (!pollMaySleep(info, delivered) || buttons_.releaseHeld())
-		return;
-
-	Clock::time_point until = now + MAX_IDLE_WAIT;
-	if (blink_.screenBlinks(screen))
-		until = std::min(until, blink_.nextEdge(now));
-	if (sound_.open())
-		until = std::min(until, std::max(sound_.busyUntil() + WaveBeep::LINGER, now));
-	waitForMessages(input, until);
-	if (repaint_ || blinkPhaseMoved(screen, Clock::now()))
-		showFrame(screen);
+	pacer_.poll(*this, screen, input, info);
 }
 
-bool Win32Display::pumpMessages(InputSink &input)
+Clock::time_point Win32Display::tidy(Clock::time_point now)
+{
+	sound_.tidy(now);
+	return sound_.open() ? sound_.busyUntil() + WaveBeep::LINGER : Clock::time_point::max();
+}
+
+bool Win32Display::pumpEvents(InputSink &input)
 {
 	MSG message;
 	while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -576,12 +544,12 @@ bool Win32Display::pumpMessages(InputSink &input)
 	return deliverNoted(input);
 }
 
-bool Win32Display::waitForMessages(InputSink &input, Clock::time_point until)
+void Win32Display::waitForEvents(InputSink &input, Clock::time_point until)
 {
 	const auto timeout = static_cast<DWORD>(millisecondsUntil(until));
 	if (timeout > 0)
 		MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-	return pumpMessages(input);
+	pumpEvents(input);
 }
 
 bool Win32Display::deliverNoted(InputSink &input)
@@ -615,10 +583,10 @@ bool Win32Display::deliverNoted(InputSink &input)
 			break;
 		}
 		case Noted::Kind::Button:
-			delivered = buttons_.change(n.button, n.down, input) || delivered;
+			delivered = pacer_.buttons().change(n.button, n.down, input) || delivered;
 			break;
 		case Noted::Kind::ReleaseButtons:
-			buttons_.releaseAll(input);
+			pacer_.buttons().releaseAll(input);
 			break;
 		case Noted::Kind::Close:
 			input.ctrlBreakNow();
@@ -633,7 +601,7 @@ void Win32Display::modeChanged(const Screen &)
 	frameValid_ = false;
 	for (Finished &finished : finished_)
 		finished.valid = false;
-	blink_.forgetScreen();
+	pacer_.modeChanged();
 }
 
 void Win32Display::updateRefreshRate()
@@ -647,8 +615,8 @@ void Win32Display::updateRefreshRate()
 			hz = refresh;
 		ReleaseDC(window_, dc);
 	}
-	frameInterval_ =
-	    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+	pacer_.setFrameInterval(
+	    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz)));
 }
 
 void Win32Display::prepareFrame(const Screen &screen, bool blink)
@@ -694,12 +662,10 @@ void Win32Display::prepareFrame(const Screen &screen, bool blink)
 	header.biHeight = -frameH_; // rows from the top
 }
 
-void Win32Display::showFrame(const Screen &screen)
+void Win32Display::presentFrame(const Screen &screen, bool blink)
 {
-	const Clock::time_point now = Clock::now();
-	const bool blink = blink_.onAt(now);
 	if (!frameValid_ || frameChanges_ != screen.changes ||
-	    (blink_.screenBlinks(screen) && frameBlinkOn_ != blink)) {
+	    (pacer_.blink().screenBlinks(screen) && frameBlinkOn_ != blink)) {
 		prepareFrame(screen, blink);
 		++frameVersion_;
 		frameValid_ = true;
@@ -712,9 +678,6 @@ void Win32Display::showFrame(const Screen &screen)
 		ReleaseDC(window_, dc);
 	}
 	ValidateRect(window_, nullptr);
-	lastFrame_ = Clock::now();
-	shownOnce_ = true;
-	repaint_ = false;
 }
 
 void Win32Display::paint(HDC dc)
@@ -786,11 +749,6 @@ const MemoryBitmap *Win32Display::finishedSharp(HDC dc, const ScalePlan &plan)
 	finished.valid = true;
 	finished.changes = frameChanges_;
 	return &finished.bitmap;
-}
-
-bool Win32Display::blinkPhaseMoved(const Screen &screen, Clock::time_point now)
-{
-	return frameValid_ && blink_.phaseMoved(screen, frameBlinkOn_, now);
 }
 
 void Win32Display::beep()
