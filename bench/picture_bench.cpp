@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "display/display_factory.h"
 #include "package/presentation.h"
+#include "pc/machine.h"
+#include "pc/settings.h"
+#include "pc/soft_kit.h"
 #include "picture/picture_decoder.h"
-#include "platform/display_factory.h"
-#include "platform/machine.h"
-#include "platform/settings.h"
-#include "platform/soft_kit.h"
 #include "ratio_reporter.h"
 
 #ifdef __linux__

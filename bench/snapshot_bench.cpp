@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "display/display_factory.h"
+#include "display/headless/private/png_writer.h"
+#include "display/headless/private/snapshot_writer.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
-#include "platform/display_factory.h"
-#include "platform/headless/private/png_writer.h"
-#include "platform/headless/private/snapshot_writer.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -289,7 +289,7 @@ void DosConsole::breakIfPending()
 	endProgram(255);
 }
 
-std::string DosConsole::programPath()
+std::string_view DosConsole::programPath()
 {
 	// The environment's strings end with an empty one; a count word and
 	// the program's full path follow.
@@ -304,12 +304,13 @@ std::string DosConsole::programPath()
 		++n;
 	}
 	path_[n] = 0;
-	return std::string(path_, n);
+	return {path_, n};
 }
 
-void DosConsole::openFile(const std::string &path)
+void DosConsole::openFile(std::string_view path)
 {
 	closeFile();
+	// DOS takes the path ended by a NUL; it may already lie in path_.
 	size_t n = 0;
 	for (; n + 1 < sizeof path_ && n < path.size(); ++n)
 		path_[n] = path[n];

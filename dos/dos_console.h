@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/text_console.h"
@@ -30,8 +29,8 @@ public:
 	void setCursorType(uint8_t start, uint8_t end) override;
 	bool keyPressed() override;
 	uint8_t readKey() override;
-	std::string programPath() override;
-	void openFile(const std::string &path) override;
+	std::string_view programPath() override;
+	void openFile(std::string_view path) override;
 	void seekFile(uint32_t offset) override;
 	uint32_t blockRead(uint8_t *buffer, uint32_t n) override;
 	uint32_t filePosition() override;

@@ -1,9 +1,8 @@
 // The few pieces of a C and C++ runtime that the freestanding DOS player
-// needs: the memory functions the compiler calls, the hooks that the
-// library headers name, and an allocator for the program path's string.
+// needs: the memory functions that the compiler calls, abort, and the
+// handler of a pure virtual call.
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 extern "C" {
 
@@ -63,64 +62,3 @@ void __cxa_pure_virtual()
 }
 
 } // extern "C"
-
-namespace {
-
-// The program path is the only string that may outgrow its inline
-// storage: a small arena, never given back, is all it takes.
-struct Arena {
-	alignas(4) uint8_t bytes[512];
-	size_t used;
-};
-
-Arena arena;
-
-} // namespace
-
-void *operator new(size_t n)
-{
-	n = (n + 3) & ~size_t{3};
-	if (n > sizeof arena.bytes - arena.used)
-		abort();
-	void *p = arena.bytes + arena.used;
-	arena.used += n;
-	return p;
-}
-
-void operator delete(void *) noexcept
-{
-}
-void operator delete(void *, size_t) noexcept
-{
-}
-
-namespace std {
-[[noreturn]] void __throw_length_error(const char *)
-{
-	abort();
-}
-[[noreturn]] void __throw_logic_error(const char *)
-{
-	abort();
-}
-[[noreturn]] void __throw_out_of_range_fmt(const char *, ...)
-{
-	abort();
-}
-[[noreturn]] void __throw_bad_alloc()
-{
-	abort();
-}
-[[noreturn]] void __throw_bad_array_new_length()
-{
-	abort();
-}
-[[noreturn]] void __throw_bad_function_call()
-{
-	abort();
-}
-[[noreturn]] void __throw_bad_optional_access()
-{
-	abort();
-}
-} // namespace std

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "pc/settings.h"
 
 namespace placard::fuzz {
 

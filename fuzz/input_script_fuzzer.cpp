@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/private/input_script.h"
-#include "platform/input_sink.h"
+#include "display/headless/private/input_script.h"
+#include "pc/input_sink.h"
 
 namespace {
 

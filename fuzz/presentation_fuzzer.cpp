@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "display/display_factory.h"
 #include "driver/driver.h"
 #include "fuzz/fuzz_input.h"
 #include "package/presentation.h"
-#include "platform/display_factory.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace placard::fuzz {
 
@@ -56,8 +56,8 @@ public:
 	void setCursorType(uint8_t start, uint8_t end) override { inner_.setCursorType(start, end); }
 	bool keyPressed() override { return inner_.keyPressed(); }
 	uint8_t readKey() override { return inner_.readKey(); }
-	std::string programPath() override { return inner_.programPath(); }
-	void openFile(const std::string &path) override { inner_.openFile(path); }
+	std::string_view programPath() override { return inner_.programPath(); }
+	void openFile(std::string_view path) override { inner_.openFile(path); }
 	void seekFile(uint32_t offset) override { inner_.seekFile(offset); }
 	uint32_t filePosition() override { return inner_.filePosition(); }
 	void closeFile() override { inner_.closeFile(); }

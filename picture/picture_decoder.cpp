@@ -12,7 +12,7 @@
 // locals and makes one end test per pair.
 //
 // The loop is written once over the kit's type. On the player's path the
-// kit is the software kit: the rows are drawn on a copy of its drawing
+// kit lends its canvas (the software kit does): the rows are drawn on a copy of its drawing
 // state (SoftCanvas) held in this function's locals, and the pairs of each
 // row, while the buffer holds them, on a view of that row (SoftCanvasRow)
 // in a loop of its own. Their setColor, point, moveTo and drawTo are
@@ -27,7 +27,7 @@
 
 #include "package/presentation.h"
 #include "platform/graphics_kit.h"
-#include "platform/soft_kit.h"
+#include "platform/soft_canvas.h"
 #include "platform/text_console.h"
 
 namespace placard {
@@ -166,12 +166,11 @@ void drawPicture(Presentation &p)
 	stream.readPosition = 0;
 	stream.fillCount = stream.fillBlock();
 
-	if (auto *soft = dynamic_cast<SoftKit *>(&p.kit)) {
+	if (SoftCanvas canvas; p.kit.lendCanvas(canvas)) {
 		// Nothing but this loop draws or looks at the screen until the
 		// canvas is given back: reading the Package goes to the file alone.
-		SoftCanvas canvas = soft->canvas();
 		drawRows(canvas, p);
-		soft->giveBack(canvas);
+		p.kit.giveBackCanvas(canvas);
 	} else {
 		drawRows(p.kit, p);
 	}

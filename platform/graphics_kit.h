@@ -6,6 +6,8 @@
 
 namespace placard {
 
+struct SoftCanvas;
+
 class GraphicsKit {
 public:
 	virtual ~GraphicsKit() = default;
@@ -47,6 +49,14 @@ public:
 	virtual void mouseState(int16_t &x, int16_t &y, int16_t &buttons) = 0;
 	virtual void mouseMoveTo(int16_t x, int16_t y) = 0;
 	virtual void mouseFinish() = 0;
+
+	// A kit that draws into a buffer of one byte a pixel may lend a copy of
+	// its drawing state, so that code which draws a great many pixels in one
+	// go (the picture decoder) draws on it without a call per pixel. Nothing
+	// else may use the kit until the copy is given back, which counts as
+	// drawing. A kit without such a buffer lends nothing.
+	virtual bool lendCanvas(SoftCanvas & /*copy*/) { return false; }
+	virtual void giveBackCanvas(const SoftCanvas & /*copy*/) {}
 };
 
 } // namespace placard

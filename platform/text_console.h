@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace placard {
@@ -31,9 +30,9 @@ public:
 	virtual uint8_t readKey() = 0;
 
 	// The program's own file. Failures are never reported: a failed read
-	// delivers 0 bytes.
-	virtual std::string programPath() = 0;
-	virtual void openFile(const std::string &path) = 0;
+	// delivers 0 bytes. The path stays valid until the next programPath.
+	virtual std::string_view programPath() = 0;
+	virtual void openFile(std::string_view path) = 0;
 	virtual void seekFile(uint32_t offset) = 0;
 	virtual uint32_t blockRead(uint8_t *buffer, uint32_t n) = 0;
 	virtual uint32_t filePosition() = 0;

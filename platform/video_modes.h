@@ -5,9 +5,11 @@
 
 #include <array>
 
-#include "platform/settings.h"
-
 namespace placard {
+
+// In the order of what they show: each adapter shows the modes of those
+// before it.
+enum class Adapter { Cga, Ega, Vga, Svga };
 
 constexpr int TEXT_MODE = 3;
 

@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
+#include "display/display_factory.h"
 #include "driver/driver.h"
 #include "package/package_offset.h"
 #include "package/presentation.h"
-#include "platform/display_factory.h"
-#include "platform/machine.h"
-#include "platform/messages.h"
+#include "pc/machine.h"
+#include "pc/messages.h"
 
 namespace {
 

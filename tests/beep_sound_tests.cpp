@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/beep_sound.h"
+#include "display/beep_sound.h"
 
 namespace placard {
 namespace {

@@ -1,5 +1,5 @@
 // The VGA blink clock that the window displays share.
-#include "platform/blink.h"
+#include "display/blink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The mouse-button latch of the window and web displays: a quick click
 // reaches the program as a press that lasts until its next mouseState.
-#include "platform/button_latch.h"
+#include "display/button_latch.h"
 
 #include <gtest/gtest.h>
 

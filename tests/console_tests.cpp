@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace placard {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <unistd.h>
 
-#include "platform/machine.h"
-#include "platform/private/file_service.h"
+#include "pc/machine.h"
+#include "pc/private/file_service.h"
 #include "support/fakes.h"
 
 namespace placard {
@@ -141,7 +141,7 @@ TEST(FileService, ProgramPathIsTheImagesOrTheRunningProgram)
 	EXPECT_EQ(named.console().programPath(), "/some/announcement");
 
 	Machine running(settings, display);
-	const std::string self = running.console().programPath();
+	const std::string self(running.console().programPath());
 	EXPECT_EQ(self, std::filesystem::canonical("/proc/self/exe").string());
 	// And it reads as the file it names: an ELF executable.
 	running.console().openFile(self);

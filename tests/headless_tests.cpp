@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/display_factory.h"
-#include "platform/headless/private/headless_display.h"
-#include "platform/machine.h"
+#include "display/display_factory.h"
+#include "display/headless/private/headless_display.h"
+#include "pc/machine.h"
 #include "platform/text_console.h"
 #include "support/fakes.h"
 #include "support/screens.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/private/input_script.h"
+#include "display/headless/private/input_script.h"
 #include "support/fakes.h"
 
 namespace placard {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/machine.h"
-#include "platform/palettes.h"
-#include "platform/soft_kit.h"
+#include "pc/font.h"
+#include "pc/machine.h"
+#include "pc/palettes.h"
+#include "pc/soft_kit.h"
 #include "support/fakes.h"
 #include "support/glyphs.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "display/display_factory.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
-#include "platform/display_factory.h"
-#include "platform/machine.h"
-#include "platform/palettes.h"
+#include "pc/machine.h"
+#include "pc/palettes.h"
 #include "support/package_builder.h"
 
 namespace placard {

@@ -1,7 +1,7 @@
 // The starting palettes: CGA, EGA and the VGA default DAC, entry by entry.
 #include <gtest/gtest.h>
 
-#include "platform/palettes.h"
+#include "pc/palettes.h"
 
 namespace placard {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/private/png_writer.h"
-#include "platform/palettes.h"
-#include "platform/screen_image.h"
+#include "display/headless/private/png_writer.h"
+#include "display/screen_image.h"
+#include "pc/palettes.h"
 #include "support/screens.h"
 
 namespace placard {

@@ -2,9 +2,9 @@
 // cells from the 8 x 16 glyphs, blinking, the ninth column and the cursor.
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
-#include "platform/palettes.h"
-#include "platform/screen_image.h"
+#include "display/screen_image.h"
+#include "pc/font.h"
+#include "pc/palettes.h"
 #include "support/glyphs.h"
 #include "support/screens.h"
 

@@ -3,7 +3,7 @@
 
 #if PLACARD_HAVE_SDL
 
-#include "platform/sdl/private/key_map.h"
+#include "display/sdl/private/key_map.h"
 
 namespace placard {
 namespace {

@@ -199,19 +199,13 @@ expect_even_strokes() {
 
 step "sharp scaling (the default) at twice the size: the snapshot doubled"
 start_player sharp
-# At the top left, so that the whole window is on the X server's screen.
-xdotool windowmove --sync "$window" 0 0
-xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
-convert "$top_page" -scale 200% "$work/top-page-x2.png"
-placardExpectView "the first page at twice the size" "$work/top-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+placardExpectSharpDouble "$top_page" "$mode_w" "$mode_h"
 expect_even_strokes "$work/got-the-first-page-at-twice-the-size.png" 2
 placardStopPlayer
 
 step "integer scaling: whole multiples only, on black"
 start_player integer
-# 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
-xdotool windowsize --sync "$window" 1100 560
-placardExpectView "the first page once in a wide window" "$top_page" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+placardExpectIntegerWide "$top_page" "$mode_w" "$mode_h"
 brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(placardWindowGeometry "$window" | cut -d' ' -f1)+$(placardWindowGeometry "$window" | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
 [ "$brightest" = 0 ] || fail "the border above the screen is not black (brightest $brightest)"
 echo "   the border above the screen is black"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display_factory.h"
-#include "platform/settings.h"
+#include "display/display_factory.h"
+#include "pc/settings.h"
 #include "platform/video_modes.h"
 
 namespace placard {

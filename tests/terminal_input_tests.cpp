@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/private/escape_decoder.h"
+#include "display/terminal/private/escape_decoder.h"
 
 namespace placard::terminal {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/terminal/private/cell_frame.h"
-#include "platform/terminal/private/frame_builder.h"
-#include "platform/terminal/private/terminal_colors.h"
+#include "display/terminal/private/cell_frame.h"
+#include "display/terminal/private/frame_builder.h"
+#include "display/terminal/private/terminal_colors.h"
+#include "pc/cp437.h"
 #include "support/glyphs.h"
 #include "support/screens.h"
 

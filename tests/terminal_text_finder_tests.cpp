@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/private/text_finder.h"
+#include "display/terminal/private/text_finder.h"
 #include "support/machine_fixture.h"
 
 namespace placard::terminal {

@@ -2,7 +2,7 @@
 // mouse motion in the screen's pixels.
 #include <gtest/gtest.h>
 
-#include "platform/view_geometry.h"
+#include "display/view_geometry.h"
 
 namespace placard {
 namespace {

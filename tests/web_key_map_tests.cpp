@@ -2,7 +2,7 @@
 // readKey gives, as the window display gives them.
 #include <gtest/gtest.h>
 
-#include "platform/web/private/key_map.h"
+#include "display/web/private/key_map.h"
 
 namespace placard {
 namespace {

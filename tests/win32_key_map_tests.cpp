@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/win32/private/key_map.h"
+#include "display/win32/private/key_map.h"
 
 namespace placard {
 namespace {

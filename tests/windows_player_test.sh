@@ -236,20 +236,12 @@ start_player() {
 
 step "sharp scaling (the default) at twice the size: the snapshot doubled"
 start_player sharp
-xdotool windowmove --sync "$window" 0 0
-xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
-convert "$(ref 0001)" -scale 200% "$work/first-page-x2.png"
-placardExpectView "the first page at twice the size" "$work/first-page-x2.png" 0 0 $((mode_w * 2)) $((mode_h * 2))
+placardExpectSharpDouble "$(ref 0001)" "$mode_w" "$mode_h"
 placardStopPlayer
 
 step "integer scaling: whole multiples only, on black"
 start_player integer
-# 4:3 in 1100 x 560 is 746 x 560: one whole multiple of 640 x 480, centred.
-# At the top left, as wine places a window that it has to keep on the
-# screen.
-xdotool windowmove --sync "$window" 0 0
-xdotool windowsize --sync "$window" 1100 560
-placardExpectView "the first page once in a wide window" "$(ref 0001)" $(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+placardExpectIntegerWide "$(ref 0001)" "$mode_w" "$mode_h"
 placardStopPlayer
 
 step "sharp scaling smoothed: each change shown, and a blinking page in both phases"

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "display/screen_image.h"
 #include "package/package_format.h"
 #include "package/package_offset.h"
 #include "package/package_records.h"
-#include "platform/screen_image.h"
 #include "tool/colors.h"
 #include "tool/embedded_players.h"
 #include "tool/files.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "platform/palettes.h"
+#include "pc/palettes.h"
 #include "tool/image.h"
 #include "tool/tool_error.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace placard {
 

@@ -12,7 +12,7 @@ enum class PlayerTarget { Web, Windows, Dos };
 // The player's bytes; empty when this build of the tool has none. Windows:
 // the stamped placard-player.exe. DOS: the MZ placard-player.exe, which
 // carries its own length. Web: the
-// page template that `placard html` fills (platform/web/page.html with the
+// page template that `placard html` fills (display/web/page.html with the
 // player's script in it).
 std::span<const std::uint8_t> embeddedPlayer(PlayerTarget target);
 

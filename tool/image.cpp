@@ -20,7 +20,7 @@
 #endif
 #include <stb_image.h>
 
-#include "platform/screen_image.h"
+#include "display/screen_image.h"
 #include "tool/files.h"
 #include "tool/image_file.h"
 #include "tool/jpeg_decode.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "tool/kit_modes.h"
 
 namespace placard {

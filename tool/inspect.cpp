@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "display/screen_image.h"
 #include "package/package_offset.h"
-#include "platform/screen_image.h"
 #include "tool/build.h"
 #include "tool/colors.h"
 #include "tool/files.h"

@@ -6,7 +6,8 @@
 
 #include "package/package_format.h"
 #include "package/package_records.h"
-#include "platform/palettes.h"
+#include "pc/palettes.h"
+#include "pc/settings.h"
 
 namespace placard {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "platform/video_modes.h"
 
 namespace placard {

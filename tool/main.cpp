@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/settings.h"
+#include "pc/settings.h"
 #include "tool/build.h"
 #include "tool/exe.h"
 #include "tool/inspect.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "package/package_records.h"
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace placard {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <sstream>
 
+#include "display/display_factory.h"
+#include "display/screen_image.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
-#include "platform/display_factory.h"
-#include "platform/machine.h"
-#include "platform/screen_image.h"
-#include "platform/settings.h"
+#include "pc/machine.h"
+#include "pc/settings.h"
 #include "tool/files.h"
 #include "tool/inspect.h"
 #include "tool/kit_modes.h"

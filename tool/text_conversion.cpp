@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "package/package_format.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "tool/tool_error.h"
 
 namespace placard {

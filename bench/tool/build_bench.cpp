@@ -20,7 +20,7 @@
 #include <stb_image_write.h>
 
 #include "bench/synthetic_photo.h"
-#include "platform/screen_image.h"
+#include "display/screen_image.h"
 #include "tool/files.h"
 #include "tool/package_reader.h"
 

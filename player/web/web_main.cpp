@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "display/web/web_display.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
-#include "platform/machine.h"
-#include "platform/web/web_display.h"
+#include "pc/machine.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE int placard_play(const uint8_t *package, uint32_t size)
 {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/input_sink.h"
-#include "platform/screen.h"
+#include "pc/display.h"
+#include "pc/input_sink.h"
+#include "pc/screen.h"
 
 namespace placard::test {
 

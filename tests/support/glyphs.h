@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/font.h"
+#include "pc/font.h"
 
 namespace placard::test {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/display_factory.h"
+#include "display/display_factory.h"
 
 namespace placard::test {
 

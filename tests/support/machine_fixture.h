@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "package/presentation.h"
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/settings.h"
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "pc/settings.h"
 
 namespace placard::test {
 

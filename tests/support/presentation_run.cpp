@@ -12,10 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "display/display_factory.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
-#include "platform/display_factory.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/package_builder.h"
 #include "support/process.h"
 

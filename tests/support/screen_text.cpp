@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/font.h"
+#include "pc/font.h"
 
 namespace placard::test {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 
 namespace placard::test {
 

@@ -34,3 +34,30 @@ placardCleanUp() {
 	placardStopWindow
 	[ "$keep_work" = 1 ] || rm -rf "$work"
 }
+
+# The scaling steps that every window display passes, on the player's
+# window $window showing REFERENCE (a snapshot of MODE_W x MODE_H pixels).
+# placardExpectSharpDouble REFERENCE MODE_W MODE_H: sharp scaling (the
+# default) at twice the size shows the snapshot doubled; the screenshot is
+# left in $work/got-the-first-page-at-twice-the-size.png.
+placardExpectSharpDouble() {
+	local reference=$1 mode_w=$2 mode_h=$3
+	# At the top left, so that the whole window is on the X server's screen.
+	xdotool windowmove --sync "$window" 0 0
+	xdotool windowsize --sync "$window" $((mode_w * 2)) $((mode_h * 2))
+	convert "$reference" -scale 200% "$work/first-page-x2.png"
+	placardExpectView "the first page at twice the size" "$work/first-page-x2.png" 0 0 \
+		$((mode_w * 2)) $((mode_h * 2))
+}
+# placardExpectIntegerWide REFERENCE MODE_W MODE_H: integer scaling in a
+# window of 1100 x 560 shows whole multiples only, centred: 4:3 in
+# 1100 x 560 is 746 x 560, one whole multiple of 640 x 480.
+placardExpectIntegerWide() {
+	local reference=$1 mode_w=$2 mode_h=$3
+	# At the top left, as a window manager places a window that it has to
+	# keep on the screen.
+	xdotool windowmove --sync "$window" 0 0
+	xdotool windowsize --sync "$window" 1100 560
+	placardExpectView "the first page once in a wide window" "$reference" \
+		$(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
+}

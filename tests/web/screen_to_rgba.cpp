@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/screen_image.h"
+#include "display/screen_image.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+# The web player, for `placard html` and `placard build --html`: the core
+# and the web display compiled to WebAssembly by emscripten, in a build of
+# its own (web/ in this build tree, configured through emcmake, as
+# scripts/web-build does for work on the web player alone). Included by the
+# top folder when the tool is built. Sets PLACARD_WEB_PLAYER_PAGE to the
+# page template when there is one; the tool carries it, and a change to the
+# web player's sources rebuilds it and the tool in the same build.
+set(PLACARD_WEB_PLAYER_PAGE "")
+set(PLACARD_WEB_PLAYER_TARGET "")
+set(PLACARD_WEB_PLAYER AUTO CACHE STRING
+	"Build the web player for placard html with emscripten: AUTO (where emscripten is installed), ON or OFF")
+set_property(CACHE PLACARD_WEB_PLAYER PROPERTY STRINGS AUTO ON OFF)
+if(PLACARD_WEB_PLAYER STREQUAL "OFF" OR NOT PLACARD_BUILD_TOOL OR CMAKE_CROSSCOMPILING)
+	return()
+endif()
+
+find_program(PLACARD_EMCMAKE emcmake)
+find_program(PLACARD_EMCC emcc)
+if(NOT PLACARD_EMCMAKE OR NOT PLACARD_EMCC)
+	if(PLACARD_WEB_PLAYER STREQUAL "ON")
+		message(FATAL_ERROR "PLACARD_WEB_PLAYER is ON, but emscripten (Debian's emscripten) is missing")
+	endif()
+	message(STATUS "No web player in this build: emscripten (Debian's emscripten) is missing")
+	return()
+endif()
+
+include(ExternalProject)
+set(PLACARD_WEB_BUILD ${PROJECT_BINARY_DIR}/web)
+set(PLACARD_WEB_PLAYER_PAGE ${PLACARD_WEB_BUILD}/player/web/placard-web-page.html)
+set(PLACARD_WEB_PLAYER_TARGET placard-web-player-build)
+# Debian's emscripten finds its node modules through NODE_PATH.
+set(PLACARD_WEB_ENV ${CMAKE_COMMAND} -E env "NODE_PATH=/usr/share/nodejs")
+# Its own build: the host's flags and sanitizers do not apply to it. Built
+# every time (ninja there finds quickly that nothing changed), since its
+# sources are this project's own.
+ExternalProject_Add(${PLACARD_WEB_PLAYER_TARGET}
+	SOURCE_DIR ${PROJECT_SOURCE_DIR}
+	BINARY_DIR ${PLACARD_WEB_BUILD}
+	CONFIGURE_COMMAND ${PLACARD_WEB_ENV} ${PLACARD_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
+		-B <BINARY_DIR> -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLACARD_WERROR=${PLACARD_WERROR}
+		-DPLACARD_VGABIOS=${PLACARD_VGABIOS}
+	BUILD_COMMAND ${PLACARD_WEB_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> -j 4
+	BUILD_ALWAYS ON
+	INSTALL_COMMAND ""
+	BUILD_BYPRODUCTS ${PLACARD_WEB_PLAYER_PAGE})

@@ -1,0 +1,396 @@
+// Cell frames of the text screen, of a graphics screen and of the
+// too-small message.
+#include "display/terminal/private/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "display/screen_image.h"
+#include "pc/cp437.h"
+
+namespace placard::terminal {
+
+namespace {
+
+std::u32string toU32(const std::string &ascii)
+{
+	return std::u32string(ascii.begin(), ascii.end());
+}
+
+} // namespace
+
+PictureArea fitPicture(int cols, int rows, double aspect)
+{
+	PictureArea area;
+	if (cols <= 0 || rows <= 0 || !(aspect > 0))
+		return area;
+	const int halfHeight = 2 * rows;
+	if (cols >= halfHeight * aspect) {
+		area.halfRows = halfHeight;
+		area.cols = static_cast<int>(std::lround(halfHeight * aspect));
+	} else {
+		area.cols = cols;
+		area.halfRows = static_cast<int>(std::lround(cols / aspect));
+	}
+	area.cols = std::clamp(area.cols, 1, cols);
+	area.halfRows = std::clamp(area.halfRows, 1, halfHeight);
+	area.left = (cols - area.cols) / 2;
+	area.top = (halfHeight - area.halfRows) / 4;
+	return area;
+}
+
+Span sourceSpan(int i, int n, int size)
+{
+	Span s;
+	if (n <= 0 || size <= 0)
+		return s;
+	const int64_t first = int64_t{i} * size / n;
+	const int64_t last = int64_t{i + 1} * size / n;
+	s.first = static_cast<int>(std::min<int64_t>(first, size - 1));
+	s.last = static_cast<int>(std::clamp<int64_t>(last, s.first + 1, size));
+	return s;
+}
+
+void buildTextFrame(const Screen &screen, CellFrame &frame)
+{
+	frame.reset(frame.cols, frame.rows);
+	const int left = std::max(0, (frame.cols - TEXT_COLUMNS) / 2);
+	const int top = std::max(0, (frame.rows - TEXT_ROWS) / 2);
+	for (int row = 1; row <= TEXT_ROWS; ++row) {
+		for (int col = 1; col <= TEXT_COLUMNS; ++col) {
+			const int c = left + col - 1;
+			const int r = top + row - 1;
+			if (c >= frame.cols || r >= frame.rows)
+				continue;
+			const TextCell &cell = screen.cell(col, row);
+			TermCell &out = frame.at(c, r);
+			out.ch = cp437ToUnicode(cell.ch);
+			out.fg = rgbOf(screen.palette[cell.attr & 15u]);
+			out.bg = rgbOf(screen.palette[(cell.attr >> 4) & 7u]);
+			out.blink = (cell.attr & 0x80u) != 0;
+		}
+	}
+	if (screen.cursorVisible()) {
+		const int c = left + std::clamp(screen.cursorCol, 1, TEXT_COLUMNS) - 1;
+		const int r = top + std::clamp(screen.cursorRow, 1, TEXT_ROWS) - 1;
+		if (c < frame.cols && r < frame.rows) {
+			frame.cursorShown = true;
+			frame.cursorCol = c;
+			frame.cursorRow = r;
+		}
+	}
+}
+
+std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, int cellHeight,
+                                   int screenWidth, int screenHeight, const PictureArea &area,
+                                   int frameCols, int frameRows)
+{
+	std::vector<PlacedText> placed;
+	if (texts.empty() || screenWidth <= 0 || screenHeight <= 0 || frameRows <= 0)
+		return placed;
+	std::vector<size_t> order(texts.size());
+	for (size_t i = 0; i < order.size(); ++i)
+		order[i] = i;
+	std::stable_sort(order.begin(), order.end(), [&](size_t l, size_t r) {
+		return texts[l].top != texts[r].top ? texts[l].top < texts[r].top : texts[l].x < texts[r].x;
+	});
+
+	// Lines whose cells overlap in height share a row.
+	struct Group {
+		std::vector<size_t> members;
+		int row = 0;
+	};
+	std::vector<Group> groups;
+	int groupTop = 0;
+	for (const size_t i : order) {
+		if (groups.empty() || texts[i].top >= groupTop + cellHeight) {
+			groupTop = texts[i].top;
+			const double middle = texts[i].top + cellHeight / 2.0;
+			const int halfRow = static_cast<int>(middle * area.halfRows / screenHeight);
+			groups.push_back(Group{{}, area.top + halfRow / 2});
+		}
+		groups.back().members.push_back(i);
+	}
+	for (size_t g = 1; g < groups.size(); ++g)
+		groups[g].row = std::max(groups[g].row, groups[g - 1].row + 1);
+	for (size_t g = groups.size(); g-- > 0;) {
+		const int limit = g + 1 < groups.size() ? groups[g + 1].row - 1 : frameRows - 1;
+		groups[g].row = std::min(groups[g].row, limit);
+	}
+
+	for (const Group &group : groups) {
+		if (group.row < 0)
+			continue;
+		int end = 0; // the first column after the previous line on this row
+		bool first = true;
+		for (const size_t i : group.members) {
+			const int length = static_cast<int>(texts[i].text.size());
+			int col = area.left +
+			          static_cast<int>(std::lround(double(texts[i].x) * area.cols / screenWidth));
+			if (col + length > frameCols)
+				col = frameCols - length;
+			col = std::max(col, first ? 0 : end + 1);
+			if (col >= frameCols)
+				break;
+			placed.push_back(PlacedText{col, group.row, i});
+			end = col + length;
+			first = false;
+		}
+	}
+	return placed;
+}
+
+namespace {
+
+bool isBoxDrawing(uint8_t c)
+{
+	return c >= 0xB3 && c <= 0xDA;
+}
+
+} // namespace
+
+std::vector<int> characterColumns(const FoundText &text, int startCol, const PictureArea &area,
+                                  int screenWidth)
+{
+	// Letters keep their spacing, so that words and lines read as they
+	// were drawn. A box-drawing glyph, and the first character after one,
+	// go to the column where the picture has them (the spaces before them
+	// shrink or grow, to one at least), so that a frame drawn in text meets
+	// the picture's own lines and what it frames stays inside it.
+	std::vector<int> cols(text.text.size());
+	int lastHard = startCol - 1; // the column of the last character not a space
+	int spaces = 0;              // since then
+	bool afterBox = false;
+	size_t pending = 0; // the first space not yet given a column
+	for (size_t i = 0; i < text.text.size(); ++i) {
+		const uint8_t c = text.text[i];
+		if (c == ' ') {
+			++spaces;
+			continue;
+		}
+		int col = lastHard + 1 + spaces;
+		if (isBoxDrawing(c) || afterBox) {
+			const long long middle = text.x + 8LL * static_cast<long long>(i) + 4;
+			const int scaled = area.left + static_cast<int>(middle * area.cols / screenWidth);
+			col = std::max(lastHard + 1 + (spaces > 0 ? 1 : 0),
+			               std::min(scaled, area.left + area.cols - 1));
+		}
+		for (; pending < i; ++pending)
+			cols[pending] = std::min(lastHard + 1 + static_cast<int>(pending) -
+			                             static_cast<int>(i - static_cast<size_t>(spaces)),
+			                         col - 1);
+		cols[i] = col;
+		pending = i + 1;
+		lastHard = col;
+		spaces = 0;
+		afterBox = isBoxDrawing(c);
+	}
+	for (; pending < text.text.size(); ++pending)
+		cols[pending] = ++lastHard;
+	return cols;
+}
+
+PictureArea widenForText(PictureArea area, const std::vector<FoundText> &texts, int screenWidth,
+                         int cols)
+{
+	// A line of n characters that starts at x of the screen's width W
+	// needs n W / (W - x) columns to show a character a column.
+	if (screenWidth <= 0)
+		return area;
+	int needed = area.cols;
+	for (const FoundText &text : texts) {
+		const long long room = screenWidth - std::clamp(text.x, 0, screenWidth - 1);
+		const long long n = static_cast<long long>(text.text.size());
+		needed = std::max<int>(needed, static_cast<int>((n * screenWidth + room - 1) / room));
+	}
+	needed = std::min(needed, cols);
+	if (needed > area.cols) {
+		area.cols = needed;
+		area.left = (cols - needed) / 2;
+	}
+	return area;
+}
+
+void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &palette,
+                        const PictureArea &area, const std::vector<FoundText> &texts,
+                        int cellHeight, CellFrame &frame)
+{
+	frame.reset(frame.cols, frame.rows);
+	const int width = screen.width;
+	const int height = screen.height;
+	if (width <= 0 || height <= 0 ||
+	    screen.pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+		return;
+
+	// The text shows as characters: the pixels of its glyphs are left out
+	// of the picture, its cells given the paper they were drawn on, so that
+	// the half blocks round the characters show the paper rather than the
+	// glyphs' pixels averaged into grey smudges.
+	const uint8_t *pixels = screen.pixels.data();
+	std::vector<uint8_t> cleaned;
+	if (!texts.empty()) {
+		cleaned.assign(screen.pixels.begin(),
+		               screen.pixels.begin() + static_cast<std::ptrdiff_t>(width) * height);
+		for (const FoundText &text : texts) {
+			const int x0 = std::clamp(text.x, 0, width);
+			const int x1 = std::clamp(text.x + 8 * static_cast<int>(text.text.size()), 0, width);
+			const int y0 = std::clamp(text.top, 0, height);
+			const int y1 = std::clamp(text.top + cellHeight, 0, height);
+			for (int y = y0; y < y1; ++y)
+				std::fill(cleaned.begin() + static_cast<std::ptrdiff_t>(y) * width + x0,
+				          cleaned.begin() + static_cast<std::ptrdiff_t>(y) * width + x1,
+				          text.paper);
+		}
+		pixels = cleaned.data();
+	}
+
+	std::vector<Span> columns(static_cast<size_t>(area.cols));
+	for (int c = 0; c < area.cols; ++c)
+		columns[static_cast<size_t>(c)] = sourceSpan(c, area.cols, width);
+	std::vector<uint32_t> half(static_cast<size_t>(area.cols)); // one half row of mean colours
+	std::vector<uint32_t> sumR(static_cast<size_t>(area.cols));
+	std::vector<uint32_t> sumG(static_cast<size_t>(area.cols));
+	std::vector<uint32_t> sumB(static_cast<size_t>(area.cols));
+	for (int hy = 0; hy < area.halfRows; ++hy) {
+		const Span rows = sourceSpan(hy, area.halfRows, height);
+		std::fill(sumR.begin(), sumR.end(), 0u);
+		std::fill(sumG.begin(), sumG.end(), 0u);
+		std::fill(sumB.begin(), sumB.end(), 0u);
+		for (int y = rows.first; y < rows.last; ++y) {
+			const uint8_t *line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+			for (int c = 0; c < area.cols; ++c) {
+				const Span &span = columns[static_cast<size_t>(c)];
+				uint32_t r = 0;
+				uint32_t g = 0;
+				uint32_t b = 0;
+				for (int x = span.first; x < span.last; ++x) {
+					const uint32_t rgb = palette[line[x]];
+					r += rgb >> 16;
+					g += (rgb >> 8) & 0xffu;
+					b += rgb & 0xffu;
+				}
+				sumR[static_cast<size_t>(c)] += r;
+				sumG[static_cast<size_t>(c)] += g;
+				sumB[static_cast<size_t>(c)] += b;
+			}
+		}
+		const int row = area.top + hy / 2;
+		for (int c = 0; c < area.cols; ++c) {
+			const Span &span = columns[static_cast<size_t>(c)];
+			const uint32_t count =
+			    static_cast<uint32_t>((span.last - span.first) * (rows.last - rows.first));
+			const auto mean = [&](uint32_t sum) { return (sum + count / 2) / count; };
+			const uint32_t rgb = (mean(sumR[static_cast<size_t>(c)]) << 16) |
+			                     (mean(sumG[static_cast<size_t>(c)]) << 8) |
+			                     mean(sumB[static_cast<size_t>(c)]);
+			const int col = area.left + c;
+			if (row >= frame.rows || col >= frame.cols)
+				continue;
+			TermCell &cell = frame.at(col, row);
+			if (hy % 2 == 0) {
+				// The upper half; the lower stays the terminal's own colour
+				// unless the next half row fills it.
+				cell = TermCell{UPPER_HALF_BLOCK, rgb, DEFAULT_COLOR, false};
+			} else if (cell.fg == rgb) {
+				cell = TermCell{U' ', DEFAULT_COLOR, rgb, false};
+			} else {
+				cell.bg = rgb;
+			}
+		}
+	}
+
+	// Cells that hold a character of a line, which the paper beside
+	// another line on the same row leaves alone.
+	std::vector<bool> isText(frame.cells.size(), false);
+	for (const PlacedText &p :
+	     placeTexts(texts, cellHeight, width, height, area, frame.cols, frame.rows)) {
+		const FoundText &text = texts[p.index];
+		const uint32_t ink = palette[text.ink];
+		const uint32_t paper = palette[text.paper];
+		const std::vector<int> cols = characterColumns(text, p.col, area, width);
+		// The row's cells from the first character to the last, and those
+		// of the picture's columns under the line's own pixels, are paper.
+		const auto scaled = [&](long long x) {
+			return area.left + static_cast<int>(x * area.cols / width);
+		};
+		// Beside the line, as far as its band of pixel rows is plain paper
+		// (the window it was drawn in).
+		const int bandTop = std::clamp(text.top, 0, height);
+		const int bandEnd = std::clamp(text.top + cellHeight, bandTop, height);
+		const auto plainPaper = [&](int x) {
+			for (int y = bandTop; y < bandEnd; ++y)
+				if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+				           static_cast<size_t>(x)] != text.paper)
+					return false;
+			return bandEnd > bandTop;
+		};
+		const int textLeft = std::clamp(text.x, 0, width - 1);
+		const int textRight =
+		    std::clamp(text.x + 8 * static_cast<int>(text.text.size()) - 1, 0, width - 1);
+		int left = textLeft;
+		while (left > 0 && plainPaper(left - 1))
+			--left;
+		int right = textRight;
+		while (right + 1 < width && plainPaper(right + 1))
+			++right;
+		// Only the cells wholly on that paper: a cell at the window's edge,
+		// part picture, shows its half blocks as on the rows between lines.
+		int first = scaled(left);
+		if (sourceSpan(first - area.left, area.cols, width).first < left)
+			++first;
+		int last = scaled(right);
+		if (sourceSpan(last - area.left, area.cols, width).last - 1 > right)
+			--last;
+		first = std::max(std::min(first, scaled(textLeft)), area.left);
+		last = std::min(std::max(last, scaled(textRight)), area.left + area.cols - 1);
+		if (!cols.empty()) {
+			first = std::min(first, cols.front());
+			last = std::max(last, cols.back());
+		}
+		for (int col = std::max(first, 0); col <= last && col < frame.cols; ++col)
+			if (!isText[static_cast<size_t>(p.row * frame.cols + col)])
+				frame.at(col, p.row) = TermCell{U' ', ink, paper, false};
+		for (size_t i = 0; i < text.text.size(); ++i) {
+			const int col = cols[i];
+			if (col >= 0 && col < frame.cols) {
+				frame.at(col, p.row) = TermCell{cp437ToUnicode(text.text[i]), ink, paper, false};
+				isText[static_cast<size_t>(p.row * frame.cols + col)] = true;
+			}
+		}
+	}
+}
+
+void buildTooSmallFrame(int cols, int rows, int needCols, int needRows, CellFrame &frame)
+{
+	frame.reset(cols, rows);
+	const std::string message =
+	    "This terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+	    " characters; the announcement needs at least " + std::to_string(needCols) + " x " +
+	    std::to_string(needRows) + ". Please make it larger.";
+	// Word-wrapped to the width, centred.
+	std::vector<std::string> lines;
+	std::string line;
+	size_t start = 0;
+	while (start < message.size()) {
+		size_t end = message.find(' ', start);
+		if (end == std::string::npos)
+			end = message.size();
+		const std::string word = message.substr(start, end - start);
+		if (!line.empty() && line.size() + 1 + word.size() > static_cast<size_t>(cols)) {
+			lines.push_back(line);
+			line.clear();
+		}
+		line += (line.empty() ? "" : " ") + word;
+		start = end + 1;
+	}
+	if (!line.empty())
+		lines.push_back(line);
+	const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+	for (size_t i = 0; i < lines.size(); ++i) {
+		const int length = static_cast<int>(lines[i].size());
+		frame.putText(std::max(0, (cols - length) / 2), top + static_cast<int>(i), toU32(lines[i]));
+	}
+}
+
+} // namespace placard::terminal

@@ -1,0 +1,222 @@
+// The web display: shows the emulated screen in the page's canvas, takes the
+// page's keyboard and mouse events, and sounds the beep, through the page's
+// host script (Module.placardHost, in host.js).
+//
+// Time. The frames and the sleeps follow the shared FramePacer. The page has
+// one thread: a poll that sleeps gives the browser its turn (the program's
+// stack is put aside by Asyncify and taken up again), and a busy program
+// still sleeps for a moment every LONGEST_BUSY. A poll that finds the screen
+// changed hands the picture to the page and sleeps until the next animation
+// frame has drawn it, so the canvas is drawn at most once a frame and a
+// waiting presentation draws nothing at all.
+#include "display/web/web_display.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "display/beep_sound.h"
+#include "display/frame_pacer.h"
+#include "display/idle_wait.h"
+#include "display/screen_image.h"
+#include "display/web/private/key_map.h"
+
+// The host's side (host.js). Events come as a type and up to three numbers,
+// key events with their KeyboardEvent.code and .key.
+EM_JS(void, placard_host_start, (), { Module.placardHost.start(); });
+EM_JS(int, placard_host_take_event,
+      (int *numbers, char *code, int codeSize, char *key, int keySize), {
+	      const event = Module.placardHost.takeEvent();
+	      if (!event)
+		      return 0;
+	      HEAP32[numbers >> 2] = event.a;
+	      HEAP32[(numbers >> 2) + 1] = event.b;
+	      HEAP32[(numbers >> 2) + 2] = 0;
+	      stringToUTF8(event.code, code, codeSize);
+	      stringToUTF8(event.key, key, keySize);
+	      return event.type;
+      });
+EM_ASYNC_JS(void, placard_host_present, (const uint8_t *rgba, int width, int height), {
+	await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width,
+	                                 height);
+});
+EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
+            { await Module.placardHost.wait(milliseconds); });
+EM_JS(int, placard_host_audio_rate, (), { return Module.placardHost.audioRate(); });
+EM_JS(void, placard_host_beep, (const int16_t *samples, int count),
+      { Module.placardHost.beep(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
+
+namespace placard {
+
+namespace {
+
+enum class HostEvent { None = 0, Key = 1, Move = 2, Button = 3, FocusLost = 4 };
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// A program that polls without waiting still lets the page have its turn
+// this often, so the page never hangs.
+constexpr auto LONGEST_BUSY = std::chrono::milliseconds(100);
+// A wait for a blink edge lasts this much longer, so that it never ends a
+// hair too early on the page's clock.
+constexpr auto BLINK_EDGE_MARGIN = std::chrono::milliseconds(1);
+constexpr int TEXT_CELL_WIDTH = 9;
+
+class WebDisplay final : public Display, private FramePacer::Steps {
+public:
+	void start(const Screen &, InputSink &input) override;
+	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
+	void beep() override;
+	void modeChanged(const Screen &) override { pacer_.modeChanged(); }
+	void finish(const Screen &screen, int exitCode) override;
+	bool hasFeature(DisplayFeature feature) const override;
+	const char *name() const override { return "web"; }
+
+private:
+	// The pacer's steps: the page's waiting events, a sleep that gives the
+	// browser its turn, and the picture handed to the page.
+	bool pumpEvents(InputSink &input) override;
+	void waitForEvents(InputSink &input, Clock::time_point until) override;
+	void presentFrame(const Screen &screen, bool blinkOn) override;
+	bool handleKey(std::string_view code, std::string_view key, char32_t character,
+	               unsigned modifiers, InputSink &input);
+
+	FramePacer pacer_{
+	    {.waitForFrame = false, .blinkEdgeMargin = BLINK_EDGE_MARGIN, .longestBusy = LONGEST_BUSY}};
+
+	ScreenImage image_;
+	std::vector<uint8_t> rgba_;
+
+	int beepRate_ = 0;
+	std::vector<int16_t> beepSamples_;
+};
+
+void WebDisplay::start(const Screen &, InputSink &input)
+{
+	// The first poll shows the screen: the page is black until then, as the
+	// blank screen of the switched-on PC would show.
+	placard_host_start();
+	pumpEvents(input);
+}
+
+void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
+{
+	pacer_.poll(*this, screen, input, info);
+}
+
+void WebDisplay::waitForEvents(InputSink &input, Clock::time_point until)
+{
+	placard_host_wait(
+	    Milliseconds(std::max(until - Clock::now(), Clock::duration::zero())).count());
+	pumpEvents(input);
+}
+
+bool WebDisplay::pumpEvents(InputSink &input)
+{
+	bool delivered = false;
+	std::array<int, 3> numbers{};
+	std::array<char, 64> code{};
+	std::array<char, 64> key{};
+	for (;;) {
+		const auto type = static_cast<HostEvent>(
+		    placard_host_take_event(numbers.data(), code.data(), static_cast<int>(code.size()),
+		                            key.data(), static_cast<int>(key.size())));
+
+		switch (type) {
+		case HostEvent::None:
+			return delivered;
+		case HostEvent::Key:
+			delivered = handleKey(code.data(), key.data(), static_cast<char32_t>(numbers[0]),
+			                      static_cast<unsigned>(numbers[1]), input) ||
+			            delivered;
+			break;
+		case HostEvent::Move:
+			if (numbers[0] != 0 || numbers[1] != 0) {
+				input.moveMouse(numbers[0], numbers[1]);
+				delivered = true;
+			}
+			break;
+		case HostEvent::Button:
+			if (numbers[0] >= 0)
+				delivered = pacer_.buttons().change(static_cast<size_t>(numbers[0]),
+				                                    numbers[1] != 0, input) ||
+				            delivered;
+			break;
+		case HostEvent::FocusLost:
+			pacer_.buttons().releaseAll(input);
+			break;
+		}
+	}
+}
+
+bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t character,
+                           unsigned modifiers, InputSink &input)
+{
+	// The window's own acts do not come from the page's map.
+	return giveKeyToProgram(mapWebKey(code, key, character, modifiers), input);
+}
+
+void WebDisplay::presentFrame(const Screen &screen, bool blink)
+{
+	TextRenderOptions options;
+	options.cellWidth = TEXT_CELL_WIDTH;
+	options.blinkOn = blink;
+	options.cursorOn = blink;
+	renderScreen(screen, image_, options);
+	const size_t count = image_.pixels.size();
+	rgba_.resize(count * 4);
+	for (size_t i = 0; i < count; ++i) {
+		const uint32_t p = image_.pixels[i];
+		rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+		rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+		rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+		rgba_[4 * i + 3] = 255;
+	}
+	placard_host_present(rgba_.data(), image_.width, image_.height);
+}
+
+void WebDisplay::beep()
+{
+	// No sound before the page's first gesture: browsers allow none.
+	const int rate = placard_host_audio_rate();
+	if (rate <= 0)
+		return;
+	if (rate != beepRate_) {
+		beepSamples_ = beepSamples(rate);
+		beepRate_ = rate;
+	}
+	placard_host_beep(beepSamples_.data(), static_cast<int>(beepSamples_.size()));
+}
+
+void WebDisplay::finish(const Screen &screen, int)
+{
+	// The last screen stays in the canvas.
+	if (!pacer_.showing(screen))
+		pacer_.showFrame(*this, screen);
+}
+
+bool WebDisplay::hasFeature(DisplayFeature feature) const
+{
+	switch (feature) {
+	case DisplayFeature::Fullscreen:
+	case DisplayFeature::AspectCorrection:
+	case DisplayFeature::Sound:
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
+std::unique_ptr<Display> makeWebDisplay(const Settings &)
+{
+	return std::make_unique<WebDisplay>();
+}
+
+} // namespace placard
