@@ -1,6 +1,8 @@
 // The few pieces of a C and C++ runtime that the freestanding DOS player
-// needs: the memory functions that the compiler calls, abort, and the
-// handler of a pure virtual call.
+// needs: the memory functions that the compiler calls, abs, abort, and
+// what a class with a virtual destructor names: the handler of a pure
+// virtual call and operator delete, which nothing calls (nothing is
+// allocated).
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +52,11 @@ size_t strlen(const char *s)
 	return n;
 }
 
+int abs(int v)
+{
+	return v < 0 ? -v : v;
+}
+
 [[noreturn]] void abort()
 {
 	asm volatile("movw $0x4cff, %%ax\n\tint $0x21" ::: "eax");
@@ -62,3 +69,13 @@ void __cxa_pure_virtual()
 }
 
 } // extern "C"
+
+void operator delete(void *) noexcept
+{
+	abort();
+}
+
+void operator delete(void *, size_t) noexcept
+{
+	abort();
+}
