@@ -98,7 +98,14 @@ for entry in "${cases[@]}"; do
 		head -c $(($(stat -c %s "$dir/package.bin") / 2)) "$dir/package.bin" >"$dir/cut.bin"
 		mv "$dir/cut.bin" "$dir/package.bin"
 	fi
-	if ! "$placard" dos "$dir/package.bin" -o "$dir/dos/SHOW.EXE" >"$dir/dos.log" 2>&1; then
+	# The sample is built for DOS at once, the others made from their Package.
+	if [ "$name" = sample ]; then
+		# shellcheck disable=SC2086
+		makeDos() { "$placard" build "$picture" $options --dos -o "$dir/dos/SHOW.EXE"; }
+	else
+		makeDos() { "$placard" dos "$dir/package.bin" -o "$dir/dos/SHOW.EXE"; }
+	fi
+	if ! makeDos >"$dir/dos.log" 2>&1; then
 		fail "$name: placard dos: $(cat "$dir/dos.log")"
 		continue
 	fi

@@ -547,7 +547,7 @@ TEST_F(ToolCommand, HelpAndVersion)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out.rfind("placard ", 0), 0u);
 	for (const char *command :
-	     {"build", "exe", "info", "unpack", "play", "render", "preview", "modes"}) {
+	     {"build", "exe", "dos", "info", "unpack", "play", "render", "preview", "modes"}) {
 		r = placard(dir, {command, "--help"});
 		EXPECT_EQ(r.status, 0) << command;
 		EXPECT_NE(r.out.find("Usage: placard " + std::string(command)), std::string::npos) << r.out;
@@ -649,6 +649,106 @@ TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
 		EXPECT_NE(r.err.find("this build of placard has no Windows player"), std::string::npos)
 		    << r.err;
 		EXPECT_FALSE(exists("ann.exe")) << args[0];
+	}
+}
+#endif
+
+#ifdef PLACARD_DOS_PLAYER_PATH
+// The DOS player that the tool carries is the one the build made; a DOS
+// announcement holds the very Package of the Linux one, and info and
+// unpack read it.
+TEST_F(ToolCommand, AnnouncementsForDos)
+{
+	const std::string dosPlayer = slurp(PLACARD_DOS_PLAYER_PATH);
+	const std::vector<std::string> recipe = {"sky.ppm", "--document", "doc.txt",
+	                                         "--page",  "page.txt",   "--framed"};
+	std::vector<std::string> args = {"build"};
+	args.insert(args.end(), recipe.begin(), recipe.end());
+	std::vector<std::string> linuxArgs = args;
+	linuxArgs.insert(linuxArgs.end(), {"-o", "ann"});
+	args.insert(args.end(), {"--dos", "-o", "HELLO.EXE"});
+	Outcome r = placard(dir, args);
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("HELLO.EXE: DOS announcement of"), std::string::npos) << r.out;
+	EXPECT_EQ(r.err.find("short name"), std::string::npos) << r.err;
+	ASSERT_EQ(placard(dir, linuxArgs).status, 0);
+
+	const std::string exe = slurp(dir / "HELLO.EXE");
+	const std::string linux = slurp(dir / "ann");
+	const std::size_t linuxPlayer = fs::file_size(PLACARD_PLAYER_PATH);
+	ASSERT_GT(exe.size(), dosPlayer.size());
+	EXPECT_EQ(exe.substr(0, dosPlayer.size()), dosPlayer);
+	EXPECT_EQ(exe.substr(dosPlayer.size()), linux.substr(linuxPlayer));
+
+	r = placard(dir, {"info", "HELLO.EXE"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("HELLO.EXE: announcement for DOS: a player of " +
+	                     std::to_string(dosPlayer.size()) + " bytes and a Package of " +
+	                     std::to_string(exe.size() - dosPlayer.size())),
+	          std::string::npos)
+	    << r.out;
+	r = placard(dir, {"info", "HELLO.EXE", "--json"});
+	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "dos") << r.out;
+	ASSERT_EQ(placard(dir, {"unpack", "HELLO.EXE", "parts"}).status, 0);
+	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "Thanks ☺\nbye\n");
+
+	// dos makes the same file from the Linux announcement, from the DOS one
+	// and from the bare Package.
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "--document", "doc.txt", "--page", "page.txt",
+	                        "--framed", "--package-only", "-o", "bare"})
+	              .status,
+	          0);
+	for (const char *from : {"ann", "HELLO.EXE", "bare"}) {
+		r = placard(dir, {"dos", from, "-o", "AGAIN.EXE", "--force"});
+		EXPECT_EQ(r.status, 0) << from << ": " << r.err;
+		EXPECT_EQ(slurp(dir / "AGAIN.EXE"), exe) << from;
+	}
+
+	// Names that DOS cannot run the announcement under are warned about.
+	const std::vector<std::pair<std::string, bool>> names = {
+	    {"SHORT.EXE", false}, {"a_1-2~3.exe", false},  {"longername.exe", true}, {"HELLO", true},
+	    {"HELLO.COM", true},  {"two words.exe", true}, {"parts/SUB.EXE", false}, {".EXE", true},
+	};
+	for (const auto &[name, warned] : names) {
+		r = placard(dir, {"dos", "ann", "-o", name, "--force"});
+		EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+		EXPECT_EQ(r.err.find(name + ": DOS runs a program only from a short name") !=
+		              std::string::npos,
+		          warned)
+		    << name << ": " << r.err;
+	}
+
+	struct Case {
+		std::vector<std::string> args;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {{"build", "sky.ppm", "--dos", "--package-only", "-o", "out"},
+	     "--package-only writes no player; --dos does not apply"},
+	    {{"build", "sky.ppm", "--dos", "--html", "-o", "out"},
+	     "--dos and --html each choose what is written; give one"},
+	    {{"build", "sky.ppm", "--dos", "--windows", "-o", "out"},
+	     "--dos and --windows each choose what is written; give one"},
+	};
+	for (const Case &c : cases) {
+		r = placard(dir, c.args);
+		EXPECT_EQ(r.status, 2) << c.message << "\n" << r.err;
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_FALSE(exists("out")) << c.message;
+	}
+}
+#else
+TEST_F(ToolCommand, WithoutADosPlayerDosIsRefusedPlainly)
+{
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann"}).status, 0);
+	for (const std::vector<std::string> &args :
+	     {std::vector<std::string>{"build", "sky.ppm", "--dos", "-o", "HELLO.EXE"},
+	      std::vector<std::string>{"dos", "ann", "-o", "HELLO.EXE"}}) {
+		const Outcome r = placard(dir, args);
+		EXPECT_EQ(r.status, 1) << args[0];
+		EXPECT_NE(r.err.find("this build of placard has no DOS player"), std::string::npos)
+		    << r.err;
+		EXPECT_FALSE(exists("HELLO.EXE")) << args[0];
 	}
 }
 #endif
