@@ -79,6 +79,8 @@ cases=(
 	"cut|svga_s3|0|Space|compare|--mode 19 --fit --document $document"
 	"egaonly|ega|1||compare|--mode 19 --fit"
 	"egamode|ega|0|Space|compare|--mode 16 --fit"
+	"vgaonly|vgaonly|0|Space|compare|--mode 23 --fit"
+	"vganosvga|vgaonly|1||compare|--mode 25 --fit"
 	"pagebreak|svga_s3|255|Space break|compare|--mode 19 --fit --page $page"
 	"windowbreak|svga_s3|255|Down break|text|--mode 25 --fit --document $document"
 )
@@ -120,8 +122,9 @@ for entry in "${cases[@]}"; do
 		scriptLine "$key" >>"$dir/script.txt"
 	done
 
-	adapter=svga
-	[ "$machine" = ega ] && adapter=ega
+	case "$machine" in
+	ega) adapter=ega ;; vgaonly) adapter=vga ;; *) adapter=svga ;;
+	esac
 	PLACARD_DISPLAY=headless PLACARD_ADAPTER=$adapter PLACARD_INPUT="$dir/script.txt" \
 		PLACARD_SNAPSHOTS="$dir/linux" "$dir/linux-announcement" >"$dir/linux.log" 2>&1
 	linuxStatus=$?
