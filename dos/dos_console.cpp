@@ -1,7 +1,7 @@
 // The DOS console. Text goes straight into the cells at B800h, and the
-// BIOS cursor follows each output. A key wait idles the processor until
-// the next interrupt (a key, the mouse or the timer), after asking a
-// multitasker to take the rest of the time slice.
+// BIOS cursor follows each output. A key wait idles: DOS's idle call,
+// then the rest of the time slice to a multitasker, or the processor
+// halted until the next interrupt (a key, the mouse or the timer).
 #include "dos/dos_console.h"
 
 #include "dos/dos_kit.h"
@@ -226,8 +226,11 @@ uint16_t biosReadKey()
 
 void DosConsole::idle()
 {
-	// A multitasker takes the time slice (int 2Fh, 1680h, AL 0 after);
+	// DOS's idle call lets resident programs (a print spooler) work; a
+	// multitasker takes the time slice (int 2Fh, 1680h, AL 0 after);
 	// elsewhere the processor waits for the next interrupt.
+	Regs idle;
+	interrupt<0x28>(idle);
 	Regs r;
 	r.ax = 0x1680;
 	interrupt<0x2F>(r);

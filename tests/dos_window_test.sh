@@ -53,10 +53,21 @@ HELLO.EXE
 if errorlevel 1 echo 1 > RC.TXT
 exit
 CONF
-	SDL_AUDIODRIVER=dummy dosbox -conf "$dir/dosbox.conf" >"$dir/dosbox.log" 2>&1 &
-	player_pid=$!
-	window=$(timeout 10 xdotool search --sync --onlyvisible --name DOSBox 2>/dev/null | head -n 1)
-	[ -n "$window" ] || fail "$1: no DOSBox window"
+	local attempt
+	for attempt in 1 2 3; do
+		SDL_AUDIODRIVER=dummy dosbox -conf "$dir/dosbox.conf" >"$dir/dosbox.log" 2>&1 &
+		player_pid=$!
+		window=$(timeout 10 xdotool search --sync --onlyvisible --name DOSBox 2>/dev/null | head -n 1)
+		[ -n "$window" ] && return
+		# Once, on a busy machine, SDL found no X server that had just
+		# said it listens: try again.
+		kill "$player_pid" 2>/dev/null
+		wait "$player_pid" 2>/dev/null
+		player_pid=""
+		grep -q "Couldn't open X11 display" "$dir/dosbox.log" || break
+		sleep 1
+	done
+	fail "$1: no DOSBox window: $(tail -n 2 "$dir/dosbox.log")"
 }
 
 # expectScreen WHAT REFERENCE: waits up to 20 s until the window shows the
