@@ -523,11 +523,18 @@ int DosKit::mouseInit()
 {
 	if (!mouseDriver_)
 		return -1;
+	// The driver's software reset leaves the mouse hardware alone, which
+	// a full reset may take a good part of a second for; a driver without
+	// it gets the full reset.
 	Regs r;
-	r.ax = 0;
+	r.ax = 0x21;
 	interrupt<0x33>(r);
-	if (r.ax != 0xFFFF)
-		return -1;
+	if (r.ax != 0xFFFF) {
+		r = Regs{};
+		interrupt<0x33>(r);
+		if (r.ax != 0xFFFF)
+			return -1;
+	}
 	const int buttons = r.bx == 0xFFFF || r.bx == 0 ? 2 : r.bx;
 	if (layout_ != Layout::None) {
 		// The driver knows the BIOS modes only: the range is the kit's.

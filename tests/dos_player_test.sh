@@ -61,16 +61,21 @@ document="$examples/document.txt"
 cases=(
 	"sample|svga_s3|0|Down Down Esc Space|compare|--mode 25 --fit --document $document --framed --help-band bottom --page $examples/page.txt"
 	"cga4|svga_s3|0|Space|compare|--mode 4 --fit"
+	"cga4b|svga_s3|0|Space|compare|--mode 5 --fit"
 	"cga2|svga_s3|0|Space|compare|--mode 6 --fit"
+	"cgawindow|cga|0|Down Esc|compare|--mode 4 --fit --document $document --framed"
 	"ega13|svga_s3|0|Space|compare|--mode 13 --fit"
+	"ega14|svga_s3|0|Space|compare|--mode 14 --fit"
 	"ega16|svga_s3|0|Space|compare|--mode 16 --fit"
 	"vga17|svga_s3|0|Space|compare|--mode 17 --fit"
 	"vga18|svga_s3|0|Space|compare|--mode 18 --fit"
 	"vga19|svga_s3|0|Space|compare|--mode 19 --fit"
+	"vga20|svga_s3|0|Space|compare|--mode 20 --fit"
 	"modex21|svga_s3|0|Space|compare|--mode 21 --fit"
 	"modex22|svga_s3|0|Space|compare|--mode 22 --fit"
 	"modex23|svga_s3|0|Space|compare|--mode 23 --fit"
 	"vesa24|svga_s3|0|Space|compare|--mode 24 --fit"
+	"vesa26|svga_s3|0|Space|compare|--mode 26 --fit"
 	"vesa27|svga_s3|0|Space|compare|--mode 27 --fit"
 	"vesa28|svga_s3|0|Space|compare|--mode 28 --fit"
 	"vesa29|svga_s3|0|Space|compare|--mode 29 --fit"
@@ -123,7 +128,7 @@ for entry in "${cases[@]}"; do
 	done
 
 	case "$machine" in
-	ega) adapter=ega ;; vgaonly) adapter=vga ;; *) adapter=svga ;;
+	cga) adapter=cga ;; ega) adapter=ega ;; vgaonly) adapter=vga ;; *) adapter=svga ;;
 	esac
 	PLACARD_DISPLAY=headless PLACARD_ADAPTER=$adapter PLACARD_INPUT="$dir/script.txt" \
 		PLACARD_SNAPSHOTS="$dir/linux" "$dir/linux-announcement" >"$dir/linux.log" 2>&1
