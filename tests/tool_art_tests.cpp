@@ -34,19 +34,19 @@ std::string sauce(int width, bool ice, int spacing)
 // Colours, moves both ways, save and restore, the clamp of CUF at the last
 // column, the wrap, a CR LF right after a full row, reverse video and a
 // blinking cell that iCE colours turn into a bright background.
-const std::string ART = "\x1B[1;33;44mAB"           // (1,1), (2,1): yellow on blue
-                        "\x1B[0m\x1B[3C\x1B[31mC"   // three cells skipped: (6,1) red
-                        "\x1B[s"                    // saved at (7,1)
+const std::string ART = "\x1B[1;33;44mAB"            // (1,1), (2,1): yellow on blue
+                        "\x1B[0m\x1B[3C\x1B[31mC"    // three cells skipped: (6,1) red
+                        "\x1B[s"                     // saved at (7,1)
                         "\x1B[5;1H\x1B[5;47;30m\xDB" // (1,5): black on blinking white
-                        "\x1B[u\x1B[0;32mD"         // back at (7,1): green
-                        "\x1B[2B\x1B[2DE"           // down two, left two: (6,3)
-                        "\x1B[99CF"                 // forward stops at column 80: (80,3)
-                        "G"                         // wraps to (1,4)
-                        "\x1B[AH"                   // up one: (2,3)
+                        "\x1B[u\x1B[0;32mD"          // back at (7,1): green
+                        "\x1B[2B\x1B[2DE"            // down two, left two: (6,3)
+                        "\x1B[99CF"                  // forward stops at column 80: (80,3)
+                        "G"                          // wraps to (1,4)
+                        "\x1B[AH"                    // up one: (2,3)
                         "\x1B[6;1H" +
-                        std::string(80, 'x') +   // row 6 full
-                        "\r\n\x1B[7my"           // row 7, not 8: reversed green
-                        "\r\n\t\xC4\xC4"         // a tab stop, and line drawing for column 9
+                        std::string(80, 'x') + // row 6 full
+                        "\r\n\x1B[7my"         // row 7, not 8: reversed green
+                        "\r\n\t\xC4\xC4"       // a tab stop, and line drawing for column 9
                         "\x1B[0m\r\n";
 
 // The cells that ART stands for, as a text screen.
@@ -115,7 +115,8 @@ TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 	}
 
 	// Erasing, SGR 0 by an empty parameter list, and a grid of 40 columns.
-	const TextArt narrow = interpretArt("\x1B[44mabc\x1B[2D\x1B[K\x1B[m" + std::string(45, 'z'), 40);
+	const TextArt narrow =
+	    interpretArt("\x1B[44mabc\x1B[2D\x1B[K\x1B[m" + std::string(45, 'z'), 40);
 	ASSERT_EQ(narrow.rows, 2);
 	EXPECT_EQ(narrow.cells[0], (TextCell{'a', 0x17}));
 	EXPECT_EQ(narrow.cells[1], (TextCell{'z', 0x07}));
@@ -200,7 +201,8 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 		     end += static_cast<std::size_t>(png.width))
 			want[end - 1] = want[end - 2];
 		ASSERT_EQ(png.pixels.size(), want.size());
-		const auto [got, wanted] = std::mismatch(png.pixels.begin(), png.pixels.end(), want.begin());
+		const auto [got, wanted] =
+		    std::mismatch(png.pixels.begin(), png.pixels.end(), want.begin());
 		if (got != png.pixels.end()) {
 			const auto at = got - png.pixels.begin();
 			ADD_FAILURE() << "pixel (" << at % png.width << ", " << at / png.width << ") is colour "

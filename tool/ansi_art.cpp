@@ -71,7 +71,8 @@ uint8_t ArtPlayer::attribute() const
 	uint8_t f = static_cast<uint8_t>(fg_ | (bold_ ? 8 : 0));
 	uint8_t b = static_cast<uint8_t>(bg_ | (blink_ ? 8 : 0));
 	if (reverse_)
-		f = static_cast<uint8_t>(bg_ | (bold_ ? 8 : 0)), b = static_cast<uint8_t>(fg_ | (blink_ ? 8 : 0));
+		f = static_cast<uint8_t>(bg_ | (bold_ ? 8 : 0)),
+		b = static_cast<uint8_t>(fg_ | (blink_ ? 8 : 0));
 	if (conceal_)
 		f = b & 7;
 	return static_cast<uint8_t>((b << 4) | f);
@@ -199,10 +200,12 @@ void ArtPlayer::escape(char final, const std::vector<int> &p)
 			std::fill(art_.cells.begin(), art_.cells.end(), blank);
 			row_ = col_ = 0; // ANSI.SYS homes the cursor
 		} else if (how == 1) {
-			std::fill(art_.cells.begin(), art_.cells.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, end)),
+			std::fill(art_.cells.begin(),
+			          art_.cells.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, end)),
 			          blank);
 		} else if (at < end) {
-			std::fill(art_.cells.begin() + static_cast<std::ptrdiff_t>(at), art_.cells.end(), blank);
+			std::fill(art_.cells.begin() + static_cast<std::ptrdiff_t>(at), art_.cells.end(),
+			          blank);
 		}
 		break;
 	}
@@ -271,8 +274,8 @@ TextArt ArtPlayer::run(std::string_view text)
 			print(b);
 		}
 	}
-	art_.blinking = static_cast<int>(std::count_if(art_.cells.begin(), art_.cells.end(),
-	                                               [](const TextCell &c) { return c.attr & 0x80; }));
+	art_.blinking = static_cast<int>(std::count_if(
+	    art_.cells.begin(), art_.cells.end(), [](const TextCell &c) { return c.attr & 0x80; }));
 	return std::move(art_);
 }
 

@@ -18,10 +18,10 @@ namespace placard {
 struct SauceRecord {
 	int dataType = 0;
 	int fileType = 0;
-	int width = 0;          // characters across (TInfo1 of character art); 0: not given
-	int height = 0;         // lines (TInfo2); 0: not given
-	bool iceColors = false; // attribute bit 7 brightens the background instead of blinking
-	int letterSpacing = 0;  // 8 or 9 pixels a cell; 0: not given
+	int width = 0;           // characters across (TInfo1 of character art); 0: not given
+	int height = 0;          // lines (TInfo2); 0: not given
+	bool iceColors = false;  // attribute bit 7 brightens the background instead of blinking
+	int letterSpacing = 0;   // 8 or 9 pixels a cell; 0: not given
 	std::size_t textEnd = 0; // where the art's own bytes end (before any comments and EOF)
 };
 

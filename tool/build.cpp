@@ -705,8 +705,8 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 			count.wrapped = wrapLines(document, width);
 		if (count.paragraphs > 0)
 			warn(name + ": " + std::to_string(count.paragraphs) +
-			     plural(count.paragraphs, " paragraph", " paragraphs") + " reflowed to the window's " +
-			     std::to_string(width) +
+			     plural(count.paragraphs, " paragraph", " paragraphs") +
+			     " reflowed to the window's " + std::to_string(width) +
 			     " characters (--no-reflow wraps the lines without joining them, --no-wrap keeps "
 			     "them)");
 		else if (count.wrapped > 0)
@@ -873,7 +873,8 @@ std::optional<Picture> artInTextColors(const ArtFile &art, const BuildOptions &o
 	ip.pixels = a.pixels;
 	if (place.fullScreen && (a.width < mode.width || a.height < mode.height)) {
 		const Layout l = planLayout(a.width, a.height, mode, place);
-		ip.pixels = placeOnScreen(ip.pixels, a.width, a.height, l.x, l.y, mode.width, mode.height, 0);
+		ip.pixels =
+		    placeOnScreen(ip.pixels, a.width, a.height, l.x, l.y, mode.width, mode.height, 0);
 		ip.width = mode.width;
 		ip.height = mode.height;
 	}
@@ -901,7 +902,8 @@ RgbaImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mo
 	out.height = out.sourceHeight = narrowed.height;
 	out.rgba.reserve(narrowed.rgb.size() / 3 * 4);
 	for (std::size_t i = 0; i < narrowed.rgb.size(); i += 3)
-		out.rgba.insert(out.rgba.end(), {narrowed.rgb[i], narrowed.rgb[i + 1], narrowed.rgb[i + 2], 255});
+		out.rgba.insert(out.rgba.end(),
+		                {narrowed.rgb[i], narrowed.rgb[i + 1], narrowed.rgb[i + 2], 255});
 	return out;
 }
 
@@ -975,7 +977,8 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	std::optional<ArtFile> art;
 	if (artPicture(o)) {
 		art = loadArtFile(imagePath, o.artTop, warn);
-		if (const std::optional<Picture> direct = artInTextColors(*art, o, mode, place, windowColors))
+		if (const std::optional<Picture> direct =
+		        artInTextColors(*art, o, mode, place, windowColors))
 			return *direct;
 	}
 	const RgbaImage source = art ? artSource(*art, o, mode, imagePath, warn)

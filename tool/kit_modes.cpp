@@ -149,8 +149,8 @@ int parseModeArgument(const std::string &text, std::string &note)
 		                 ") or a BIOS mode in hexadecimal, such as 13h");
 	if (base == 10) {
 		if (!findKitMode(value))
-			throw UsageError("--mode " + text + ": mode " + text + " is not a kit mode; the modes are " +
-			                 kitModeList());
+			throw UsageError("--mode " + text + ": mode " + text +
+			                 " is not a kit mode; the modes are " + kitModeList());
 		return value;
 	}
 	if (value > LAST_BIOS_MODE || !findKitMode(value))
@@ -166,8 +166,9 @@ int parseModeArgument(const std::string &text, std::string &note)
 
 std::string describeModes()
 {
-	std::string out = "mode  BIOS  screen       colours  palette                                         "
-	                  "adapters\n";
+	std::string out =
+	    "mode  BIOS  screen       colours  palette                                         "
+	    "adapters\n";
 	for (const KitMode &m : GRAPHICS_MODES) {
 		std::string adapters;
 		for (Adapter a : {Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga})

@@ -167,8 +167,8 @@ void Reflower::add(const Line &line, const Line *previous)
 	// ends with a colon, or an item of its kind; elsewhere it is a
 	// paragraph's word that happens to begin a line ("section\n7. This").
 	const bool item = marker == Marker::Bullet ||
-	                  (marker != Marker::None &&
-	                   (lines_ == 0 || marker == marker_ || (previous && endsWithColon(*previous))));
+	                  (marker != Marker::None && (lines_ == 0 || marker == marker_ ||
+	                                              (previous && endsWithColon(*previous))));
 	bool starts = lines_ == 0 || item;
 	if (!starts && marker_ != Marker::None)
 		starts = indent < firstIndent_; // back out of the item
@@ -271,9 +271,8 @@ void joinBytes(ConvertedText &text, const std::vector<bool> &keepEnd)
 
 bool widerThan(const ConvertedText &text, int width)
 {
-	return std::any_of(text.lines.begin(), text.lines.end(), [width](const Line &l) {
-		return widthOf(l) > width && !boxDrawing(l);
-	});
+	return std::any_of(text.lines.begin(), text.lines.end(),
+	                   [width](const Line &l) { return widthOf(l) > width && !boxDrawing(l); });
 }
 
 ReflowCount reflowLines(ConvertedText &text, int width)

@@ -357,10 +357,10 @@ ConvertedText Converter::run(std::string_view text)
 		if (encoding == TextEncoding::Auto) {
 			encoding = fault ? TextEncoding::Cp437 : TextEncoding::Utf8;
 			if (fault) // valid UTF-8 is what a text file is taken to be: no note
-				r_.warnings.push_back(name_ + ": read as code page 437: it is not UTF-8 (the byte " +
-				                      std::to_string(fault->byte) + " on line " +
-				                      std::to_string(fault->line) +
-				                      "); --encoding utf-8 insists on UTF-8");
+				r_.warnings.push_back(
+				    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
+				    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
+				    "); --encoding utf-8 insists on UTF-8");
 		}
 	}
 	if (encoding == TextEncoding::Auto)
