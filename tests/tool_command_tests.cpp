@@ -337,6 +337,40 @@ TEST_F(ToolCommand, PicturesOfEveryShapeArePlacedOnTheBackground)
 		EXPECT_EQ(colourAt(480, y), blue);
 	}
 
+	// Scaled pictures are centred unless top-left is asked for; one at its
+	// own size stays at the top left, as the Package draws it.
+	writePpm(dir / "small.ppm", 100, 50, landscape(100, 50));
+	struct Placement {
+		std::vector<std::string> options;
+		int width, height; // of the Package's picture
+		int left;          // the first column of picture pixels
+	};
+	const Placement placements[] = {
+	    {{"portrait.ppm", "--fit"}, 640, 350, 160},
+	    {{"portrait.ppm", "--crop"}, 640, 350, 0},
+	    {{"portrait.ppm", "--fit", "--position", "top-left"}, 320, 350, 0},
+	    {{"small.ppm"}, 100, 50, 0},
+	};
+	for (const Placement &p : placements) {
+		std::vector<std::string> args = {"build", "-o", "placed", "--mode", "16", "--force"};
+		args.insert(args.end(), p.options.begin(), p.options.end());
+		r = placard(dir, args);
+		ASSERT_EQ(r.status, 0) << r.err;
+		fs::remove_all(dir / "placedparts");
+		ASSERT_EQ(placard(dir, {"unpack", "placed", "placedparts"}).status, 0);
+		png = readIndexedPng((dir / "placedparts" / "picture.png").string());
+		ASSERT_TRUE(png.has_value());
+		EXPECT_EQ(png->width, p.width) << p.options[1];
+		EXPECT_EQ(png->height, p.height) << p.options[1];
+		if (p.left > 0) {
+			const std::array<uint8_t, 3> black = {0, 0, 0};
+			EXPECT_EQ(colourAt(p.left - 1, 175), black);
+			EXPECT_NE(colourAt(p.left, 175), black);
+			EXPECT_NE(colourAt(p.left + 319, 175), black);
+			EXPECT_EQ(colourAt(p.left + 320, 175), black);
+		}
+	}
+
 	// 32-bit TGA, left half transparent, right half opaque red.
 	std::string tga(18, '\0');
 	tga[2] = 2, tga[12] = 40, tga[14] = 20, tga[16] = 32, tga[17] = 0x28;
@@ -481,12 +515,52 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 
 	r = placard(dir, {"modes"});
 	EXPECT_EQ(r.status, 0);
-	EXPECT_NE(r.out.find("  16   640 x 350        16  fixed: the 16 EGA colours"),
+	EXPECT_NE(r.out.find("  16   10h   640 x 350        16  fixed: the 16 EGA colours"),
 	          std::string::npos)
 	    << r.out;
-	EXPECT_NE(r.out.find("  25   640 x 480       256  own palette, 256 entries"),
+	EXPECT_NE(r.out.find("  25   kit   640 x 480       256  own palette, 256 entries"),
 	          std::string::npos);
-	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20); // a heading and 19 modes
+	// Modes 19 and 20 show the same screen; the table tells them apart.
+	EXPECT_NE(r.out.find("  19   13h   320 x 200"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("  20   kit   320 x 200"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("19 is the BIOS's mode 13h, 20 the kit's"), std::string::npos);
+
+	// A mistyped option is named with the nearest that the command has.
+	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--fti"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--fti is not an option of build; the nearest is --fit"),
+	          std::string::npos)
+	    << r.err;
+	r = placard(dir, {"render", "x", "--snapshots", "s", "--inptu=a"});
+	EXPECT_NE(r.err.find("--inptu is not an option of render; the nearest is --input"),
+	          std::string::npos)
+	    << r.err;
+	// BIOS mode numbers in hexadecimal, with a note of the kit's number.
+	for (const char *hex : {"13h", "0x13", "13H"}) {
+		r = placard(dir, {"build", "sky.ppm", "-o", "m19", "--mode", hex, "--fit", "--force"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_NE(r.err.find("BIOS mode 13h is kit mode 19 (320 x 200, 256 colours)"),
+		          std::string::npos)
+		    << r.err;
+		EXPECT_NE(r.out.find("mode 19, picture 320 x 200"), std::string::npos) << r.out;
+	}
+	const std::pair<const char *, const char *> badModes[] = {
+	    {"14h", "BIOS mode 14h is not one of the kit's"},
+	    {"3", "mode 3 is not a kit mode"},
+	    {"13x", "give a kit mode number"},
+	    {"0x", "give a kit mode number"},
+	};
+	for (const auto &[mode, message] : badModes) {
+		r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--mode", mode});
+		EXPECT_EQ(r.status, 2) << mode;
+		EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+	}
+	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--fit", "--crop"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--fit and --crop each choose how the picture is scaled"),
+	          std::string::npos)
+	    << r.err;
+	EXPECT_FALSE(exists("bad"));
 
 	// Colour names in the window's options; an inverted window is refused.
 	r = placard(dir, {"build", "sky.ppm", "-o", "ann", "--mode", "13", "--fit", "--document",

@@ -195,8 +195,11 @@ TEST(ToolText, Cp437WithCtrlZSauceAndAnsiBecomesItsBytes)
 	const ConvertedText cut = convert("kept\n\x1Alost\n", TextKind::Page);
 	EXPECT_EQ(cut.bytes, bytes({'k', 'e', 'p', 't'}));
 	EXPECT_TRUE(warned(cut, "ends at the Ctrl-Z (byte 26) on line 2; 5 bytes after it"));
-	// Valid UTF-8 is read as UTF-8.
-	EXPECT_EQ(convert("é", TextKind::Page).encoding, TextEncoding::Utf8);
+	// Valid UTF-8 is read as UTF-8, without a note: it is what a text is
+	// taken to be.
+	const ConvertedText utf8 = convert("é", TextKind::Page);
+	EXPECT_EQ(utf8.encoding, TextEncoding::Utf8);
+	EXPECT_TRUE(utf8.warnings.empty());
 }
 
 TEST(ToolText, WrappingBreaksAtSpacesWithinTheWidth)

@@ -14,6 +14,9 @@
 #include "package/package_format.h"
 #include "package/package_offset.h"
 #include "package/package_records.h"
+#include "pc/palettes.h"
+#include "tool/ansi_art.h"
+#include "tool/art_picture.h"
 #include "tool/colors.h"
 #include "tool/embedded_players.h"
 #include "tool/files.h"
@@ -23,6 +26,7 @@
 #include "tool/package_reader.h"
 #include "tool/package_writer.h"
 #include "tool/png_io.h"
+#include "tool/reflow.h"
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
 #include "tool/web_page.h"
@@ -35,6 +39,7 @@ namespace placard {
 namespace {
 
 constexpr int DEFAULT_MODE = 25;
+constexpr int ART_MODE = 24; // 640 x 400: 80 x 25 cells of 8 x 16
 constexpr std::size_t LINES_LISTED = 12;
 
 constexpr std::array<const char *, WINDOW_COLOR_COUNT> OPTIONS = {
@@ -452,6 +457,10 @@ void checkOptions(const BuildOptions &o)
 		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit, "
 		                 "--crop, --no-upscale, --position, --background and the dithering "
 		                 "options do not apply");
+	if (o.from && (o.art || o.artTop))
+		throw UsageError("--from DIR takes the picture from DIR; --art and --art-top do not apply");
+	if (o.fit && o.crop)
+		throw UsageError("--fit and --crop each choose how the picture is scaled; give one");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
 	if (o.html && o.packageOnly)
@@ -478,10 +487,19 @@ struct Sources {
 	}
 };
 
+// The picture is text art: an .ans file, or any file with --art.
+bool artPicture(const BuildOptions &o)
+{
+	return o.image && (o.art || isAnsiArtName(*o.image));
+}
+
 const KitMode &chooseMode(const Sources &s)
 {
 	const BuildOptions &o = s.o;
-	const int modeCode = o.mode ? *o.mode : s.recipe.mode ? *s.recipe.mode : DEFAULT_MODE;
+	const int modeCode = o.mode          ? *o.mode
+	                     : s.recipe.mode ? *s.recipe.mode
+	                     : artPicture(o) ? ART_MODE
+	                                     : DEFAULT_MODE;
 	if (const KitMode *mode = findKitMode(modeCode))
 		return *mode;
 	const std::string message =
@@ -680,11 +698,23 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		     " kept (--keep-tabs); the window shows each as 5 spaces");
 	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
 	if (o.wrap.value_or(!fromRecipe) && width >= 1) {
-		const int wrapped = wrapLines(document, width);
-		if (wrapped > 0)
-			warn(name + ": " + std::to_string(wrapped) + plural(wrapped, " line", " lines") +
-			     " wrapped to the window's " + std::to_string(width) +
-			     " characters (--no-wrap keeps them)");
+		ReflowCount count;
+		if (!o.noReflow && widerThan(document, width))
+			count = reflowLines(document, width);
+		else
+			count.wrapped = wrapLines(document, width);
+		if (count.paragraphs > 0)
+			warn(name + ": " + std::to_string(count.paragraphs) +
+			     plural(count.paragraphs, " paragraph", " paragraphs") +
+			     " reflowed to the window's " + std::to_string(width) +
+			     " characters (--no-reflow wraps the lines without joining them, --no-wrap keeps "
+			     "them)");
+		else if (count.wrapped > 0)
+			warn(name + ": " + std::to_string(count.wrapped) +
+			     plural(count.wrapped, " line", " lines") + " wrapped to the window's " +
+			     std::to_string(width) + " characters (--no-wrap keeps them)");
+	} else if (o.noReflow && !o.wrap.value_or(!fromRecipe)) {
+		warn("--no-reflow has no effect without wrapping");
 	}
 	checkDocument(document, name, window, warn);
 	return document;
@@ -702,6 +732,15 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);
 	for (const std::string &w : page.warnings)
 		warn(w);
+	// A page from an unpacked folder is the Package's own: its bytes stay.
+	if (!o.keepLineEnds && o.page)
+		if (const int dropped = dropWrappedLineEnds(page))
+			warn(name + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +
+			     " of exactly 80 characters written without " +
+			     plural(dropped, "its CR LF", "their CR LF") +
+			     ": the cursor's wrap at column 80 ends " + plural(dropped, "it", "them") +
+			     " already, and the page shows them single-spaced (--keep-line-ends keeps the "
+			     "bytes)");
 	checkPage(page, name, warn);
 	return page;
 }
@@ -794,6 +833,80 @@ std::string pictureFile(const Sources &s)
 	return s.o.image ? *s.o.image : fileInFolder(*s.o.from, "picture", *s.recipe.picture);
 }
 
+// Art in a mode that shows the 16 text colours, at its own size: the cells'
+// colours are the picture's indices, exactly. The window's colours that the
+// 16 lack follow them in a palette of the picture's own. Nothing where the
+// art must be scaled or its colours mapped.
+std::optional<Picture> artInTextColors(const ArtFile &art, const BuildOptions &o,
+                                       const KitMode &mode, const PlacementOptions &place,
+                                       const std::vector<Rgb6> &windowColors)
+{
+	const ArtPicture &a = art.picture;
+	std::array<Rgb6, 256> palette = startPalette(mode);
+	const bool textColors =
+	    mode.colors >= 16 && std::equal(egaColors().begin(), egaColors().end(), palette.begin());
+	const bool scaled = art.cellWidth == 9 && !o.mode;
+	if (o.fit || o.crop || o.background || !textColors || scaled || a.width > mode.width ||
+	    a.height > mode.height)
+		return std::nullopt;
+	Picture p;
+	IndexedPicture &ip = p.indexed;
+	int count = 16;
+	for (const Rgb6 &c : windowColors) {
+		const auto at = std::find(palette.begin(), palette.begin() + count, c);
+		int index = static_cast<int>(at - palette.begin());
+		if (at == palette.begin() + count) {
+			if (modeTakesPalette(mode.code) && count < mode.colors)
+				palette[static_cast<std::size_t>(count++)] = c;
+			else
+				index = nearestColor(c, palette, std::min(mode.colors, 256));
+		}
+		p.reservedIndex.push_back(index);
+	}
+	ip.palette = palette;
+	if (modeTakesPalette(mode.code)) {
+		ip.paletteCount = count - 1;
+		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
+	}
+	ip.width = a.width;
+	ip.height = a.height;
+	ip.pixels = a.pixels;
+	if (place.fullScreen && (a.width < mode.width || a.height < mode.height)) {
+		const Layout l = planLayout(a.width, a.height, mode, place);
+		ip.pixels =
+		    placeOnScreen(ip.pixels, a.width, a.height, l.x, l.y, mode.width, mode.height, 0);
+		ip.width = mode.width;
+		ip.height = mode.height;
+	}
+	p.paletteMadeHere = modeTakesPalette(mode.code);
+	return p;
+}
+
+// Art as an image to scale and map like any other. Art of 9-pixel letters
+// in the default mode is drawn as the VGA draws it, 720 pixels across, and
+// narrowed to the mode's 640: both fill a 4:3 monitor.
+RgbaImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mode,
+                    const std::string &path, const WarningSink &warn)
+{
+	RgbaImage image = artAsRgba(art.picture);
+	if (art.cellWidth != 9 || o.mode || o.fit || o.crop)
+		return image;
+	const int width = art.picture.width * 8 / 9;
+	warn(path + ": its SAUCE record asks for letters 9 pixels wide: the " +
+	     std::to_string(art.picture.width) + " pixels of its rows are narrowed to " +
+	     std::to_string(width) + ", as a monitor shows them (--mode " +
+	     std::to_string(mode.code == ART_MODE ? 26 : mode.code) + " keeps every pixel)");
+	const RgbImage narrowed = resizeImage(compositeOnto(image, {0, 0, 0}), width, image.height);
+	RgbaImage out;
+	out.width = out.sourceWidth = narrowed.width;
+	out.height = out.sourceHeight = narrowed.height;
+	out.rgba.reserve(narrowed.rgb.size() / 3 * 4);
+	for (std::size_t i = 0; i < narrowed.rgb.size(); i += 3)
+		out.rgba.insert(out.rgba.end(),
+		                {narrowed.rgb[i], narrowed.rgb[i + 1], narrowed.rgb[i + 2], 255});
+	return out;
+}
+
 Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
                     const WarningSink &warn)
 {
@@ -808,10 +921,15 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	place.fit = o.fit;
 	place.crop = o.crop;
 	place.upscale = !o.noUpscale;
-	place.fullScreen = o.position.has_value() || o.background.has_value();
-	place.position = place.fullScreen || o.crop ? Position::Center : Position::TopLeft;
+	// A scaled picture is centred; one at its own size stays at the top
+	// left, where the Package draws it, unless a place or a background is
+	// asked for.
+	place.position = o.fit || o.crop || o.background ? Position::Center : Position::TopLeft;
 	if (o.position && !parsePosition(*o.position, place.position))
 		throw UsageError("--position " + *o.position + ": give one of " + positionNames());
+	place.fullScreen = o.background.has_value() || place.position != Position::TopLeft;
+	if (o.artTop && !artPicture(o))
+		warn("--art-top has no effect: " + imagePath + " is not art (--art takes it as art)");
 	if (o.noUpscale && !o.fit && !o.crop)
 		warn("--no-upscale has no effect without --fit or --crop");
 	QuantizeOptions q;
@@ -856,13 +974,21 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 			                std::to_string(mode.height) +
 			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
 	};
-	const RgbaImage source = loadImage(
-	    imagePath,
-	    [&](int w, int h) {
-		    const Layout l = planLayout(w, h, mode, place);
-		    return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
-	    },
-	    refuseTooLarge);
+	std::optional<ArtFile> art;
+	if (artPicture(o)) {
+		art = loadArtFile(imagePath, o.artTop, warn);
+		if (const std::optional<Picture> direct =
+		        artInTextColors(*art, o, mode, place, windowColors))
+			return *direct;
+	}
+	const RgbaImage source = art ? artSource(*art, o, mode, imagePath, warn)
+	                             : loadImage(
+	                                   imagePath,
+	                                   [&](int w, int h) {
+		                                   const Layout l = planLayout(w, h, mode, place);
+		                                   return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
+	                                   },
+	                                   refuseTooLarge);
 	refuseTooLarge(source.sourceWidth, source.sourceHeight);
 	const Layout layout = planLayout(source.sourceWidth, source.sourceHeight, mode, place);
 	RgbImage image = compositeOnto(

@@ -60,6 +60,32 @@ std::string nearestName(const std::string &word, const std::vector<std::string> 
 	return best;
 }
 
+// For an option that the command does not have: the nearest one it has,
+// as "placard: --fti is not an option of build; the nearest is --fit".
+std::string unknownOptionHint(CLI::App &app, int argc, char **argv)
+{
+	CLI::App *command = nullptr;
+	for (CLI::App *sub : app.get_subcommands())
+		command = sub;
+	if (!command)
+		return "";
+	std::vector<std::string> names;
+	for (const CLI::Option *option : command->get_options())
+		for (const std::string &n : option->get_lnames())
+			names.push_back("--" + n);
+	for (int i = 2; i < argc; ++i) {
+		std::string word = argv[i];
+		if (word.size() < 3 || word.compare(0, 2, "--") != 0)
+			continue;
+		word = word.substr(0, word.find('='));
+		if (std::find(names.begin(), names.end(), word) == names.end())
+			return word + " is not an option of " + command->get_name() + "; the nearest is " +
+			       nearestName(word, names) + " (placard " + command->get_name() +
+			       " --help lists them)";
+	}
+	return "";
+}
+
 void addPresentOptions(CLI::App *cmd, PresentOptions &o)
 {
 	cmd->add_option("FILE", o.file, "An announcement or a bare Package")->required()->type_name("");
@@ -106,10 +132,17 @@ int runTool(int argc, char **argv)
 	buildCmd->add_option("-o,--output", build.output, "The file to write")
 	    ->required()
 	    ->type_name("OUT");
+	std::optional<std::string> modeText;
 	buildCmd
-	    ->add_option("--mode", build.mode,
-	                 "The kit video mode (default 25, 640 x 480 with 256 colours)")
+	    ->add_option("--mode", modeText,
+	                 "The kit video mode (default 25, 640 x 480 with 256 colours; art: 24, "
+	                 "640 x 400); 13h or 0x13 names a BIOS mode")
 	    ->type_name("N");
+	buildCmd->add_flag("--art", build.art,
+	                   "IMAGE is text art (ANSI, ASCII, NFO) whatever its name; .ans files are "
+	                   "art without it");
+	buildCmd->add_option("--art-top", build.artTop, "Art: the first row shown (default 1)")
+	    ->type_name("ROW");
 	buildCmd->add_flag("--fit", build.fit,
 	                   "Scale the picture to fill the screen, with the proportions it has as a "
 	                   "4:3 monitor shows the mode");
@@ -148,6 +181,12 @@ int runTool(int argc, char **argv)
 	                   "Wrap the document's lines at spaces to the window's width (the default "
 	                   "but with --from)");
 	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are");
+	buildCmd->add_flag("--no-reflow", build.noReflow,
+	                   "Wrap a document wider than the window line by line, without joining "
+	                   "its paragraphs");
+	buildCmd->add_flag("--keep-line-ends", build.keepLineEnds,
+	                   "Keep the page's CR LF after a line of exactly 80 characters (the page "
+	                   "then shows a blank row after it)");
 	buildCmd->add_flag("--keep-tabs", build.keepTabs,
 	                   "Keep the document's tabs, which the window shows as 5 spaces, instead of "
 	                   "spaces to stops of 8");
@@ -303,6 +342,12 @@ int runTool(int argc, char **argv)
 
 	try {
 		app.parse(argc, argv);
+	} catch (const CLI::ExtrasError &e) {
+		if (const std::string hint = unknownOptionHint(app, argc, argv); !hint.empty()) {
+			std::fprintf(stderr, "placard: %s\n", hint.c_str());
+			return EXIT_USAGE;
+		}
+		return app.exit(e) == 0 ? 0 : EXIT_USAGE;
 	} catch (const CLI::ParseError &e) {
 		const int status = app.exit(e);
 		return status == 0 ? 0 : EXIT_USAGE;
@@ -314,6 +359,12 @@ int runTool(int argc, char **argv)
 				throw UsageError("--wrap and --no-wrap contradict each other");
 			if (wrap || noWrap)
 				build.wrap = wrap;
+			if (modeText) {
+				std::string note;
+				build.mode = parseModeArgument(*modeText, note);
+				if (!note.empty())
+					std::fprintf(stderr, "placard: note: %s\n", note.c_str());
+			}
 			runBuild(build, warn);
 		} else if (*exeCmd) {
 			runExe(exe, warn);

@@ -356,11 +356,11 @@ ConvertedText Converter::run(std::string_view text)
 			                "437)");
 		if (encoding == TextEncoding::Auto) {
 			encoding = fault ? TextEncoding::Cp437 : TextEncoding::Utf8;
-			r_.warnings.push_back(
-			    fault ? name_ + ": read as code page 437: it is not UTF-8 (the byte " +
-			                std::to_string(fault->byte) + " on line " +
-			                std::to_string(fault->line) + "); --encoding utf-8 insists on UTF-8"
-			          : name_ + ": read as UTF-8 (--encoding cp437 reads it as code page 437)");
+			if (fault) // valid UTF-8 is what a text file is taken to be: no note
+				r_.warnings.push_back(
+				    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
+				    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
+				    "); --encoding utf-8 insists on UTF-8");
 		}
 	}
 	if (encoding == TextEncoding::Auto)
