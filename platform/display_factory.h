@@ -1,7 +1,9 @@
 // Choosing and starting a display back end for the settings.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,31 @@ std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::stri
 // script path is not read): for runs in this process that write no files.
 std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string_view scriptText,
                                              std::string &error);
+
+// One poll of a headless run as a recording sees it.
+struct FramePoll {
+	uint64_t number = 0;     // polls are numbered from 1: the run's clock
+	bool scriptOver = false; // every line of the input script has been carried out
+	uint64_t lastDue = 0;    // the poll at which the script's last line was due; 0 for none
+};
+
+// What a recording takes from a headless run: the screen as it stands at the
+// start of every poll (as a snapshot there shows it, before the script's
+// lines due then are carried out), and the last screen. frame() may end the
+// run by throwing ProgramEnded.
+class FrameSink {
+public:
+	virtual ~FrameSink() = default;
+	virtual void frame(const Screen &screen, const FramePoll &poll) = 0;
+	virtual void finish(const Screen &screen) = 0;
+};
+
+// The headless display with its input script from `scriptText`, or from the
+// settings' script path when null, that shows every poll and its end to
+// `sink` (which must outlive it). No snapshots are saved.
+std::unique_ptr<Display> makeRecordingDisplay(const Settings &settings,
+                                              std::optional<std::string_view> scriptText,
+                                              FrameSink &sink, std::string &error);
 #if PLACARD_HAVE_SDL
 std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
                                         std::string &error);
