@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -543,6 +544,35 @@ void FolderOutput::commit()
 	committed_ = true;
 	for (const int slot : slots_)
 		unlistTemp(slot);
+}
+
+ScratchFolder::ScratchFolder()
+{
+	const char *tmp = std::getenv("TMPDIR");
+	std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/placard-XXXXXX";
+	SignalsBlocked blocked;
+	if (!::mkdtemp(folder.data()))
+		throw ToolError(folder.substr(0, folder.size() - 6) +
+		                "...: cannot make a temporary folder (" + reason() + ")");
+	folder_ = folder;
+	slots_.push_back(listTemp(folder_, true));
+}
+
+ScratchFolder::~ScratchFolder()
+{
+	for (const std::string &f : files_)
+		::unlink(f.c_str());
+	::rmdir(folder_.c_str());
+	for (const int slot : slots_)
+		unlistTemp(slot);
+}
+
+std::string ScratchFolder::file(const std::string &name)
+{
+	std::string path = folder_ + "/" + name;
+	files_.push_back(path);
+	slots_.push_back(listTemp(path, false));
+	return path;
 }
 
 std::string ownExecutablePath()

@@ -91,6 +91,25 @@ private:
 	bool committed_ = false;
 };
 
+// A private folder for the temporary files of a run (in TMPDIR, else /tmp),
+// removed with the files named in it when it goes, and by the handlers of
+// SIGINT, SIGTERM and SIGHUP.
+class ScratchFolder {
+public:
+	ScratchFolder(); // throws ToolError
+	~ScratchFolder();
+	ScratchFolder(const ScratchFolder &) = delete;
+	ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+	// The path of the file `name` in the folder, which is removed with it.
+	std::string file(const std::string &name);
+
+private:
+	std::string folder_;
+	std::vector<std::string> files_;
+	std::vector<int> slots_;
+};
+
 // The running program's own file.
 std::string ownExecutablePath();
 

@@ -16,6 +16,7 @@
 #include "tool/inspect.h"
 #include "tool/kit_modes.h"
 #include "tool/present.h"
+#include "tool/record.h"
 #include "tool/tool_error.h"
 #include "tool/web_page.h"
 
@@ -274,6 +275,36 @@ int runTool(int argc, char **argv)
 	previewCmd->add_flag("--no-mouse", preview.noMouse, "Present without a mouse");
 	previewCmd->add_flag("--force", preview.force, "Replace an existing PNG");
 
+	RecordOptions record;
+	CLI::App *recordCmd = app.add_subcommand(
+	    "record", "Record the presentation as a GIF, an MP4 or a WebM, for sharing");
+	recordCmd->add_option("FILE", record.file, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	recordCmd
+	    ->add_option("-o,--output", record.output, "The recording: OUT.gif, OUT.mp4 or OUT.webm")
+	    ->required()
+	    ->type_name("OUT");
+	recordCmd
+	    ->add_option("--script", record.script,
+	                 "Play this input script (a poll is 1/100 s) instead of the tour")
+	    ->type_name("SCRIPT");
+	recordCmd
+	    ->add_option("--seconds", record.seconds,
+	                 "The tour scrolls the document for at most N seconds (default 60)")
+	    ->type_name("N");
+	recordCmd
+	    ->add_option(
+	        "--scale", record.scale,
+	        "Each pixel of the picture N pixels wide (default 2 for 320-pixel modes, else 1)")
+	    ->type_name("N");
+	recordCmd->add_option("--offset", record.offset, "Read the Package from this byte of FILE")
+	    ->type_name("N");
+	recordCmd->add_option("--adapter", record.adapter, "The emulated adapter: " + adapterNames())
+	    ->type_name("KIND");
+	recordCmd->add_flag("--no-mouse", record.noMouse, "Present without a mouse");
+	recordCmd->add_flag("--force", record.force, "Replace an existing output file");
+
 	CLI::App *modesCmd =
 	    app.add_subcommand("modes", "List the video modes, their colours and adapters");
 
@@ -390,6 +421,8 @@ int runTool(int argc, char **argv)
 			return runPresent(render);
 		} else if (*previewCmd) {
 			return runPreview(preview);
+		} else if (*recordCmd) {
+			return runRecord(record);
 		} else if (*modesCmd) {
 			std::fputs(describeModes().c_str(), stdout);
 		}

@@ -76,7 +76,8 @@ _placard()
 			Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 F10" -- "${cur##*,}"))
 		return ;;
 	--from | --snapshots) _filedir -d; return ;;
-	--window | --offset | --title) return ;;
+	--scale) COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")); return ;;
+	--window | --offset | --title | --seconds) return ;;
 	esac
 
 	if [[ "$cur" == -* ]]; then
