@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -554,6 +555,19 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 	    {"/page/background", 18446744073709551615ULL,
 	     "page.background 18446744073709551615 is outside 0 to 255"},
 	    {"/window/framed", "yes", "window.framed \"yes\" is not true or false"},
+	    {"/window/framd", true,
+	     "unknown key \"framd\" in window; the nearest known one is \"framed\""},
+	    {"/pallete", nlohmann::json::array(),
+	     "unknown key \"pallete\" in the top level; the nearest known one is \"palette\""},
+	    {"/window/colors/txt", 3,
+	     "unknown key \"txt\" in window.colors; the nearest known one "
+	     "is \"text\""},
+	    {"/page/blnk", true, "unknown key \"blnk\" in page; the nearest known one is \"blink\""},
+	    {"/page/lineEnds", "crlf2", "page.lineEnds \"crlf2\" is not crlf, lf or cr"},
+	    {"/documentLineEnds", nlohmann::json::array({"lf", 2}), "holds 2, which is not crlf"},
+	    {"/documentLineEnds", "lf", ""},
+	    {"/palette", nlohmann::json::array({nlohmann::json::array({1, 2})}),
+	     "palette holds [1,2], which is not [red, green, blue]"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.pointer + " " + c.value.dump());
@@ -569,6 +583,21 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 		EXPECT_EQ(r.status, 1);
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 		EXPECT_EQ(r.err.find("not for sending"), std::string::npos);
+	}
+
+	// A key given twice is refused, wherever it stands: parsers differ in
+	// which of the two they take.
+	for (const auto &[from, to, where] :
+	     {std::tuple{"{", "{\"mode\": 13, ", "in the top level"},
+	      std::tuple{"\"framed\":", "\"framed\": true, \"framed\":", "in \"window\""}}) {
+		SCOPED_TRACE(to);
+		std::string text = original.dump();
+		text.replace(text.find(from), std::strlen(from), to);
+		spit(dir / "parts" / "announcement.json", text);
+		const test::ProcessResult r =
+		    placard({"build", "--from", "parts", "-o", "out.pkg", "--package-only", "--force"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(std::string("appears twice ") + where), std::string::npos) << r.err;
 	}
 }
 

@@ -78,8 +78,8 @@ struct Recipe {
 };
 
 // The keys that announcement.json may hold, object by object.
-const std::vector<std::string> TOP_KEYS = {
-    "mode", "picture", "paletteCount", "palette", "window", "document", "documentLineEnds", "page"};
+const std::vector<std::string> TOP_KEYS = {"mode",   "picture",  "paletteCount",     "palette",
+                                           "window", "document", "documentLineEnds", "page"};
 const std::vector<std::string> WINDOW_KEYS = {"left",   "top",      "right", "bottom",
                                               "framed", "helpBand", "colors"};
 const std::vector<std::string> COLOR_KEYS = {"window",   "text",  "helpBand",
@@ -97,8 +97,7 @@ json parseRecipeText(const std::string &text, const std::string &path)
 	const json::parser_callback_t check = [&](int, json::parse_event_t event, json &parsed) {
 		switch (event) {
 		case json::parse_event_t::object_start:
-			where.push_back(where.empty() ? std::string("the top level")
-			                              : "\"" + lastKey + "\"");
+			where.push_back(where.empty() ? std::string("the top level") : "\"" + lastKey + "\"");
 			seen.emplace_back();
 			break;
 		case json::parse_event_t::object_end:
@@ -869,8 +868,9 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 		// The page's bytes 0 stand as spaces in page.txt; where the text
 		// still has its spaces there, they are bytes 0 again.
 		const std::vector<std::size_t> &zeros = s.recipe.pageZeroBytes;
-		if (std::all_of(zeros.begin(), zeros.end(),
-		                [&](std::size_t at) { return at < page.bytes.size() && page.bytes[at] == ' '; }))
+		if (std::all_of(zeros.begin(), zeros.end(), [&](std::size_t at) {
+			    return at < page.bytes.size() && page.bytes[at] == ' ';
+		    }))
 			for (const std::size_t at : zeros)
 				page.bytes[at] = 0;
 		else

@@ -418,7 +418,8 @@ ordered_json rawPalette(const LoadedPackage &file, const PackageInfo &info)
 		return nullptr;
 	const std::span<const uint8_t> levels =
 	    file.bytes.subspan(file.offset + section->offset, section->size);
-	const bool above63 = std::any_of(levels.begin(), levels.end(), [](uint8_t l) { return l > 63; });
+	const bool above63 =
+	    std::any_of(levels.begin(), levels.end(), [](uint8_t l) { return l > 63; });
 	if (!above63 && info.paletteEntries <= info.colorCount)
 		return nullptr;
 	ordered_json list = ordered_json::array();
