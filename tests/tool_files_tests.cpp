@@ -247,14 +247,24 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 	std::vector<FileSystem> systems = {{"this one", {}, ""}};
 #ifdef PLACARD_FAULT_SHIM_PATH
 	const std::string log = (dir / ".calls").string();
-	systems.push_back({"without RENAME_NOREPLACE",
+	systems.push_back({"with unnamed files",
+	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_LOG", log}},
+	                   "linkat "});
+	systems.push_back({"without unnamed files",
 	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_TMPFILE", "1"}},
+	                   "renameat2 "});
+	systems.push_back({"without unnamed files and RENAME_NOREPLACE",
+	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_TMPFILE", "1"},
 	                    {"PLACARD_SHIM_NO_NOREPLACE", "1"}},
 	                   "link "});
-	systems.push_back({"without RENAME_NOREPLACE and hard links",
+	systems.push_back({"without unnamed files, RENAME_NOREPLACE and hard links",
 	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_TMPFILE", "1"},
 	                    {"PLACARD_SHIM_NO_NOREPLACE", "1"},
 	                    {"PLACARD_SHIM_NO_LINK", "1"}},
 	                   "rename "});
@@ -269,7 +279,9 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 		if (!system.move.empty()) {
 			const std::string calls = slurp(dir / ".calls");
 			EXPECT_NE(calls.find(system.move), std::string::npos) << calls;
-			EXPECT_EQ(calls.find("renameat2 "), std::string::npos) << calls;
+			if (system.move != "renameat2 ") {
+				EXPECT_EQ(calls.find("renameat2 "), std::string::npos) << calls;
+			}
 		}
 	}
 	fs::remove(dir / ".calls");
@@ -334,9 +346,15 @@ TEST_F(ToolFiles, AnOutputIsFlushedBeforeAndAfterItIsMovedIntoPlace)
 				continue;
 			++moves;
 			lastMove = i;
+			// A file linked to a name of its own first is the one flushed
+			// under its earlier name.
+			fs::path from = calls[i].from;
+			for (std::size_t k = i; k-- > 0;)
+				if (calls[k].what == "linkat" && calls[k].to == from)
+					from = calls[k].from;
 			const auto flushed =
 			    std::find_if(calls.begin(), calls.begin() + i, [&](const FileCall &c) {
-				    return c.what == "fsync" && c.from == calls[i].from;
+				    return c.what == "fsync" && c.from == from;
 			    });
 			EXPECT_NE(flushed, calls.begin() + i) << calls[i].from << " moved unflushed";
 		}
@@ -418,11 +436,25 @@ TEST_F(ToolFiles, RunningOutOfMemoryIsOneLineAndStatusOne)
 
 #endif
 
+// Whether process `pid` has a file open in `folder`, named or not yet.
+bool writesIn(pid_t pid, const fs::path &folder)
+{
+	std::error_code ec;
+	const std::string prefix = fs::canonical(folder).string() + "/";
+	for (const auto &e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+		const std::string target = fs::read_symlink(e.path(), ec).string();
+		if (!ec && target.compare(0, prefix.size(), prefix) == 0)
+			return true;
+	}
+	return false;
+}
+
 // SIGINT, SIGTERM or SIGHUP while the output is being written leaves no
-// temporary file, and the signal still ends the program.
+// temporary file, and the signal still ends the program; the output is
+// written unnamed until it is complete, so that even SIGKILL leaves nothing.
 TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 {
-	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+	for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
 		SCOPED_TRACE(strsignal(signal));
 		const pid_t child = fork();
 		if (child == 0) {
@@ -443,7 +475,7 @@ TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 		bool seen = false;
 		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 		while (!seen && std::chrono::steady_clock::now() < until) {
-			seen = !hidden(dir).empty();
+			seen = !hidden(dir).empty() || writesIn(child, dir);
 			if (!seen)
 				std::this_thread::sleep_for(std::chrono::microseconds(200));
 		}
@@ -454,6 +486,87 @@ TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
 		EXPECT_TRUE(hidden(dir).empty());
 		EXPECT_FALSE(fs::exists(dir / "big"));
+	}
+}
+
+// A file size limit (ulimit -f) is a failed write like a full disk: one
+// line, status 1 and nothing left, on every way of writing.
+TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)
+{
+	const std::string limited = "ulimit -f 32; exec \"$@\"";
+	std::vector<std::map<std::string, std::string>> systems = {{}};
+#ifdef PLACARD_FAULT_SHIM_PATH
+	systems.push_back({{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_NO_TMPFILE", "1"}});
+#endif
+	for (const auto &env : systems)
+		for (const std::vector<std::string> &command :
+		     {std::vector<std::string>{"build", "pic.ppm", "-o", "ann"},
+		      std::vector<std::string>{"build", "pic.ppm", "-o", "doc.txt", "--force"},
+		      std::vector<std::string>{"unpack", "big.pkg", "parts"}}) {
+			SCOPED_TRACE(command[0] + " " + command.back() + (env.empty() ? "" : " without O_TMPFILE"));
+			if (command[0] == "unpack") {
+				spit(dir / "long.txt", std::string(30000, 'x') + "\n");
+				ASSERT_EQ(placard({"build", "pic.ppm", "-o", "big.pkg", "--package-only",
+				                   "--document", "long.txt", "--force"})
+				              .status,
+				          0);
+			}
+			const std::string before = slurp(dir / "doc.txt");
+			std::vector<std::string> args = {"-c", limited, "sh", PLACARD_TOOL_PATH};
+			args.insert(args.end(), command.begin(), command.end());
+			const test::ProcessResult r = test::runProcess(dir, "/bin/sh", args, env);
+			EXPECT_EQ(r.status, 1);
+			EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+			EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+			EXPECT_TRUE(hidden(dir).empty());
+			EXPECT_FALSE(fs::exists(dir / "ann"));
+			EXPECT_FALSE(fs::exists(dir / "parts"));
+			EXPECT_EQ(slurp(dir / "doc.txt"), before);
+		}
+}
+
+#ifdef PLACARD_FAULT_SHIM_PATH
+// Where the file system has no unnamed files, a temporary file that a
+// SIGKILL left is removed by the next write of that output once it is a day
+// old; younger ones, and other files, stay.
+TEST_F(ToolFiles, StaleTemporaryFilesOfAnOutputAreRemoved)
+{
+	const auto aged = [&](const std::string &name, int hours) {
+		spit(dir / name, "left");
+		const auto when = fs::file_time_type::clock::now() - std::chrono::hours(hours);
+		fs::last_write_time(dir / name, when);
+	};
+	aged(".out.pkg.Ab3xYz", 25);
+	aged(".out.pkg.Qw9rTy", 1);
+	aged(".out.pkg.toolong7", 48);
+	aged(".other.pkg.Ab3xYz", 48);
+	const test::ProcessResult r =
+	    placard({"build", "pic.ppm", "-o", "out.pkg", "--package-only"},
+	            {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_NO_TMPFILE", "1"}});
+	ASSERT_EQ(r.status, 0) << r.err;
+	std::vector<std::string> left = hidden(dir);
+	std::sort(left.begin(), left.end());
+	EXPECT_EQ(left, (std::vector<std::string>{".other.pkg.Ab3xYz", ".out.pkg.Qw9rTy",
+	                                          ".out.pkg.toolong7"}));
+}
+#endif
+
+// A folder that unpack makes is as any other the user makes: by the umask.
+TEST_F(ToolFiles, UnpackFoldersFollowTheUmask)
+{
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	for (const auto &[mask, mode] : {std::pair{"022", 0755}, std::pair{"077", 0700},
+	                                 std::pair{"002", 0775}}) {
+		SCOPED_TRACE(mask);
+		const std::string folder = std::string("parts") + mask;
+		const test::ProcessResult r = test::runProcess(
+		    dir, "/bin/sh",
+		    {"-c", std::string("umask ") + mask + "; exec \"$@\"", "sh", PLACARD_TOOL_PATH,
+		     "unpack", "ann.pkg", folder});
+		ASSERT_EQ(r.status, 0) << r.err;
+		struct stat st {};
+		ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
 	}
 }
 
