@@ -489,6 +489,41 @@ TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 	}
 }
 
+// A named FIFO given as an input is refused at once by every command,
+// where opening it would wait for a writer forever; a usage error is one of
+// placard's lines too.
+TEST_F(ToolFiles, AFifoAsAnInputIsRefusedAtOnce)
+{
+	ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+	unpacked("parts");
+	ASSERT_EQ(fs::remove(dir / "parts" / "page.txt"), true);
+	ASSERT_EQ(mkfifo((dir / "parts" / "page.txt").c_str(), 0644), 0);
+	const std::vector<std::vector<std::string>> commands = {
+	    {"info", "fifo"},
+	    {"unpack", "fifo", "out"},
+	    {"build", "fifo", "-o", "out"},
+	    {"build", "pic.ppm", "--document", "fifo", "-o", "out"},
+	    {"build", "--from", "parts", "-o", "out"},
+	    {"exe", "fifo", "-o", "out.exe"},
+	    {"render", "fifo", "--snapshots", "shots"},
+	};
+	for (const std::vector<std::string> &command : commands) {
+		SCOPED_TRACE(command[0] + " " + command[1]);
+		const auto started = std::chrono::steady_clock::now();
+		std::vector<std::string> args = {"-c", "exec timeout 20 \"$@\"", "sh", PLACARD_TOOL_PATH};
+		args.insert(args.end(), command.begin(), command.end());
+		const test::ProcessResult r = test::runProcess(dir, "/bin/sh", args);
+		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(": is a FIFO, not a file"), std::string::npos) << r.err;
+		EXPECT_FALSE(fs::exists(dir / "out"));
+	}
+	const test::ProcessResult r = placard({"info", "ann.pkg", "--offset", "-1"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err.rfind("placard: ", 0), 0u) << r.err;
+	EXPECT_NE(r.err.find("--offset"), std::string::npos) << r.err;
+}
+
 // A file size limit (ulimit -f) is a failed write like a full disk: one
 // line, status 1 and nothing left, on every way of writing.
 TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)
@@ -503,7 +538,8 @@ TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)
 		     {std::vector<std::string>{"build", "pic.ppm", "-o", "ann"},
 		      std::vector<std::string>{"build", "pic.ppm", "-o", "doc.txt", "--force"},
 		      std::vector<std::string>{"unpack", "big.pkg", "parts"}}) {
-			SCOPED_TRACE(command[0] + " " + command.back() + (env.empty() ? "" : " without O_TMPFILE"));
+			SCOPED_TRACE(command[0] + " " + command.back() +
+			             (env.empty() ? "" : " without O_TMPFILE"));
 			if (command[0] == "unpack") {
 				spit(dir / "long.txt", std::string(30000, 'x') + "\n");
 				ASSERT_EQ(placard({"build", "pic.ppm", "-o", "big.pkg", "--package-only",
@@ -555,14 +591,14 @@ TEST_F(ToolFiles, StaleTemporaryFilesOfAnOutputAreRemoved)
 TEST_F(ToolFiles, UnpackFoldersFollowTheUmask)
 {
 	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
-	for (const auto &[mask, mode] : {std::pair{"022", 0755}, std::pair{"077", 0700},
-	                                 std::pair{"002", 0775}}) {
+	for (const auto &[mask, mode] :
+	     {std::pair{"022", 0755}, std::pair{"077", 0700}, std::pair{"002", 0775}}) {
 		SCOPED_TRACE(mask);
 		const std::string folder = std::string("parts") + mask;
-		const test::ProcessResult r = test::runProcess(
-		    dir, "/bin/sh",
-		    {"-c", std::string("umask ") + mask + "; exec \"$@\"", "sh", PLACARD_TOOL_PATH,
-		     "unpack", "ann.pkg", folder});
+		const test::ProcessResult r =
+		    test::runProcess(dir, "/bin/sh",
+		                     {"-c", std::string("umask ") + mask + "; exec \"$@\"", "sh",
+		                      PLACARD_TOOL_PATH, "unpack", "ann.pkg", folder});
 		ASSERT_EQ(r.status, 0) << r.err;
 		struct stat st {};
 		ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0);

@@ -21,9 +21,9 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -235,8 +235,8 @@ void removeStaleTemps(const std::string &path, const fs::path &where)
 		                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
 			continue;
 		struct stat st {};
-		if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-		    st.st_uid == ::getuid() && st.st_mtime < dayAgo)
+		if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+		    st.st_mtime < dayAgo)
 			::unlink(e.path().c_str());
 	}
 }
@@ -335,10 +335,13 @@ void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 	}
 }
 
-// `path` opened for reading, with its status; closed with it.
+// `path` opened for reading, with its status; closed with it. It is opened
+// without waiting (O_NONBLOCK), so that a named FIFO that nobody writes to
+// is refused at once instead of blocking the open; a pipe (a shell's
+// <(...)) is read as it comes.
 struct FileForReading {
 	explicit FileForReading(const std::string &path)
-	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
 	{
 		if (fd < 0)
 			throw ToolError(path + ": cannot open the file (" + reason() + ")");
@@ -347,6 +350,14 @@ struct FileForReading {
 			::close(fd);
 			throw error;
 		}
+		std::error_code ec;
+		if (S_ISFIFO(st.st_mode) && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec)
+		                                    .string()
+		                                    .rfind("pipe:", 0) != 0) {
+			::close(fd);
+			throw ToolError(path + ": is a FIFO, not a file");
+		}
+		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 	}
 	~FileForReading() { ::close(fd); }
 	FileForReading(const FileForReading &) = delete;
@@ -491,7 +502,8 @@ bool writeUnnamed(const std::string &path, const FileFiller &fill, mode_t mode, 
 	}
 	// A name of its own first, which rename then puts in the old file's place.
 	for (int attempt = 0; attempt < 100; ++attempt) {
-		std::string temp = (where / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+		std::string temp =
+		    (where / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
 		{
 			// mkstemp's way of choosing a name that is free, without the file.
 			const int probe = ::mkstemp(temp.data());

@@ -277,8 +277,11 @@ int runTool(int argc, char **argv)
 	try {
 		app.parse(argc, argv);
 	} catch (const CLI::ParseError &e) {
-		const int status = app.exit(e);
-		return status == 0 ? 0 : EXIT_USAGE;
+		if (e.get_exit_code() == 0)
+			return app.exit(e); // --help, --version
+		// A usage error is one of placard's messages, as every other.
+		std::fprintf(stderr, "placard: %s (--help lists the options)\n", e.what());
+		return EXIT_USAGE;
 	}
 
 	try {

@@ -21,8 +21,8 @@
 // The calls go straight to the kernel (syscall), and the memory to glibc's
 // allocator under the names it exports it by, so that nothing here calls
 // back into itself.
-#include <fcntl.h>
 #include <cstdarg>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
