@@ -721,6 +721,38 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 		EXPECT_FALSE(exists("out")) << c.message;
 	}
 }
+
+// A player given by its path must be one for the system asked for: a
+// Windows announcement is never an ELF file, nor a Linux one a PE file.
+TEST_F(ToolCommand, PlayersMustMatchTheirSystem)
+{
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	struct Case {
+		std::vector<std::string> args;
+		std::string message;
+	};
+	const std::string linuxPlayer = PLACARD_PLAYER_PATH,
+	                  windowsPlayer = PLACARD_WINDOWS_PLAYER_PATH;
+	const std::vector<Case> cases = {
+	    {{"build", "sky.ppm", "--windows", "--player", linuxPlayer, "-o", "out.exe"},
+	     ": a program for Linux (ELF), not a player for Windows (PE)"},
+	    {{"exe", "ann.pkg", "--player", linuxPlayer, "-o", "out.exe"},
+	     ": a program for Linux (ELF), not a player for Windows (PE)"},
+	    {{"build", "sky.ppm", "--player", windowsPlayer, "-o", "out.exe"},
+	     ": a program for Windows (PE), not a player for Linux (ELF)"},
+	    {{"exe", "ann.pkg", "--player", "sky.ppm", "-o", "out.exe"},
+	     "sky.ppm: not a program, so not a player for Windows (PE)"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		const Outcome r = placard(dir, c.args);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_FALSE(exists("out.exe"));
+	}
+	EXPECT_EQ(placard(dir, {"exe", "ann.pkg", "--player", windowsPlayer, "-o", "out.exe"}).status,
+	          0);
+}
 #else
 TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
 {

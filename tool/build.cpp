@@ -1189,6 +1189,56 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	return result;
 }
 
+namespace {
+
+// The systems whose players the tool knows, by the magic numbers of their
+// program files. A DOS player will be one more line: "MZ" without "PE".
+struct ProgramKind {
+	const char *system;
+	bool (*is)(std::span<const uint8_t> file);
+};
+
+bool isElf(std::span<const uint8_t> f)
+{
+	return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F';
+}
+
+bool isPe(std::span<const uint8_t> f)
+{
+	if (f.size() < 0x40 || f[0] != 'M' || f[1] != 'Z')
+		return false;
+	const std::size_t at = f[0x3C] | f[0x3D] << 8 | f[0x3E] << 16 | std::size_t(f[0x3F]) << 24;
+	return at <= f.size() - 4 && f[at] == 'P' && f[at + 1] == 'E' && f[at + 2] == 0 &&
+	       f[at + 3] == 0;
+}
+
+constexpr ProgramKind PROGRAM_KINDS[] = {
+    {"Linux (ELF)", isElf},
+    {"Windows (PE)", isPe},
+};
+
+const char *programSystem(std::span<const uint8_t> file)
+{
+	for (const ProgramKind &k : PROGRAM_KINDS)
+		if (k.is(file))
+			return k.system;
+	return nullptr;
+}
+
+// A player given by its path must be one for the system asked for.
+void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, bool windows)
+{
+	const char *wanted = windows ? "Windows (PE)" : "Linux (ELF)";
+	const char *system = programSystem(file);
+	if (system == nullptr)
+		throw ToolError(path + ": not a program, so not a player for " + wanted);
+	if (std::string_view(system) != wanted)
+		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
+		                (windows ? "" : " (--windows takes a Windows player)"));
+}
+
+} // namespace
+
 std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
 {
 	if (windows && !path) {
@@ -1201,7 +1251,9 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
 	}
 	const std::string file = findPlayer(path);
-	return stampedPlayer(readFileBytes(file, PLAYER_READ_LIMIT), file);
+	std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
+	checkPlayerSystem(bytes, file, windows);
+	return stampedPlayer(std::move(bytes), file);
 }
 
 void checkWindowsName(const std::string &output, const WarningSink &warn)
