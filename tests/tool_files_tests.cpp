@@ -524,6 +524,39 @@ TEST_F(ToolFiles, AFifoAsAnInputIsRefusedAtOnce)
 	EXPECT_NE(r.err.find("--offset"), std::string::npos) << r.err;
 }
 
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+// exe reads only the Package, to its end as the player reads it, and
+// streams it: a gigabyte behind it is neither read into memory nor carried
+// over. A Package that the player can only refuse is named in a warning.
+TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
+{
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	const std::string package = slurp(dir / "ann.pkg");
+	fs::copy_file(dir / "ann.pkg", dir / "huge.pkg");
+	fs::resize_file(dir / "huge.pkg", std::uintmax_t(1) << 30); // a hole, taking no room
+	long peakKb = 0;
+	test::ProcessResult r = placard({"exe", "huge.pkg", "-o", "out.exe"}, peakKb);
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_GT(peakKb, 0);
+	EXPECT_LT(peakKb, 64 * 1024);
+	const std::string exe = slurp(dir / "out.exe");
+	EXPECT_EQ(exe.size(), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + package.size());
+	EXPECT_EQ(exe.substr(exe.size() - package.size()), package);
+
+	for (const int mode : {0, 3, 255}) {
+		SCOPED_TRACE(mode);
+		std::string other = package;
+		other[0] = static_cast<char>(mode);
+		spit(dir / "other.pkg", other);
+		r = placard({"exe", "other.pkg", "-o", "other.exe", "--force"});
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_NE(r.err.find("the player shows only \"Required video mode not supported"),
+		          std::string::npos)
+		    << r.err;
+	}
+}
+#endif
+
 // A file size limit (ulimit -f) is a failed write like a full disk: one
 // line, status 1 and nothing left, on every way of writing.
 TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)

@@ -144,6 +144,26 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 	return std::nullopt;
 }
 
+void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,
+                         const std::function<void(const std::string &)> &warn)
+{
+	if (info.headerComplete && (!info.kitMode || info.modeCode == 3))
+		warn(file.path + ": mode " + std::to_string(info.modeCode) +
+		     " is no mode that an adapter offers to a Package: the player shows only "
+		     "\"Required video mode not supported by this computer.\"");
+}
+
+void writeMapped(const MappedFile &file, std::size_t offset, std::span<const uint8_t> bytes,
+                 const ByteWriter &write)
+{
+	constexpr std::size_t PIECE = std::size_t(4) << 20;
+	for (std::size_t at = 0; at < bytes.size(); at += PIECE) {
+		const std::size_t n = std::min(PIECE, bytes.size() - at);
+		write(bytes.subspan(at, n));
+		file.forget(offset + at, n);
+	}
+}
+
 namespace {
 
 // The system that an announcement's player is for, by its file's magic

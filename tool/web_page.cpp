@@ -145,8 +145,12 @@ void runHtml(const HtmlOptions &o)
 	const PackageInfo info = inspectPackage(file);
 	if (!info.headerComplete)
 		throw ToolError(o.file + ": holds no Package (not even a whole picture header)");
-	const std::span<const uint8_t> package(file.bytes.data() + file.offset,
-	                                       file.bytes.size() - file.offset);
+	warnIfOnlyTheReport(file, info, [](const std::string &w) {
+		std::fprintf(stderr, "placard: warning: %s\n", w.c_str());
+	});
+	// The Package up to its end as the player reads it: trailing bytes are
+	// never read, and do not go into the page.
+	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
 	const std::string page = makeWebPage(o.title ? *o.title : pageTitleFor(o.file), package);
 	writeFileAtomically(o.output,
 	                    std::span(reinterpret_cast<const uint8_t *>(page.data()), page.size()),
