@@ -88,6 +88,20 @@ TEST(WebPage, FillsTheTitleEscapedAndThePackage)
 	EXPECT_EQ(between(out, "<title>", "</title>"),
 	          "Tom &amp; Jerry&#39;s &lt;b&gt;&quot;show&quot;&lt;/b&gt; @@PLACARD-PACKAGE@@");
 	EXPECT_EQ(base64Decode(between(out, "<script>", "</script>")), package);
+
+	// The page is UTF-8: a title's bytes that are not become U+FFFD, and
+	// control characters are left out.
+	const std::vector<std::pair<std::string, std::string>> titles = {
+	    {"caf\xC3\xA9 \xE2\x98\xBA", "café ☺"},
+	    {"a\tb\nc\x1B[31md\x7F", "abc[31md"},
+	    {"\xC2\x85next \xC2\xA0", "next \xC2\xA0"},
+	    {"bad\xFF\xC3", "bad\xEF\xBF\xBD\xEF\xBF\xBD"},
+	    {"\xED\xA0\x80 \xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+	                              "\xEF\xBF\xBD\xEF\xBF\xBD"},
+	};
+	for (const auto &[title, shown] : titles)
+		EXPECT_EQ(between(makeWebPage(bytesOf(good), title, package), "<title>", "</title>"), shown)
+		    << title;
 }
 
 TEST(WebPage, ABuildWithoutAWebPlayerSaysSo)

@@ -23,6 +23,7 @@
 #include "tool/image.h"
 #include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
+#include "tool/names.h"
 #include "tool/package_reader.h"
 #include "tool/package_writer.h"
 #include "tool/png_io.h"
@@ -69,7 +70,61 @@ struct Recipe {
 	std::optional<int> pageBackground;
 	std::optional<int> pageText;
 	bool pageBlink = false;
+
+	// What the unpacked files cannot hold, for a build that gives back the
+	// Package's own bytes: its line ends where they are not CR LF, its
+	// palette levels where they are above 63 (the player keeps their low 6
+	// bits) or beyond the mode's colours, and the page's bytes 0 (which
+	// page.txt shows as spaces).
+	RecordedLineEnds documentLineEnds;
+	RecordedLineEnds pageLineEnds;
+	std::vector<std::size_t> pageZeroBytes;
+	std::optional<std::vector<Rgb6>> palette;
 };
+
+// The keys that announcement.json may hold, object by object.
+const std::vector<std::string> TOP_KEYS = {"mode",   "picture",  "paletteCount",     "palette",
+                                           "window", "document", "documentLineEnds", "page"};
+const std::vector<std::string> WINDOW_KEYS = {"left",   "top",      "right", "bottom",
+                                              "framed", "helpBand", "colors"};
+const std::vector<std::string> COLOR_KEYS = {"window",   "text",  "helpBand",
+                                             "helpText", "frame", "shadow"};
+const std::vector<std::string> PAGE_KEYS = {"file",  "background", "text",
+                                            "blink", "lineEnds",   "zeroBytes"};
+
+// The JSON of announcement.json, refusing a key that appears twice in one
+// object (JSON parsers differ in which of the two they take).
+json parseRecipeText(const std::string &text, const std::string &path)
+{
+	std::vector<std::vector<std::string>> seen; // the keys of each open object
+	std::vector<std::string> where;             // each open object's name
+	std::string lastKey;
+	const json::parser_callback_t check = [&](int, json::parse_event_t event, json &parsed) {
+		switch (event) {
+		case json::parse_event_t::object_start:
+			where.push_back(where.empty() ? std::string("the top level") : "\"" + lastKey + "\"");
+			seen.emplace_back();
+			break;
+		case json::parse_event_t::object_end:
+			if (!seen.empty())
+				seen.pop_back(), where.pop_back();
+			break;
+		case json::parse_event_t::key: {
+			lastKey = parsed.get<std::string>();
+			std::vector<std::string> &keys = seen.back();
+			if (std::find(keys.begin(), keys.end(), lastKey) != keys.end())
+				throw ToolError(path + ": the key \"" + lastKey + "\" appears twice in " +
+				                where.back() + "; give it once");
+			keys.push_back(lastKey);
+			break;
+		}
+		default:
+			break;
+		}
+		return true;
+	};
+	return json::parse(text, check);
+}
 
 std::string joinLines(const std::vector<int> &lines)
 {
@@ -101,6 +156,38 @@ public:
 	explicit RecipeReader(std::string path) : path_(std::move(path)) {}
 
 	[[noreturn]] void fail(const std::string &what) const { throw ToolError(path_ + ": " + what); }
+
+	// An unknown key is an error, named with the nearest known one: a
+	// misspelt key would otherwise be left out without a word.
+	void onlyKnownKeys(const json &object, const std::vector<std::string> &known,
+	                   const std::string &where) const
+	{
+		for (const auto &item : object.items())
+			if (std::find(known.begin(), known.end(), item.key()) == known.end())
+				fail("unknown key \"" + item.key() + "\" in " + where +
+				     "; the nearest known one is \"" + nearestName(item.key(), known) + "\"");
+	}
+
+	RecordedLineEnds lineEnds(const json &v, const std::string &field) const
+	{
+		RecordedLineEnds ends;
+		LineEnd end{};
+		if (v.is_string()) {
+			if (!parseLineEnd(v.get<std::string>(), end))
+				fail(field + " " + v.dump() + " is not crlf, lf or cr");
+			ends.all = end;
+			return ends;
+		}
+		if (!v.is_array())
+			fail(field + " must be crlf, lf, cr or a list of them, one for each line end");
+		for (const json &e : v) {
+			if (!e.is_string() || !parseLineEnd(e.get<std::string>(), end))
+				fail(field + " holds " + e.dump() + ", which is not crlf, lf or cr");
+			ends.each.push_back(end);
+		}
+		ends.listed = true;
+		return ends;
+	}
 
 	int integer(const json &v, const std::string &field, int64_t lo, int64_t hi) const
 	{
@@ -144,7 +231,7 @@ Recipe readRecipe(const std::string &folder)
 	Recipe r;
 	json j;
 	try {
-		j = json::parse(readTextFile(path, RECIPE_READ_LIMIT));
+		j = parseRecipeText(readTextFile(path, RECIPE_READ_LIMIT), path);
 	} catch (const json::exception &e) {
 		throw ToolError(path + ": not valid JSON (" + e.what() + ")");
 	}
@@ -153,6 +240,7 @@ Recipe readRecipe(const std::string &folder)
 	try {
 		if (!j.is_object())
 			fail("the top level must be an object");
+		check.onlyKnownKeys(j, TOP_KEYS, "the top level");
 		if (!j.contains("mode"))
 			fail("\"mode\" is missing");
 		r.mode = check.integer(j.at("mode"), "mode", 0, 255);
@@ -164,6 +252,7 @@ Recipe readRecipe(const std::string &folder)
 			const json &w = j.at("window");
 			if (!w.is_object())
 				fail("window must be an object or null");
+			check.onlyKnownKeys(w, WINDOW_KEYS, "window");
 			r.hasWindow = true;
 			std::array<int, 4> rect{};
 			const char *edges[] = {"left", "top", "right", "bottom"};
@@ -190,6 +279,7 @@ Recipe readRecipe(const std::string &folder)
 				const json &colors = w.at("colors");
 				if (!colors.is_object())
 					fail("window.colors must be an object");
+				check.onlyKnownKeys(colors, COLOR_KEYS, "window.colors");
 				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
 					if (colors.contains(KEYS[i])) {
 						const json &c = colors.at(KEYS[i]);
@@ -206,6 +296,7 @@ Recipe readRecipe(const std::string &folder)
 			const json &p = j.at("page");
 			if (!p.is_object())
 				fail("page must be an object or null");
+			check.onlyKnownKeys(p, PAGE_KEYS, "page");
 			r.hasPage = true;
 			r.page = p.contains("file") ? check.fileName(p.at("file"), "page.file") : "page.txt";
 			const auto colour = [&](const char *key, std::optional<int> &out) {
@@ -221,6 +312,32 @@ Recipe readRecipe(const std::string &folder)
 			colour("background", r.pageBackground);
 			colour("text", r.pageText);
 			r.pageBlink = check.flag(p, "blink", "page.blink");
+			if (p.contains("lineEnds"))
+				r.pageLineEnds = check.lineEnds(p.at("lineEnds"), "page.lineEnds");
+			if (p.contains("zeroBytes")) {
+				const json &z = p.at("zeroBytes");
+				if (!z.is_array())
+					fail("page.zeroBytes must be a list of the page's byte offsets");
+				for (const json &at : z)
+					r.pageZeroBytes.push_back(static_cast<std::size_t>(
+					    check.integer(at, "page.zeroBytes", 0, BLOCK_SIZE - 1)));
+			}
+		}
+		if (j.contains("documentLineEnds"))
+			r.documentLineEnds = check.lineEnds(j.at("documentLineEnds"), "documentLineEnds");
+		if (j.contains("palette")) {
+			const json &p = j.at("palette");
+			if (!p.is_array() || p.size() > 256)
+				fail("palette must be a list of at most 256 [red, green, blue] levels");
+			std::vector<Rgb6> levels;
+			for (const json &e : p) {
+				if (!e.is_array() || e.size() != 3)
+					fail("palette holds " + e.dump() + ", which is not [red, green, blue]");
+				levels.push_back({static_cast<uint8_t>(check.integer(e[0], "palette", 0, 255)),
+				                  static_cast<uint8_t>(check.integer(e[1], "palette", 0, 255)),
+				                  static_cast<uint8_t>(check.integer(e[2], "palette", 0, 255))});
+			}
+			r.palette = std::move(levels);
 		}
 	} catch (const json::exception &e) {
 		fail(std::string("unexpected content (") + e.what() + ")");
@@ -335,11 +452,31 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
 }
 
+// Whether the console writes part of a page's line on the next row: as it
+// does, BS goes one column back (not past column 1), BEL shows nothing, and
+// every other byte is a glyph; after column 80 the cursor is on the next row.
+bool pageLineWraps(const std::vector<uint8_t> &line)
+{
+	int column = 1;
+	bool nextRow = false;
+	for (const uint8_t b : line) {
+		if (b == 8) {
+			column = std::max(1, column - 1);
+		} else if (b != 7) {
+			if (nextRow)
+				return true;
+			if (++column > 80)
+				column = 1, nextRow = true;
+		}
+	}
+	return false;
+}
+
 void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
 {
 	std::vector<int> wraps;
 	for (std::size_t i = 0; i < page.lines.size(); ++i)
-		if (page.lines[i].size() > 80)
+		if (pageLineWraps(page.lines[i]))
 			wraps.push_back(static_cast<int>(i + 1));
 	if (!wraps.empty())
 		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
@@ -360,7 +497,8 @@ struct Picture {
 };
 
 Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, const KitMode &mode,
-                              std::optional<int> paletteCount)
+                              std::optional<int> paletteCount, const Recipe &recipe,
+                              const WarningSink &warn)
 {
 	if (png.width > mode.width || png.height > mode.height)
 		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " +
@@ -391,6 +529,21 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
 		if (!ip.writesPalette)
 			ip.palette = startPalette(mode);
+		// The Package's own levels, where picture.png cannot hold them:
+		// taken while the picture's colours are still the ones they show.
+		if (recipe.palette && ip.writesPalette) {
+			const std::vector<Rgb6> &raw = *recipe.palette;
+			bool fits = raw.size() == static_cast<std::size_t>(ip.paletteCount) + 1;
+			for (int i = 0; fits && i < entries && i < static_cast<int>(raw.size()); ++i)
+				fits = ip.palette[i] == Rgb6{static_cast<uint8_t>(raw[i].r & 63),
+				                             static_cast<uint8_t>(raw[i].g & 63),
+				                             static_cast<uint8_t>(raw[i].b & 63)};
+			if (fits)
+				std::copy(raw.begin(), raw.end(), ip.palette.begin());
+			else
+				warn(path + ": its colours are not those of the palette in announcement.json, "
+				            "which is left out");
+		}
 	} else {
 		ip.paletteCount = paletteCount ? std::clamp(*paletteCount, 0, 255) : 0;
 	}
@@ -716,6 +869,10 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	} else if (o.noReflow && !o.wrap.value_or(!fromRecipe)) {
 		warn("--no-reflow has no effect without wrapping");
 	}
+	if (fromRecipe && !applyLineEnds(document, s.recipe.documentLineEnds))
+		warn(s.inFrom("announcement.json") + ": documentLineEnds lists " +
+		     std::to_string(s.recipe.documentLineEnds.each.size()) + " line ends, but " + name +
+		     " has " + std::to_string(document.lines.size()) + " lines; they end with CR LF");
 	checkDocument(document, name, window, warn);
 	return document;
 }
@@ -741,6 +898,24 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 			     ": the cursor's wrap at column 80 ends " + plural(dropped, "it", "them") +
 			     " already, and the page shows them single-spaced (--keep-line-ends keeps the "
 			     "bytes)");
+	if (!o.page) {
+		const std::string recipe = s.inFrom("announcement.json");
+		if (!applyLineEnds(page, s.recipe.pageLineEnds))
+			warn(recipe + ": page.lineEnds lists " +
+			     std::to_string(s.recipe.pageLineEnds.each.size()) + " line ends, but " + name +
+			     " has " + std::to_string(page.lines.size()) + " lines; they end with CR LF");
+		// The page's bytes 0 stand as spaces in page.txt; where the text
+		// still has its spaces there, they are bytes 0 again.
+		const std::vector<std::size_t> &zeros = s.recipe.pageZeroBytes;
+		if (std::all_of(zeros.begin(), zeros.end(), [&](std::size_t at) {
+			    return at < page.bytes.size() && page.bytes[at] == ' ';
+		    }))
+			for (const std::size_t at : zeros)
+				page.bytes[at] = 0;
+		else
+			warn(recipe + ": page.zeroBytes does not fit " + name +
+			     ", which was changed; its spaces stay spaces");
+	}
 	checkPage(page, name, warn);
 	return page;
 }
@@ -914,7 +1089,8 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	const std::string imagePath = pictureFile(s);
 	if (o.from)
 		if (const std::optional<IndexedImage> png = readIndexedPng(imagePath))
-			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount);
+			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount, s.recipe,
+			                             warn);
 
 	// Cheap checks of the options before the picture is read.
 	PlacementOptions place;
@@ -1139,6 +1315,56 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	return result;
 }
 
+namespace {
+
+// The systems whose players the tool knows, by the magic numbers of their
+// program files. A DOS player will be one more line: "MZ" without "PE".
+struct ProgramKind {
+	const char *system;
+	bool (*is)(std::span<const uint8_t> file);
+};
+
+bool isElf(std::span<const uint8_t> f)
+{
+	return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F';
+}
+
+bool isPe(std::span<const uint8_t> f)
+{
+	if (f.size() < 0x40 || f[0] != 'M' || f[1] != 'Z')
+		return false;
+	const std::size_t at = f[0x3C] | f[0x3D] << 8 | f[0x3E] << 16 | std::size_t(f[0x3F]) << 24;
+	return at <= f.size() - 4 && f[at] == 'P' && f[at + 1] == 'E' && f[at + 2] == 0 &&
+	       f[at + 3] == 0;
+}
+
+constexpr ProgramKind PROGRAM_KINDS[] = {
+    {"Linux (ELF)", isElf},
+    {"Windows (PE)", isPe},
+};
+
+const char *programSystem(std::span<const uint8_t> file)
+{
+	for (const ProgramKind &k : PROGRAM_KINDS)
+		if (k.is(file))
+			return k.system;
+	return nullptr;
+}
+
+// A player given by its path must be one for the system asked for.
+void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, bool windows)
+{
+	const char *wanted = windows ? "Windows (PE)" : "Linux (ELF)";
+	const char *system = programSystem(file);
+	if (system == nullptr)
+		throw ToolError(path + ": not a program, so not a player for " + wanted);
+	if (std::string_view(system) != wanted)
+		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
+		                (windows ? "" : " (--windows takes a Windows player)"));
+}
+
+} // namespace
+
 std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
 {
 	if (windows && !path) {
@@ -1151,7 +1377,9 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
 	}
 	const std::string file = findPlayer(path);
-	return stampedPlayer(readFileBytes(file, PLAYER_READ_LIMIT), file);
+	std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
+	checkPlayerSystem(bytes, file, windows);
+	return stampedPlayer(std::move(bytes), file);
 }
 
 void checkWindowsName(const std::string &output, const WarningSink &warn)

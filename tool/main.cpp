@@ -15,6 +15,7 @@
 #include "tool/exe.h"
 #include "tool/inspect.h"
 #include "tool/kit_modes.h"
+#include "tool/names.h"
 #include "tool/present.h"
 #include "tool/record.h"
 #include "tool/tool_error.h"
@@ -31,34 +32,6 @@ using namespace placard;
 void warn(const std::string &message)
 {
 	std::fprintf(stderr, "placard: warning: %s\n", message.c_str());
-}
-
-// The edit distance of two words, for the nearest command to a mistyped one.
-std::size_t distance(const std::string &a, const std::string &b)
-{
-	std::vector<std::size_t> row(b.size() + 1);
-	for (std::size_t j = 0; j <= b.size(); ++j)
-		row[j] = j;
-	for (std::size_t i = 1; i <= a.size(); ++i) {
-		std::size_t diagonal = row[0];
-		row[0] = i;
-		for (std::size_t j = 1; j <= b.size(); ++j) {
-			const std::size_t up = row[j];
-			row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-			diagonal = up;
-		}
-	}
-	return row[b.size()];
-}
-
-std::string nearestName(const std::string &word, const std::vector<std::string> &names)
-{
-	std::string best;
-	std::size_t bestDistance = SIZE_MAX;
-	for (const std::string &n : names)
-		if (const std::size_t d = distance(word, n); d < bestDistance)
-			best = n, bestDistance = d;
-	return best;
 }
 
 // For an option that the command does not have: the nearest one it has,
@@ -378,10 +351,14 @@ int runTool(int argc, char **argv)
 			std::fprintf(stderr, "placard: %s\n", hint.c_str());
 			return EXIT_USAGE;
 		}
-		return app.exit(e) == 0 ? 0 : EXIT_USAGE;
+		std::fprintf(stderr, "placard: %s (--help lists the options)\n", e.what());
+		return EXIT_USAGE;
 	} catch (const CLI::ParseError &e) {
-		const int status = app.exit(e);
-		return status == 0 ? 0 : EXIT_USAGE;
+		if (e.get_exit_code() == 0)
+			return app.exit(e); // --help, --version
+		// A usage error is one of placard's messages, as every other.
+		std::fprintf(stderr, "placard: %s (--help lists the options)\n", e.what());
+		return EXIT_USAGE;
 	}
 
 	try {
