@@ -267,7 +267,7 @@ TEST(RecordGif, FramesDecodedAreTheHeadlessSnapshotsAtTheirTimes)
 		EXPECT_GE(length, 619u + 100u);
 		EXPECT_LE(length, 619u + 105u);
 		for (std::size_t k = 0; k < polls.size(); ++k) {
-			char name[16];
+			char name[32];
 			std::snprintf(name, sizeof name, "%04zu.png", k + 1);
 			const Rgb snapshot = readPng(shots / name);
 			ASSERT_FALSE(snapshot.data.empty()) << name;
