@@ -856,21 +856,17 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 			                std::to_string(mode.height) +
 			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
 	};
-	const RgbaImage source = loadImage(
+	// Planned from the screen back: only the part of the picture that
+	// reaches the screen is scaled, straight to its size there.
+	Layout layout;
+	const RgbImage image = loadPicture(
 	    imagePath,
 	    [&](int w, int h) {
-		    const Layout l = planLayout(w, h, mode, place);
-		    return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
+		    refuseTooLarge(w, h);
+		    layout = planLayout(w, h, mode, place);
+		    return scalePlan(layout, w, h);
 	    },
-	    refuseTooLarge);
-	refuseTooLarge(source.sourceWidth, source.sourceHeight);
-	const Layout layout = planLayout(source.sourceWidth, source.sourceHeight, mode, place);
-	RgbImage image = compositeOnto(
-	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
-	if (image.width != layout.scaledWidth || image.height != layout.scaledHeight)
-		image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
-	if (layout.width != image.width || layout.height != image.height)
-		image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
+	    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
 
 	// The window's colours keep their places among the reserved ones; the
 	// background around the picture comes after them.
@@ -878,7 +874,7 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	const bool coversScreen = image.width == mode.width && image.height == mode.height;
 	const bool around = place.fullScreen && !coversScreen;
 	std::size_t backgroundSlot = reserved.size();
-	if (around && !backgroundIndex) {
+	if (around && (!backgroundIndex || modeTakesPalette(mode.code))) {
 		backgroundSlot = static_cast<std::size_t>(
 		    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
 		if (backgroundSlot == reserved.size())

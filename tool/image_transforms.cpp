@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb_image_resize.h>
-
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -134,31 +132,40 @@ RgbImage compositeOnto(const RgbaImage &image, std::array<uint8_t, 3> background
 	return out;
 }
 
-RgbImage resizeImage(const RgbImage &image, int width, int height)
+ScalePlan scalePlan(const Layout &l, int w, int h)
 {
-	RgbImage out;
-	out.width = width;
-	out.height = height;
-	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	if (!stbir_resize_uint8_srgb_edgemode(image.rgb.data(), image.width, image.height, 0,
-	                                      out.rgb.data(), width, height, 0, 3,
-	                                      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP))
-		throw ToolError("cannot scale the picture to " + std::to_string(width) + " x " +
-		                std::to_string(height));
-	return out;
+	ScalePlan p;
+	p.sourceWidth = w;
+	p.sourceHeight = h;
+	const double sx = static_cast<double>(w) / l.scaledWidth;
+	const double sy = static_cast<double>(h) / l.scaledHeight;
+	p.left = l.cropX * sx;
+	p.right = (l.cropX + l.width) * sx;
+	p.top = l.cropY * sy;
+	p.bottom = (l.cropY + l.height) * sy;
+	p.width = l.width;
+	p.height = l.height;
+	return p;
 }
 
-RgbImage cropImage(const RgbImage &image, int x, int y, int width, int height)
+RgbImage resizeImage(const RgbImage &image, int width, int height)
 {
-	RgbImage out;
-	out.width = width;
-	out.height = height;
-	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	for (int r = 0; r < height; ++r)
-		std::copy_n(&image.rgb[(static_cast<std::size_t>(y + r) * image.width + x) * 3],
-		            static_cast<std::size_t>(width) * 3,
-		            &out.rgb[static_cast<std::size_t>(r) * width * 3]);
-	return out;
+	ScalePlan plan;
+	plan.sourceWidth = image.width;
+	plan.sourceHeight = image.height;
+	plan.right = image.width;
+	plan.bottom = image.height;
+	plan.width = width;
+	plan.height = height;
+	RowScaler scaler(plan, {0, 0, 0});
+	std::vector<uint8_t> row(static_cast<std::size_t>(image.width) * 4, 255);
+	for (int y = 0; y < image.height; ++y) {
+		for (int x = 0; x < image.width; ++x)
+			std::copy_n(&image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3], 3,
+			            &row[static_cast<std::size_t>(x) * 4]);
+		scaler.addRow(row.data());
+	}
+	return scaler.finish();
 }
 
 std::vector<uint8_t> placeOnScreen(const std::vector<uint8_t> &pixels, int width, int height, int x,
