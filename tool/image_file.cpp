@@ -10,6 +10,7 @@
 
 #include <stb_image.h>
 
+#include "tool/jpeg_decode.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -194,8 +195,14 @@ ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &p
 	if (fixed)
 		checkPixels(path, *fixed);
 	int w = 0, h = 0, channels = 0;
-	if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+	if (kind && std::strcmp(kind, "JPEG") == 0) {
+		// Read as its decoder reads it: no other decoder tries a JPEG.
+		const std::array<int, 2> size = jpegSize(bytes, path);
+		w = size[0], h = size[1];
+	} else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
+	                                  &channels)) {
 		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+	}
 	if (kind && std::strcmp(kind, "GIF") == 0)
 		checkGifHasImage(bytes, path);
 	if (w <= 0 || h <= 0)

@@ -116,22 +116,6 @@ Layout planLayout(int w, int h, const KitMode &mode, const PlacementOptions &o)
 	return l;
 }
 
-RgbImage compositeOnto(const RgbaImage &image, std::array<uint8_t, 3> background)
-{
-	RgbImage out;
-	out.width = image.width;
-	out.height = image.height;
-	const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
-	out.rgb.resize(n * 3);
-	for (std::size_t i = 0; i < n; ++i) {
-		const unsigned a = image.rgba[i * 4 + 3];
-		for (int c = 0; c < 3; ++c)
-			out.rgb[i * 3 + c] = static_cast<uint8_t>(
-			    (image.rgba[i * 4 + c] * a + background[c] * (255 - a) + 127) / 255);
-	}
-	return out;
-}
-
 ScalePlan scalePlan(const Layout &l, int w, int h)
 {
 	ScalePlan p;

@@ -59,9 +59,6 @@ struct Layout {
 // keeps its size.
 Layout planLayout(int w, int h, const KitMode &mode, const PlacementOptions &options);
 
-// Transparent pixels laid over `background` (8-bit RGB).
-RgbImage compositeOnto(const RgbaImage &image, std::array<uint8_t, 3> background);
-
 // The scaling that the layout asks of a picture of w x h: the part of it
 // that reaches the screen, found from the screen back, scaled straight to
 // its size there.

@@ -104,16 +104,37 @@ bool run(Decompressor &d, Step step, std::span<const uint8_t> bytes, JSAMPROW ro
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void fail(const Decompressor &d, const std::string &name)
+{
+	throw ToolError(name + ": the JPEG is damaged: " + d.errors.message);
+}
+
+void readHeader(Decompressor &d, std::span<const uint8_t> bytes, const std::string &name)
+{
+	d.cinfo.err = jpeg_std_error(&d.errors.base);
+	d.errors.base.error_exit = onError;
+	d.errors.base.emit_message = onMessage;
+	if (!run(d, Step::Header, bytes, nullptr))
+		fail(d, name);
+}
+
+} // namespace
+
+std::array<int, 2> jpegSize(std::span<const uint8_t> bytes, const std::string &name)
+{
+	Decompressor d;
+	readHeader(d, bytes, name);
+	return {static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height)};
+}
+
 void decodeJpeg(std::span<const uint8_t> bytes, const std::string &name, const TargetSize &target,
                 RowSink &rows, const std::function<void(const std::string &)> &warn)
 {
 	Decompressor d;
-	d.cinfo.err = jpeg_std_error(&d.errors.base);
-	d.errors.base.error_exit = onError;
-	d.errors.base.emit_message = onMessage;
-	const auto fail = [&] { throw ToolError(name + ": the JPEG is damaged: " + d.errors.message); };
-	if (!run(d, Step::Header, bytes, nullptr))
-		fail();
+	readHeader(d, bytes, name);
+	const auto fail = [&] { placard::fail(d, name); };
 	jpeg_decompress_struct &c = d.cinfo;
 	const int width = static_cast<int>(c.image_width), height = static_cast<int>(c.image_height);
 	if (c.progressive_mode) {

@@ -4,6 +4,7 @@
 // delivered row by row.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,10 @@ constexpr int JPEG_SCAN_LIMIT = 100;
 // scans, whichever allows more: repeated scans of a large picture make
 // minutes of work out of a small file.
 constexpr uint64_t JPEG_SCAN_BLOCK_LIMIT = uint64_t(1) << 26;
+
+// The size of the JPEG in `bytes`, from its header. Throws ToolError naming
+// `name` for a header that libjpeg-turbo cannot read.
+std::array<int, 2> jpegSize(std::span<const uint8_t> bytes, const std::string &name);
 
 // Decodes the JPEG in `bytes` into `rows`. `target` gives, for the
 // picture's full size, the smallest size it may be decoded to. Throws
