@@ -29,10 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int MODES[] = {4, 5, 6, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
-constexpr const char *POSITIONS[] = {"center", "top-left", "top", "top-right", "left",
-                                     "right", "bottom-left", "bottom", "bottom-right"};
-constexpr const char *NAMES[] = {"black", "blue", "green", "cyan", "red", "magenta", "brown",
-                                 "white", "light-blue", "yellow"};
+constexpr const char *POSITIONS[] = {"center", "top-left",    "top",    "top-right",   "left",
+                                     "right",  "bottom-left", "bottom", "bottom-right"};
+constexpr const char *NAMES[] = {"black",   "blue",  "green", "cyan",       "red",
+                                 "magenta", "brown", "white", "light-blue", "yellow"};
 
 // One scratch folder for the whole fuzzing process, removed at its end.
 const fs::path &folder()
