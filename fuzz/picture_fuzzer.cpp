@@ -14,12 +14,16 @@
 //   3: --dither: 0 none given, 1 floyd, 2 ordered, 3 none, 4 --no-dither
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "tool/build.h"
 #include "tool/tool_error.h"
@@ -57,6 +61,26 @@ const fs::path &folder()
 	return scratch.path;
 }
 
+// A PNG's chunks get their CRCs made right, so that mutations of a size or
+// a colour type reach the decoder instead of its checksum test.
+void fixPngChecksums(std::vector<uint8_t> &png)
+{
+	static constexpr uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+	if (png.size() < 8 || !std::equal(SIGNATURE, SIGNATURE + 8, png.begin()))
+		return;
+	for (std::size_t at = 8; png.size() - at >= 12;) {
+		const std::size_t length = static_cast<std::size_t>(png[at]) << 24 |
+		                           static_cast<std::size_t>(png[at + 1]) << 16 |
+		                           static_cast<std::size_t>(png[at + 2]) << 8 | png[at + 3];
+		if (png.size() - at - 12 < length)
+			return;
+		const uLong crc = crc32(0, png.data() + at + 4, static_cast<uInt>(length + 4));
+		for (int i = 0; i < 4; ++i)
+			png[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+		at += 12 + length;
+	}
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -66,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	const fs::path picture = folder() / "picture";
 	{
+		std::vector<uint8_t> bytes(data + 4, data + size);
+		fixPngChecksums(bytes);
 		std::ofstream out(picture, std::ios::binary | std::ios::trunc);
-		out.write(reinterpret_cast<const char *>(data + 4), static_cast<std::streamsize>(size - 4));
+		out.write(reinterpret_cast<const char *>(bytes.data()),
+		          static_cast<std::streamsize>(bytes.size()));
 	}
 	BuildOptions options;
 	options.image = picture.string();
