@@ -20,17 +20,6 @@ struct RgbImage {
 	std::vector<uint8_t> rgb;
 };
 
-// 8-bit RGBA, four bytes a pixel, row by row; alpha 255 is opaque.
-struct RgbaImage {
-	int width = 0;
-	int height = 0;
-	std::vector<uint8_t> rgba;
-	// The size of the file's picture; larger than width x height when the
-	// reader delivered it reduced.
-	int sourceWidth = 0;
-	int sourceHeight = 0;
-};
-
 // For a picture of the given full size, the size that it will be scaled to:
 // a reader that can reduce it cheaply while decoding delivers no less.
 using TargetSize = std::function<std::array<int, 2>(int width, int height)>;
