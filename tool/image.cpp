@@ -323,12 +323,15 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 	const bool png = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 	const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 	if (jpeg) {
-		// Decoded no smaller than the whole picture at its scaled size.
+		// Decoded no smaller than the whole picture at its scaled size
+		// (which for a thin picture cropped may be far beyond the int range).
 		const auto target = [&](int w, int h) {
 			const ScalePlan p = planForDecodedSize(plan, w, h);
-			return std::array<int, 2>{
-			    static_cast<int>(std::ceil(p.width * (w / (p.right - p.left)) - 1e-6)),
-			    static_cast<int>(std::ceil(p.height * (h / (p.bottom - p.top)) - 1e-6))};
+			const auto side = [](double scaled) {
+				return static_cast<int>(std::min(std::ceil(scaled - 1e-6), 1e9));
+			};
+			return std::array<int, 2>{side(p.width * (w / (p.right - p.left))),
+			                          side(p.height * (h / (p.bottom - p.top)))};
 		};
 		decodeJpeg(bytes, path, target, sink, warn);
 	} else if (png) {
