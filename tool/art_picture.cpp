@@ -63,18 +63,17 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const Warni
 	return art;
 }
 
-RgbaImage artAsRgba(const ArtPicture &picture)
+RgbImage artAsRgb(const ArtPicture &picture)
 {
-	RgbaImage image;
-	image.width = image.sourceWidth = picture.width;
-	image.height = image.sourceHeight = picture.height;
-	image.rgba.resize(picture.pixels.size() * 4);
+	RgbImage image;
+	image.width = picture.width;
+	image.height = picture.height;
+	image.rgb.resize(picture.pixels.size() * 3);
 	for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
 		const Rgb6 &c = egaColors()[picture.pixels[i] & 15];
-		image.rgba[i * 4] = widenLevel(c.r);
-		image.rgba[i * 4 + 1] = widenLevel(c.g);
-		image.rgba[i * 4 + 2] = widenLevel(c.b);
-		image.rgba[i * 4 + 3] = 255;
+		image.rgb[i * 3] = widenLevel(c.r);
+		image.rgb[i * 3 + 1] = widenLevel(c.g);
+		image.rgb[i * 3 + 2] = widenLevel(c.b);
 	}
 	return image;
 }

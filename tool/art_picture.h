@@ -26,6 +26,6 @@ struct ArtFile {
 ArtFile loadArtFile(const std::string &path, std::optional<int> top, const WarningSink &warn);
 
 // The picture as opaque 8-bit RGB pixels in the text colours.
-RgbaImage artAsRgba(const ArtPicture &picture);
+RgbImage artAsRgb(const ArtPicture &picture);
 
 } // namespace placard

@@ -1060,10 +1060,10 @@ std::optional<Picture> artInTextColors(const ArtFile &art, const BuildOptions &o
 // Art as an image to scale and map like any other. Art of 9-pixel letters
 // in the default mode is drawn as the VGA draws it, 720 pixels across, and
 // narrowed to the mode's 640: both fill a 4:3 monitor.
-RgbaImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mode,
-                    const std::string &path, const WarningSink &warn)
+RgbImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mode,
+                   const std::string &path, const WarningSink &warn)
 {
-	RgbaImage image = artAsRgba(art.picture);
+	RgbImage image = artAsRgb(art.picture);
 	if (art.cellWidth != 9 || o.mode || o.fit || o.crop)
 		return image;
 	const int width = art.picture.width * 8 / 9;
@@ -1071,15 +1071,7 @@ RgbaImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mo
 	     std::to_string(art.picture.width) + " pixels of its rows are narrowed to " +
 	     std::to_string(width) + ", as a monitor shows them (--mode " +
 	     std::to_string(mode.code == ART_MODE ? 26 : mode.code) + " keeps every pixel)");
-	const RgbImage narrowed = resizeImage(compositeOnto(image, {0, 0, 0}), width, image.height);
-	RgbaImage out;
-	out.width = out.sourceWidth = narrowed.width;
-	out.height = out.sourceHeight = narrowed.height;
-	out.rgba.reserve(narrowed.rgb.size() / 3 * 4);
-	for (std::size_t i = 0; i < narrowed.rgb.size(); i += 3)
-		out.rgba.insert(out.rgba.end(),
-		                {narrowed.rgb[i], narrowed.rgb[i + 1], narrowed.rgb[i + 2], 255});
-	return out;
+	return resizeImage(image, width, image.height);
 }
 
 Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
@@ -1157,22 +1149,25 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 		        artInTextColors(*art, o, mode, place, windowColors))
 			return *direct;
 	}
-	const RgbaImage source = art ? artSource(*art, o, mode, imagePath, warn)
-	                             : loadImage(
-	                                   imagePath,
-	                                   [&](int w, int h) {
-		                                   const Layout l = planLayout(w, h, mode, place);
-		                                   return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
-	                                   },
-	                                   refuseTooLarge);
-	refuseTooLarge(source.sourceWidth, source.sourceHeight);
-	const Layout layout = planLayout(source.sourceWidth, source.sourceHeight, mode, place);
-	RgbImage image = compositeOnto(
-	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
-	if (image.width != layout.scaledWidth || image.height != layout.scaledHeight)
-		image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
-	if (layout.width != image.width || layout.height != image.height)
-		image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
+	// Planned from the screen back: only the part of the picture that
+	// reaches the screen is scaled, straight to its size there.
+	Layout layout;
+	RgbImage image;
+	if (art) {
+		const RgbImage source = artSource(*art, o, mode, imagePath, warn);
+		refuseTooLarge(source.width, source.height);
+		layout = planLayout(source.width, source.height, mode, place);
+		image = scaleImage(source, scalePlan(layout, source.width, source.height));
+	} else {
+		image = loadPicture(
+		    imagePath,
+		    [&](int w, int h) {
+			    refuseTooLarge(w, h);
+			    layout = planLayout(w, h, mode, place);
+			    return scalePlan(layout, w, h);
+		    },
+		    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+	}
 
 	// The window's colours keep their places among the reserved ones; the
 	// background around the picture comes after them.
@@ -1180,7 +1175,7 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	const bool coversScreen = image.width == mode.width && image.height == mode.height;
 	const bool around = place.fullScreen && !coversScreen;
 	std::size_t backgroundSlot = reserved.size();
-	if (around && !backgroundIndex) {
+	if (around && (!backgroundIndex || modeTakesPalette(mode.code))) {
 		backgroundSlot = static_cast<std::size_t>(
 		    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
 		if (backgroundSlot == reserved.size())
