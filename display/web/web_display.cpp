@@ -28,6 +28,7 @@
 #include "display/idle_wait.h"
 #include "display/screen_image.h"
 #include "display/web/private/key_map.h"
+#include "display/web/private/screen_text.h"
 
 // The host's side (host.js). Events come as a type and up to three numbers,
 // key events with their KeyboardEvent.code and .key.
@@ -44,10 +45,22 @@ EM_JS(int, placard_host_take_event,
 	      stringToUTF8(event.key, key, keySize);
 	      return event.type;
       });
-EM_ASYNC_JS(void, placard_host_present, (const uint8_t *rgba, int width, int height), {
-	await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width,
-	                                 height);
+EM_ASYNC_JS(void, placard_host_present,
+            (const uint8_t *rgba, int width, int height, int blinkOn, int fresh), {
+	            await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4),
+	                                             width, height, blinkOn != = 0, fresh != = 0);
+            });
+// The page keeps the two blink phases of the picture it was last given;
+// showing one of those again costs no drawing here. 1 when it had it.
+EM_ASYNC_JS(int, placard_host_show_phase, (int on),
+            { return await Module.placardHost.showPhase(on != = 0); });
+// The screen's text for the page's readers, and the line pitch found in it.
+EM_JS(void, placard_host_text, (const char *utf8, int size, int pitch, int cellHeight), {
+	Module.placardHost.text(new TextDecoder().decode(HEAPU8.subarray(utf8, utf8 + size)), pitch,
+	                        cellHeight);
 });
+// The page asks that blinking text stay steady (prefers-reduced-motion).
+EM_JS(int, placard_host_steady, (), { return Module.placardHost.steady() ? 1 : 0; });
 EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
             { await Module.placardHost.wait(milliseconds); });
 EM_JS(int, placard_host_audio_rate, (), { return Module.placardHost.audioRate(); });
@@ -89,6 +102,7 @@ private:
 	               unsigned modifiers, InputSink &input);
 
 	void present(const Screen &screen);
+	void exportText(const Screen &screen);
 	void sleep(Clock::duration wait);
 
 	BlinkClock blink_;
@@ -99,6 +113,11 @@ private:
 	bool imageValid_ = false;
 	uint64_t imageChanges_ = 0;
 	bool imageBlinkOn_ = true;
+	bool steady_ = false;
+
+	ScreenText text_;
+	uint64_t textChanges_ = 0;
+	bool textValid_ = false;
 
 	ButtonLatch buttons_;
 
@@ -111,6 +130,7 @@ void WebDisplay::start(const Screen &, InputSink &input)
 	// The first poll shows the screen: the page is black until then, as the
 	// blank screen of the switched-on PC would show.
 	placard_host_start();
+	steady_ = placard_host_steady() != 0;
 	takeEvents(input);
 }
 
@@ -192,7 +212,16 @@ bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t
 
 void WebDisplay::present(const Screen &screen)
 {
-	const bool blink = blink_.onAt(Clock::now());
+	// imageBlinkOn_ follows the clock's phase even when the page keeps the
+	// text steady, so that each edge asks for one picture and no more.
+	const bool phase = blink_.onAt(Clock::now());
+	const bool blink = phase || steady_;
+	const bool fresh = !imageValid_ || screen.changes != imageChanges_;
+	if (!fresh && placard_host_show_phase(blink ? 1 : 0) != 0) {
+		imageBlinkOn_ = phase;
+		lastYield_ = Clock::now();
+		return;
+	}
 	TextRenderOptions options;
 	options.cellWidth = TEXT_CELL_WIDTH;
 	options.blinkOn = blink;
@@ -209,9 +238,21 @@ void WebDisplay::present(const Screen &screen)
 	}
 	imageValid_ = true;
 	imageChanges_ = screen.changes;
-	imageBlinkOn_ = blink;
-	placard_host_present(rgba_.data(), image_.width, image_.height);
+	imageBlinkOn_ = phase;
+	placard_host_present(rgba_.data(), image_.width, image_.height, blink ? 1 : 0, fresh ? 1 : 0);
+	exportText(screen);
 	lastYield_ = Clock::now();
+}
+
+void WebDisplay::exportText(const Screen &screen)
+{
+	if (textValid_ && screen.changes == textChanges_)
+		return;
+	const ShownText shown = text_.read(screen);
+	textValid_ = true;
+	textChanges_ = screen.changes;
+	placard_host_text(shown.utf8.data(), static_cast<int>(shown.utf8.size()), shown.linePitch,
+	                  screen.cellHeight);
 }
 
 void WebDisplay::beep()
