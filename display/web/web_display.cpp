@@ -48,12 +48,12 @@ EM_JS(int, placard_host_take_event,
 EM_ASYNC_JS(void, placard_host_present,
             (const uint8_t *rgba, int width, int height, int blinkOn, int fresh), {
 	            await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4),
-	                                             width, height, blinkOn != = 0, fresh != = 0);
+	                                             width, height, !!blinkOn, !!fresh);
             });
 // The page keeps the two blink phases of the picture it was last given;
 // showing one of those again costs no drawing here. 1 when it had it.
 EM_ASYNC_JS(int, placard_host_show_phase, (int on),
-            { return await Module.placardHost.showPhase(on != = 0); });
+            { return await Module.placardHost.showPhase(!!on); });
 // The screen's text for the page's readers, and the line pitch found in it.
 EM_JS(void, placard_host_text, (const char *utf8, int size, int pitch, int cellHeight), {
 	Module.placardHost.text(new TextDecoder().decode(HEAPU8.subarray(utf8, utf8 + size)), pitch,
