@@ -47,7 +47,10 @@ var Module = (function () {
 	// idle: the player sleeps, waiting for input.
 	// touchMoves: the mouse motion (pixels of the mode) that touch gave.
 	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
-		touchMoves: [], text: ''};
+		touchMoves: [], text: '',
+		// When (performance.now()) the runtime was ready, the Package decoded
+		// and the player started, and the first picture handed over.
+		runtimeAt: 0, decodedAt: 0, firstPictureAt: 0};
 	let lastEscapeAt = -1e9;
 
 	function push(event) {
@@ -413,6 +416,8 @@ var Module = (function () {
 			const phase = blinkOn ? 1 : 0;
 			if (fresh)
 				phases = [null, null];
+			if (!stats.firstPictureAt)
+				stats.firstPictureAt = performance.now();
 			if (stats.draws === 0 && allBlack(pixels)) {
 				stats.draws++;
 				stats.lastDrawAt = performance.now();
@@ -579,6 +584,7 @@ var Module = (function () {
 
 	function play() {
 		const bytes = packageBytes();
+		stats.decodedAt = performance.now();
 		const module = host.module;
 		const at = module._malloc(Math.max(bytes.length, 1));
 		module.HEAPU8.set(bytes, at);
@@ -608,6 +614,7 @@ var Module = (function () {
 		// its WebAssembly compiles while the Package is still being read.
 		onRuntimeInitialized() {
 			host.module = Module;
+			stats.runtimeAt = performance.now();
 			if (document.readyState === 'loading')
 				document.addEventListener('DOMContentLoaded', play, {once: true});
 			else
