@@ -235,8 +235,11 @@ async function openPage(url, viewport, problems) {
 
 const samplePage = fixtures[0];
 
-// The accessibility tree as one text, with every node's name and value.
+// The accessibility tree as one text, with every node's name and value,
+// once the live region has caught up with the screen.
 async function accessibleText(page) {
+	await page.waitForFunction(() => document.getElementById('placard-live').textContent ===
+		Module.placardHost.stats.text, {timeout: 5000}).catch(() => {});
 	const names = [];
 	const walk = (node) => {
 		if (!node)
