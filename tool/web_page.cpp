@@ -2,13 +2,17 @@
 // title and the Package written into it.
 #include "tool/web_page.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
+
+#include "pc/cp437.h"
 
 #include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/inspect.h"
+#include "tool/package_reader.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -17,6 +21,9 @@ namespace {
 
 constexpr std::string_view TITLE_MARKER = "@@PLACARD-TITLE@@";
 constexpr std::string_view PACKAGE_MARKER = "@@PLACARD-PACKAGE@@";
+// The document's text, for a reader without script and for the page's Text
+// control; a template without it gets none.
+constexpr std::string_view TEXT_MARKER = "@@PLACARD-TEXT@@";
 
 std::string escapeHtml(std::string_view text)
 {
@@ -81,6 +88,13 @@ std::string cleanTitle(std::string_view title)
 }
 
 // Where `marker` stands in `page`: exactly once, or the template is broken.
+// A marker of the page and what takes its place.
+struct Part {
+	size_t at;
+	std::string_view marker;
+	const std::string *value;
+};
+
 size_t markerAt(std::string_view page, std::string_view marker)
 {
 	const size_t at = page.find(marker);
@@ -90,7 +104,42 @@ size_t markerAt(std::string_view page, std::string_view marker)
 	return at;
 }
 
+void appendUtf8(std::string &out, char32_t c)
+{
+	if (c < 0x80) {
+		out += static_cast<char>(c);
+	} else if (c < 0x800) {
+		out += static_cast<char>(0xc0 | (c >> 6));
+		out += static_cast<char>(0x80 | (c & 0x3f));
+	} else {
+		out += static_cast<char>(0xe0 | (c >> 12));
+		out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+		out += static_cast<char>(0x80 | (c & 0x3f));
+	}
+}
+
 } // namespace
+
+std::string documentText(std::span<const uint8_t> document)
+{
+	std::string out;
+	out.reserve(document.size());
+	for (size_t i = 0; i < document.size(); ++i) {
+		const uint8_t b = document[i];
+		if (b == '\r') {
+			if (i + 1 < document.size() && document[i + 1] == '\n')
+				++i;
+			out += '\n';
+		} else if (b == '\n') {
+			out += '\n';
+		} else if (b == '\t') {
+			out += "     ";
+		} else if (b >= 32) {
+			appendUtf8(out, cp437ToUnicode(b));
+		}
+	}
+	return out;
+}
 
 std::string base64Encode(std::span<const uint8_t> bytes)
 {
@@ -129,20 +178,22 @@ std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
 	const size_t packageAt = markerAt(text, PACKAGE_MARKER);
 	const std::string escapedTitle = escapeHtml(cleanTitle(title));
 	const std::string encoded = base64Encode(package);
+	std::vector<Part> parts = {{titleAt, TITLE_MARKER, &escapedTitle},
+	                           {packageAt, PACKAGE_MARKER, &encoded}};
+	std::string escapedText;
+	if (text.find(TEXT_MARKER) != std::string_view::npos) {
+		ReadOptions read;
+		read.drawPicture = false;
+		const PackageInfo info = readPackage(package.data(), package.size(), read);
+		escapedText = escapeHtml(documentText(info.document));
+		parts.push_back({markerAt(text, TEXT_MARKER), TEXT_MARKER, &escapedText});
+	}
 
 	// Put together in the order the markers stand, so the one filled first
-	// cannot be taken for the other.
-	struct Part {
-		size_t at;
-		std::string_view marker;
-		const std::string *value;
-	};
-	std::array<Part, 2> parts = {
-	    {{titleAt, TITLE_MARKER, &escapedTitle}, {packageAt, PACKAGE_MARKER, &encoded}}};
-	if (parts[1].at < parts[0].at)
-		std::swap(parts[0], parts[1]);
+	// cannot be taken for another.
+	std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.at < b.at; });
 	std::string out;
-	out.reserve(text.size() + escapedTitle.size() + encoded.size());
+	out.reserve(text.size() + escapedTitle.size() + encoded.size() + escapedText.size());
 	size_t from = 0;
 	for (const Part &part : parts) {
 		out.append(text.substr(from, part.at - from));

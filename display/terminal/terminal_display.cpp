@@ -30,8 +30,8 @@
 #include "display/terminal/private/escape_decoder.h"
 #include "display/terminal/private/frame_builder.h"
 #include "display/terminal/private/terminal_colors.h"
-#include "display/terminal/private/text_finder.h"
 #include "display/terminal/private/tty_session.h"
+#include "display/text_finder.h"
 #include "pc/cp437.h"
 
 namespace placard {

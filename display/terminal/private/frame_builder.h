@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/terminal/private/cell_frame.h"
-#include "display/terminal/private/text_finder.h"
+#include "display/text_finder.h"
 #include "pc/screen.h"
 
 namespace placard::terminal {
