@@ -506,6 +506,16 @@ TEST(TerminalFrames, BoxGlyphsGoWhereThePictureHasThem)
 	EXPECT_EQ(widenForText(PictureArea{6, 0, 67, 50}, {}, 640, 80), (PictureArea{6, 0, 67, 50}));
 }
 
+// The lines of `texts` on a 640 x 480 screen placed in `area` of a frame of
+// 80 x `rows`.
+std::vector<PlacedText> place(const std::vector<FoundText> &texts, int cellHeight,
+                              const PictureArea &area, int rows)
+{
+	const RowLayout layout =
+	    layOutRows(texts, cellHeight, nullptr, 640, 480, RowArea{area.top, area.halfRows, rows});
+	return placeTexts(texts, layout, 640, area, 80);
+}
+
 TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
 {
 	// Fifteen lines 16 pixels apart from y 211, and the help line at the
@@ -516,7 +526,7 @@ TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
 		texts.push_back(FoundText{8, 211 + 16 * i, std::vector<uint8_t>(70, 'a'), 0, 255});
 	texts.push_back(FoundText{12, 463, std::vector<uint8_t>(76, 'h'), 0, 7});
 	const PictureArea area = fitPicture(80, 25, 4.0 / 3);
-	const std::vector<PlacedText> placed = placeTexts(texts, 16, 640, 480, area, 80, 25);
+	const std::vector<PlacedText> placed = place(texts, 16, area, 25);
 	ASSERT_EQ(placed.size(), texts.size());
 	for (size_t i = 0; i < placed.size(); ++i) {
 		EXPECT_EQ(placed[i].index, i);
@@ -532,7 +542,7 @@ TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
 	// Lines side by side share a row and keep their order.
 	const std::vector<FoundText> pair = {FoundText{0, 100, {'a', 'b'}, 0, 1},
 	                                     FoundText{320, 100, {'c'}, 0, 1}};
-	const auto both = placeTexts(pair, 16, 640, 480, area, 80, 25);
+	const auto both = place(pair, 16, area, 25);
 	ASSERT_EQ(both.size(), 2u);
 	EXPECT_EQ(both[0].row, both[1].row);
 	EXPECT_GT(both[1].col, both[0].col + 1);
@@ -541,7 +551,7 @@ TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
 	std::vector<FoundText> many;
 	for (int i = 0; i < 40; ++i)
 		many.push_back(FoundText{0, 12 * i, {'x'}, 0, 1});
-	const auto some = placeTexts(many, 8, 640, 480, area, 80, 25);
+	const auto some = place(many, 8, area, 25);
 	ASSERT_EQ(some.size(), 25u);
 	for (size_t i = 1; i < some.size(); ++i)
 		EXPECT_EQ(some[i].row, some[i - 1].row + 1);
