@@ -114,11 +114,11 @@ TEST(SdlViewGeometry, LargeModesOpenAtAWholeScale)
 		WindowSize expected;
 	};
 	const Case cases[] = {
-	    // 960 x 720 would show 1024 x 768 smaller: 1:1 where it fits, 2:1
-	    // where that fits.
+	    // 960 x 720 would show 1024 x 768 smaller: 1:1 where it fits; a
+	    // desktop whose comfortable size is larger keeps that.
 	    {{1280, 1024}, {1024, 768}, Aspect::Monitor, {1024, 768}},
 	    {{1920, 1050}, {1024, 768}, Aspect::Square, {1024, 768}},
-	    {{2560, 1600}, {1024, 768}, Aspect::Monitor, {2048, 1536}},
+	    {{2560, 1600}, {1024, 768}, Aspect::Monitor, {1920, 1440}},
 	    // No room for it once: the comfortable size, smaller.
 	    {{1100, 760}, {1024, 768}, Aspect::Monitor, {640, 480}},
 	    // Modes the comfortable size shows whole keep it.
