@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/terminal/private/cell_frame.h"
@@ -594,6 +595,35 @@ TEST(TerminalFrames, WindowLinesGoOnRowsAtOneWholePitch)
 	ASSERT_EQ(some.size(), 25u);
 	for (size_t i = 1; i < some.size(); ++i)
 		EXPECT_EQ(some[i].row, some[i - 1].row + 1);
+}
+
+TEST(TerminalFrames, AtAPitchOfTwoRowsAFrameInTextStaysClosed)
+{
+	// "║ Hi ║" and a line below it in a window of paper 9: at two rows a
+	// line, the row under "║ Hi ║" carries on its vertical lines, and
+	// nothing else.
+	Screen screen = test::graphicsScreen(25, 640, 480, 256, 1);
+	for (int y = 190; y < 240; ++y)
+		for (int x = 40; x < 600; ++x)
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 9;
+	const std::vector<FoundText> texts = {
+	    FoundText{64, 200, {0xBA, ' ', 'H', 'i', ' ', 0xBA}, 7, 9},
+	    FoundText{64, 216, {'a', 'b', 'c'}, 7, 9}};
+	std::array<uint32_t, 256> palette{};
+	for (const auto &[cols, rows, pitch] : {std::tuple{160, 50, 2}, std::tuple{80, 24, 1}}) {
+		CellFrame frame;
+		frame.reset(cols, rows);
+		const PictureArea area = fitPicture(cols, rows, 4.0 / 3);
+		const RowLayout layout = buildGraphicsFrame(screen, palette, area, texts, 16, frame);
+		ASSERT_EQ(layout.pitch, pitch);
+		const int row = layout.textRows[0];
+		ASSERT_EQ(layout.textRows[1], row + pitch);
+		std::u32string below;
+		for (int col = 0; col < cols; ++col)
+			if (frame.at(col, row + 1).ch != U' ' && frame.at(col, row + 1).ch != UPPER_HALF_BLOCK)
+				below += frame.at(col, row + 1).ch;
+		EXPECT_EQ(below, pitch == 2 ? U"\u2551\u2551" : U"abc") << cols << "x" << rows;
+	}
 }
 
 TEST(TerminalFrames, ScrollingTheWindowLeavesThePictureWhereItWas)

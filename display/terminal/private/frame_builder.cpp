@@ -158,6 +158,32 @@ bool isBoxDrawing(uint8_t c)
 	return c >= 0xB3 && c <= 0xDA;
 }
 
+// The plain vertical line (single or double) of a box-drawing glyph whose
+// line runs on up and down; 0 for others.
+uint8_t verticalThrough(uint8_t c)
+{
+	switch (c) {
+	case 0xB3: // │ ┤ ╡ ├ ┼ ╞ ╪
+	case 0xB4:
+	case 0xB5:
+	case 0xC3:
+	case 0xC5:
+	case 0xC6:
+	case 0xD8:
+		return 0xB3;
+	case 0xBA: // ║ ╣ ╢ ╠ ╟ ╬ ╫
+	case 0xB9:
+	case 0xB6:
+	case 0xCC:
+	case 0xC7:
+	case 0xCE:
+	case 0xD7:
+		return 0xBA;
+	default:
+		return 0;
+	}
+}
+
 } // namespace
 
 std::vector<int> characterColumns(const FoundText &text, int startCol, const PictureArea &area,
@@ -368,6 +394,17 @@ RowLayout buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 25
 				frame.at(col, p.row) = TermCell{cp437ToUnicode(text.text[i]), ink, paper, false};
 				isText[static_cast<size_t>(p.row * frame.cols + col)] = true;
 			}
+		}
+		// At a pitch of more than a row, the line's other rows carry on its
+		// vertical lines, so that a frame drawn in text stays closed.
+		const int slotTop = p.row - (layout.pitch - 1) / 2;
+		for (int row = slotTop; layout.pitch > 1 && row < slotTop + layout.pitch; ++row) {
+			if (row == p.row || row < 0 || row >= frame.rows)
+				continue;
+			for (size_t i = 0; i < text.text.size(); ++i)
+				if (const uint8_t line = verticalThrough(text.text[i]);
+				    line != 0 && cols[i] >= 0 && cols[i] < frame.cols)
+					frame.at(cols[i], row) = TermCell{cp437ToUnicode(line), ink, paper, false};
 		}
 	}
 	return layout;
