@@ -89,7 +89,4 @@ bool applyLineEnds(ConvertedText &text, const RecordedLineEnds &ends);
 // The way back, for unpacking: the text as UTF-8 lines, each ended by LF.
 std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind);
 
-// One character as UTF-8.
-void appendUtf8(std::string &out, char32_t c);
-
 } // namespace placard

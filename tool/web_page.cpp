@@ -104,20 +104,6 @@ size_t markerAt(std::string_view page, std::string_view marker)
 	return at;
 }
 
-void appendUtf8(std::string &out, char32_t c)
-{
-	if (c < 0x80) {
-		out += static_cast<char>(c);
-	} else if (c < 0x800) {
-		out += static_cast<char>(0xc0 | (c >> 6));
-		out += static_cast<char>(0x80 | (c & 0x3f));
-	} else {
-		out += static_cast<char>(0xe0 | (c >> 12));
-		out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-		out += static_cast<char>(0x80 | (c & 0x3f));
-	}
-}
-
 } // namespace
 
 std::string documentText(std::span<const uint8_t> document)

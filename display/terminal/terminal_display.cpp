@@ -409,7 +409,7 @@ private:
 			size_t kept = 0;
 			for (int col = 1; col <= TEXT_COLUMNS; ++col) {
 				const char32_t c = cp437ToUnicode(screen.cell(col, row).ch);
-				terminal::appendUtf8(line, c);
+				appendUtf8(line, c);
 				if (c != U' ')
 					kept = line.size();
 			}

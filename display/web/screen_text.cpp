@@ -14,17 +14,7 @@ namespace placard {
 
 void appendCp437AsUtf8(std::string &out, uint8_t byte)
 {
-	const char32_t c = byte == 0 ? U' ' : cp437ToUnicode(byte);
-	if (c < 0x80) {
-		out += static_cast<char>(c);
-	} else if (c < 0x800) {
-		out += static_cast<char>(0xc0 | (c >> 6));
-		out += static_cast<char>(0x80 | (c & 0x3f));
-	} else {
-		out += static_cast<char>(0xe0 | (c >> 12));
-		out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-		out += static_cast<char>(0x80 | (c & 0x3f));
-	}
+	appendUtf8(out, byte == 0 ? U' ' : cp437ToUnicode(byte));
 }
 
 namespace {
