@@ -67,21 +67,29 @@ try {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function timeToFrame(url, ready) {
+async function timeToFrame(url, ready, phases) {
 	const tab = await browser.newPage();
 	await tab.setViewport({width: 640, height: 512});
 	await tab.goto(url, {waitUntil: 'load'});
 	await tab.waitForFunction(ready, {timeout: 20000});
 	const at = await tab.evaluate(ready);
+	if (phases)
+		phases.push(await tab.evaluate(() => {
+			const s = Module.placardHost.stats;
+			const parse = performance.getEntriesByType('navigation')[0];
+			return {parsed: parse ? parse.domInteractive : 0, runtime: s.runtimeAt || 0,
+				decoded: s.decodedAt || 0, picture: s.firstPictureAt || 0, shown: s.settledAt};
+		}));
 	await tab.close();
 	return at;
 }
 
 const ours = [];
 const theirs = [];
+const phases = [];
 for (let i = 0; i < RUNS; i++) {
 	ours.push(await timeToFrame(pathToFileURL(pagePath).href,
-		() => Module.placardHost.stats.settledAt || 0));
+		() => Module.placardHost.stats.settledAt || 0, phases));
 	theirs.push(await timeToFrame(pathToFileURL(baselinePath).href, () => window.drawnAt || 0));
 }
 const oursMs = median(ours);
@@ -89,6 +97,12 @@ const theirsMs = median(theirs);
 console.log(`load to first complete frame: ${oursMs.toFixed(1)} ms; a page of the same size ` +
 	`drawing a PNG: ${theirsMs.toFixed(1)} ms (medians of ${RUNS})`);
 console.log(`web first frame / PNG page ratio: ${(oursMs / theirsMs).toFixed(2)}`);
+// Where the time goes (medians, ms from the start of loading): the page
+// parsed, the WebAssembly compiled and ready, the Package decoded from
+// base64, the first picture decoded and handed over, and shown.
+const at = (key) => median(phases.map((p) => p[key])).toFixed(1);
+console.log(`web page phases: parsed ${at('parsed')}, runtime ready ${at('runtime')}, ` +
+	`Package decoded ${at('decoded')}, first picture ${at('picture')}, shown ${at('shown')} ms`);
 
 // Waiting for a key: the canvas is not drawn again, and the script sleeps.
 const tab = await browser.newPage();
@@ -110,5 +124,54 @@ if (after !== before) {
 	console.log('error: the canvas was drawn while the page waited');
 	broken = true;
 }
+
+// A blinking text page (the sample's closing page, its cursor blinking): the
+// CPU of all the browser's processes over 10 s, as a share of one core.
+function cpuNs(pid) {
+	let sum = 0;
+	for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+		try {
+			sum += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+		} catch (e) {
+		}
+	}
+	return sum;
+}
+function browserTree(root) {
+	const all = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name));
+	const parents = new Map();
+	for (const pid of all) {
+		try {
+			const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+			parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+		} catch (e) {
+		}
+	}
+	const tree = new Set([String(root)]);
+	for (let grew = true; grew;) {
+		grew = false;
+		for (const [pid, parent] of parents)
+			if (!tree.has(pid) && tree.has(parent)) {
+				tree.add(pid);
+				grew = true;
+			}
+	}
+	return [...tree];
+}
+const treeCpu = (pids) => pids.reduce((sum, pid) => {
+	try {
+		return sum + cpuNs(pid);
+	} catch (e) {
+		return sum;
+	}
+}, 0);
+await tab.keyboard.press('Escape');
+await sleep(1500);
+const pids = browserTree(browser.process().pid);
+const cpuBefore = treeCpu(pids);
+const wallBefore = process.hrtime.bigint();
+await sleep(10000);
+const share = (treeCpu(pids) - cpuBefore) / Number(process.hrtime.bigint() - wallBefore) * 100;
+console.log(`blinking text page: ${share.toFixed(2)} % of one core (all the browser's processes, 10 s)`);
 await browser.close();
 process.exit(broken ? 1 : 0);

@@ -1,9 +1,13 @@
 // Choosing and starting a display back end for the settings.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "display/headless/frame_sink.h"
 
 #include "pc/display.h"
 #include "pc/settings.h"
@@ -31,6 +35,13 @@ std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::stri
 // script path is not read): for runs in this process that write no files.
 std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::string_view scriptText,
                                              std::string &error);
+
+// The headless display with its input script from `scriptText`, or from the
+// settings' script path when null, that shows every poll and its end to
+// `sink` (which must outlive it). No snapshots are saved.
+std::unique_ptr<Display> makeRecordingDisplay(const Settings &settings,
+                                              std::optional<std::string_view> scriptText,
+                                              FrameSink &sink, std::string &error);
 #if PLACARD_HAVE_SDL
 std::unique_ptr<Display> makeSdlDisplay(const Settings &settings, const std::string &title,
                                         std::string &error);

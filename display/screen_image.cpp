@@ -44,8 +44,9 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 		for (int col = 1; col <= TEXT_COLUMNS; ++col) {
 			const TextCell &cell = screen.cell(col, row);
 			const uint32_t fg = rgb[cell.attr & 15];
-			const uint32_t bg = rgb[(cell.attr >> 4) & 7];
-			const bool hidden = (cell.attr & 0x80) && !options.blinkOn;
+			const uint32_t bg = rgb[(cell.attr >> 4) & (options.brightBackgrounds ? 15 : 7)];
+			const bool hidden =
+			    (cell.attr & 0x80) && !options.blinkOn && !options.brightBackgrounds;
 			const bool lineDrawing = cell.ch >= 0xC0 && cell.ch <= 0xDF;
 			const uint8_t *glyph = glyphRows(TEXT_CELL_HEIGHT, cell.ch);
 			for (int r = 0; r < TEXT_CELL_HEIGHT; ++r) {

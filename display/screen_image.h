@@ -20,6 +20,9 @@ struct TextRenderOptions {
 	int cellWidth = 8;    // 8, or 9 as a VGA shows text (line drawing C0h-DFh repeat column 8)
 	bool blinkOn = true;  // phase of attribute bit 7: false hides blinking characters
 	bool cursorOn = true; // phase of the cursor's blink (a hidden cursor is never drawn)
+	// Attribute bit 7 as a bright background instead of blink, as the VGA
+	// shows text with blinking switched off (the scene's "iCE colours").
+	bool brightBackgrounds = false;
 };
 
 // A 6-bit DAC level widened to 8 bits: 0 to 0, 63 to 255.

@@ -77,6 +77,24 @@ WindowSize comfortableWindowSize(int usableW, int usableH)
 	return {fit.w, fit.h};
 }
 
+WindowSize windowSizeForMode(int usableW, int usableH, int screenW, int screenH, Aspect aspect)
+{
+	const WindowSize comfortable = comfortableWindowSize(usableW, usableH);
+	if (screenW <= 0 || screenH <= 0)
+		return comfortable;
+	const ViewRect shown = fitScreen(comfortable.w, comfortable.h, screenW, screenH, aspect);
+	if (shown.w >= screenW && shown.h >= screenH)
+		return comfortable;
+	// The view's own proportions at one screen pixel a pixel across: a 4:3
+	// monitor's, or the mode's with square pixels.
+	const long long w = screenW;
+	const long long h = aspect == Aspect::Monitor ? (w * 3 + 2) / 4 : screenH;
+	const long long k = std::min(usableW / w, usableH / h);
+	if (k < 1)
+		return comfortable;
+	return {static_cast<int>(k * w), static_cast<int>(k * h)};
+}
+
 MotionScaler::MotionScaler(int countsPerPixel) : countsPerPixel_(std::max(countsPerPixel, 1))
 {
 }

@@ -51,6 +51,13 @@ struct WindowSize {
 // tenths of it.
 WindowSize comfortableWindowSize(int usableW, int usableH);
 
+// The size a window showing a screenW x screenH mode should have on that
+// desktop: the comfortable size, unless that would show the mode smaller
+// than it is (1024 x 768 in 960 x 720, its text resampled and soft); then
+// the largest whole multiple of the mode (in the view's proportions) that
+// fits the usable area, when one does.
+WindowSize windowSizeForMode(int usableW, int usableH, int screenW, int screenH, Aspect aspect);
+
 // Counts of mouse motion (as the desktop reports them: mouse counts, or
 // pixels of its pointer) for one pixel of the emulated mode. The viewer
 // scrolls a line when the mouse is 5 pixels from its rest position and then

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace placard {
 
@@ -13,5 +14,8 @@ char32_t cp437ToUnicode(uint8_t b);
 // The byte whose glyph is character c; false when code page 437 has none.
 // Control characters below 32 map to themselves (a text's TAB stays TAB).
 bool unicodeToCp437(char32_t c, uint8_t &b);
+
+// Character c appended to `out` as UTF-8.
+void appendUtf8(std::string &out, char32_t c);
 
 } // namespace placard

@@ -130,21 +130,22 @@ placardEnsureNpm()
 	DEBIAN_FRONTEND=noninteractive apt-get install -y -q npm </dev/null || return 1
 }
 
-# placardBrowserTools DIR: puppeteer-core, at the version that
+# placardBrowserTools DIR: puppeteer-core and axe-core, at the versions that
 # tests/web/package-lock.json pins, in DIR/web-tests/node_modules. Returns 1
-# (and the browser tests skip) when it cannot be installed.
+# (and the browser tests skip) when they cannot be installed.
 placardBrowserTools()
 {
 	local folder="$1/web-tests" want
 	want="$(sed -n 's/.*"puppeteer-core": "\([0-9.]*\)".*/\1/p' "$PLACARD_ROOT/tests/web/package.json")"
 	if [[ -f "$folder/node_modules/puppeteer-core/package.json" ]] &&
-		grep -q "\"version\": \"$want\"" "$folder/node_modules/puppeteer-core/package.json"; then
+		grep -q "\"version\": \"$want\"" "$folder/node_modules/puppeteer-core/package.json" &&
+		cmp -s "$folder/package-lock.json" "$PLACARD_ROOT/tests/web/package-lock.json"; then
 		return 0
 	fi
 	placardEnsureNpm || return 1
 	mkdir -p "$folder"
 	cp "$PLACARD_ROOT/tests/web/package.json" "$PLACARD_ROOT/tests/web/package-lock.json" "$folder/"
-	say "installing puppeteer-core $want into $folder"
+	say "installing puppeteer-core $want and axe-core into $folder"
 	(cd "$folder" && npm ci --no-audit --no-fund --loglevel=error) ||
 		{ say "npm could not install puppeteer-core: the browser tests will be skipped"; return 1; }
 }

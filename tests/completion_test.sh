@@ -46,6 +46,12 @@ expect "placard build --enc" --encoding
 expect "placard build x.png --no-" --no-wrap --no-dither --no-upscale
 expect "placard build x.png --encoding " utf-8 cp437 auto
 expect "placard build x.png --mode 2" 25 29
+expect "placard build x.png --mode " 4 5 6 13 29
+# In the numbers' order, not as text: 4 before 13.
+[[ "${COMPREPLY[*]}" == "4 5 6 13 14 16 "* ]] || {
+	echo "FAIL: --mode offers ${COMPREPLY[*]}, not in numeric order"
+	failures=$((failures + 1))
+}
 expect "placard build x.png --position bottom-" bottom-left bottom-right
 expect "placard build x.png --window-color light-" light-blue light-grey
 expect "placard build x.png --page-colors blue,ye" blue,yellow

@@ -5,16 +5,22 @@
 # snapshots of the same states, scaled back to the mode's pixels (with
 # nearest-neighbour scaling); then the scaling itself: sharp scaling at a
 # whole multiple and integer scaling, against the snapshot scaled by the
-# same rule, with every glyph stroke the same width.
+# same rule, with every glyph stroke the same width; and a 1024 x 768 mode
+# opening at 1:1 on a 1280 x 1024 screen.
 #
-# Usage: tests/sdl_window_test.sh ANNOUNCEMENT
+# Usage: tests/sdl_window_test.sh ANNOUNCEMENT [PLACARD PICTURE]
 #   ANNOUNCEMENT  a player with a Package of a picture, a document of more
 #                 lines than its window shows, and a text page behind it
+#   PLACARD       the authoring tool, which builds a mode-27 announcement of
+#                 PICTURE with the player of ANNOUNCEMENT (left out: no such
+#                 check)
 # Exit status: 0 passed, 1 failed, 77 skipped (no X server can start here,
 # or a tool is missing), with the reason on stderr.
 set -u
 
-announcement=${1:?usage: $0 ANNOUNCEMENT}
+announcement=${1:?usage: $0 ANNOUNCEMENT [PLACARD PICTURE]}
+placard=${2:-}
+picture=${3:-}
 # Screenshot pixels that may differ from the snapshot, in thousandths.
 tolerance_permille=2
 wait_seconds=15
@@ -209,4 +215,38 @@ placardExpectIntegerWide "$top_page" "$mode_w" "$mode_h"
 brightest=$(convert "$work/root.png" -crop "1100x$(((560 - mode_h) / 2))+$(placardWindowGeometry "$window" | cut -d' ' -f1)+$(placardWindowGeometry "$window" | cut -d' ' -f2)" +repage -format '%[fx:maxima]' info:)
 [ "$brightest" = 0 ] || fail "the border above the screen is not black (brightest $brightest)"
 echo "   the border above the screen is black"
+placardStopPlayer
+
+if [ -n "$placard" ]; then
+	step "a 1024 x 768 mode opens at 1:1 on a 1280 x 1024 screen"
+	large=$work/large-mode
+	"$placard" build "$picture" --mode 27 --document "$(dirname "$0")/../examples/document.txt" \
+		--player "$announcement" -o "$large" >"$work/large-build.log" 2>&1 ||
+		fail "placard build of a mode-27 announcement: $(cat "$work/large-build.log")"
+	mkdir "$work/large"
+	echo '+300 key Esc' >"$work/large-script"
+	PLACARD_DISPLAY=headless PLACARD_INPUT="$work/large-script" PLACARD_SNAPSHOTS="$work/large" \
+		"$large" >"$work/large.log" 2>&1
+	[ -f "$work/large/0001.png" ] || fail "the headless run of mode 27 saved no snapshot: $(cat "$work/large.log")"
+	read -r large_w large_h < <(size_of "$work/large/0001.png")
+	((large_w == 1024 && large_h == 768)) || fail "mode 27 is ${large_w}x${large_h}, not 1024x768"
+	unset PLACARD_SCALE
+	ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PLACARD_DISPLAY=sdl \
+		"$large" >"$work/window-large.log" 2>&1 &
+	player_pid=$!
+	window=$(placardFindWindow "$(basename "$large")")
+	[ -n "$window" ] || fail "no window for mode 27 appeared: $(cat "$work/window-large.log")"
+	# The window opens at the comfortable size and grows when the mode is set.
+	deadline=$((SECONDS + wait_seconds))
+	while read -r _ _ w h < <(placardWindowGeometry "$window") && ((w != 1024 || h != 768)); do
+		((SECONDS < deadline)) || fail "the mode-27 window is ${w}x${h}, not 1024x768"
+		sleep 0.2
+	done
+	read -r x y w h < <(placardWindowGeometry "$window")
+	((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024)) ||
+		fail "the ${w}x${h} window at $x,$y is not wholly on the screen"
+	echo "   the window is ${w}x${h} at $x,$y"
+	# Whole on the screen: the snapshot pixel for pixel.
+	placardExpectView "mode 27 at 1:1" "$work/large/0001.png" 0 0 1024 768
+fi
 echo "PASS"

@@ -4,7 +4,9 @@
 # document over the sample's photo-like picture. The text shows clean: no
 # half block (▀) in the rows under a line of text or beside it in its
 # window, box-drawing glyphs within the picture's columns, and the help
-# band no wider than the picture.
+# band no wider than the picture; the document's lines on rows at one even
+# pitch, whatever the size; and the sample played to its end in 80 x 24,
+# the default size of most terminals, with all of its closing page shown.
 #
 # Usage: terminal_picture_test.sh SAMPLE PLACARD PICTURE DOCUMENT
 #   SAMPLE    the sample announcement
@@ -133,17 +135,95 @@ check() {
 	fi
 }
 
-for size in "100 32" "80 25" "120 40"; do
+# checkPitch WHAT DOCUMENT TEXT...: each TEXT, a piece of a line of
+# DOCUMENT, shows on a row of the pane, and the rows are as far apart as
+# the lines times one whole pitch: no line has a blank row above it that
+# its neighbour lacks.
+checkPitch() {
+	local what=$1 document=$2
+	shift 2
+	local text line row first_line="" first_row="" pitch="" problems=""
+	for text in "$@"; do
+		line=$(grep -nF -- "$text" "$document" | head -n 1 | cut -d: -f1)
+		row=$(grep -nF -- "$text" "$WORK/pane" | head -n 1 | cut -d: -f1)
+		if [ -z "$line" ] || [ -z "$row" ]; then
+			problems+="no row shows \"$text\"; "
+			continue
+		fi
+		if [ -z "$first_line" ]; then
+			first_line=$line
+			first_row=$row
+		elif [ -z "$pitch" ]; then
+			pitch=$(((row - first_row) / (line - first_line)))
+			((pitch >= 1 && row - first_row == pitch * (line - first_line))) ||
+				problems+="line $line is on row $row, $((row - first_row)) rows below line $first_line; "
+		elif ((row - first_row != pitch * (line - first_line))); then
+			problems+="line $line is on row $row, not $((first_row + pitch * (line - first_line))) (a pitch of $pitch); "
+		fi
+	done
+	if [ -n "$problems" ]; then
+		fail "$what: $problems"
+		echo "---- pane ----"
+		cat -n "$WORK/pane"
+		echo "--------------"
+	else
+		echo "ok: $what: a pitch of $pitch rows"
+	fi
+}
+
+SAMPLE_DOCUMENT=$(dirname "$0")/../examples/document.txt
+for size in "100 32" "80 25" "120 40" "80 24" "100 30" "160 50"; do
 	read -r cols rows <<<"$size"
 	if present "$SAMPLE" "$cols" "$rows" "This program is an announcement"; then
 		check "the sample in $cols x $rows" "This program is an announcement" \
 			"this text and a closing page" "nothing else, reads nothing"
+		checkPitch "the sample's lines in $cols x $rows" "$SAMPLE_DOCUMENT" \
+			"Welcome to this announcement" "This program is an announcement" \
+			"this text and a closing page" "nothing else, reads nothing" "computer." \
+			"Reading" "Down, Up" "PgDn, PgUp"
 	fi
 	if present "$DOC_OVER_PHOTO" "$cols" "$rows" "Permission is hereby granted"; then
 		check "a document over a photo in $cols x $rows" "Permission is hereby granted" \
 			"of this software and associated" "Copyright (c)"
+		checkPitch "the lines over a photo in $cols x $rows" "$DOCUMENT" "Copyright (c)" \
+			"Permission is hereby granted" "of this software and associated" \
+			"in the Software without restriction"
 	fi
 done
+
+# The sample to its end in 80 x 24: the document, then the whole page.
+placardTmuxSession 80 24 "env -i PATH=$PATH TERM=tmux-256color PLACARD_DISPLAY=terminal sh -c '$SAMPLE 2>$WORK/stderr; echo placard-exit=\$?; sleep 60'"
+waitPane() {
+	for ((n = 0; n < 100; n++)); do
+		tmx capture-pane -p -t test >"$WORK/pane" 2>/dev/null
+		grep -qF -- "$1" "$WORK/pane" && return 0
+		sleep 0.1
+	done
+	fail "80 x 24: the pane never showed: $1"
+	cat "$WORK/pane"
+	return 1
+}
+if waitPane "This program is an announcement"; then
+	tmx send-keys -t test End
+	waitPane "The End"
+	tmx send-keys -t test Escape
+	if waitPane "Press any key..."; then
+		missing=""
+		while IFS= read -r line; do
+			line=${line#"${line%%[! ]*}"}
+			[ -n "$line" ] && ! grep -qF -- "$line" "$WORK/pane" && missing+=" \"$line\""
+		done <"$(dirname "$0")/../examples/page.txt"
+		if [ -n "$missing" ]; then
+			fail "80 x 24: the page's lines not shown:$missing"
+			cat -n "$WORK/pane"
+		else
+			echo "ok: the whole page shows in 80 x 24"
+		fi
+		tmx send-keys -t test a
+		waitPane "placard-exit=0" && echo "ok: the sample played to its end in 80 x 24"
+		[ -s "$WORK/stderr" ] && fail "80 x 24: the sample said: $(cat "$WORK/stderr")"
+	fi
+fi
 
 if [ $failures -ne 0 ]; then
 	echo "$failures check(s) failed"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/terminal/private/cell_frame.h"
@@ -506,33 +507,82 @@ TEST(TerminalFrames, BoxGlyphsGoWhereThePictureHasThem)
 	EXPECT_EQ(widenForText(PictureArea{6, 0, 67, 50}, {}, 640, 80), (PictureArea{6, 0, 67, 50}));
 }
 
-TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
+// The lines of `texts` on a 640 x 480 screen of `pixels` (none: no window
+// to reach over) placed in `area` of a frame of `cols` x `rows`.
+std::vector<PlacedText> place(const std::vector<FoundText> &texts, int cellHeight,
+                              const PictureArea &area, int cols, int rows,
+                              const uint8_t *pixels = nullptr)
 {
-	// Fifteen lines 16 pixels apart from y 211, and the help line at the
-	// bottom, on a 640 x 480 screen shown in 25 rows: 16 pixels are less
-	// than a row, so the lines must spread over rows of their own.
-	std::vector<FoundText> texts;
-	for (int i = 0; i < 15; ++i)
-		texts.push_back(FoundText{8, 211 + 16 * i, std::vector<uint8_t>(70, 'a'), 0, 255});
-	texts.push_back(FoundText{12, 463, std::vector<uint8_t>(76, 'h'), 0, 7});
-	const PictureArea area = fitPicture(80, 25, 4.0 / 3);
-	const std::vector<PlacedText> placed = placeTexts(texts, 16, 640, 480, area, 80, 25);
-	ASSERT_EQ(placed.size(), texts.size());
-	for (size_t i = 0; i < placed.size(); ++i) {
-		EXPECT_EQ(placed[i].index, i);
-		EXPECT_GE(placed[i].col, 0);
-		EXPECT_LE(placed[i].col + static_cast<int>(texts[i].text.size()), 80) << "line " << i;
-		EXPECT_LT(placed[i].row, 25);
-		if (i > 0) {
-			EXPECT_EQ(placed[i].row, placed[i - 1].row + 1) << "line " << i;
-		}
+	const RowLayout layout =
+	    layOutRows(texts, cellHeight, pixels, 640, 480, RowArea{area.top, area.halfRows, rows});
+	return placeTexts(texts, layout, 640, area, cols);
+}
+
+// A layout's half rows go down the screen in order, each showing pixel
+// rows of it.
+void expectRowsInOrder(const RowLayout &layout, int height, const std::string &what)
+{
+	ASSERT_FALSE(layout.halfRows.empty()) << what;
+	EXPECT_LE(layout.halfRows.back().last, height) << what;
+	for (size_t h = 1; h < layout.halfRows.size(); ++h) {
+		EXPECT_LT(layout.halfRows[h - 1].first, layout.halfRows[h - 1].last) << what << " " << h;
+		EXPECT_GE(layout.halfRows[h].first, layout.halfRows[h - 1].first) << what << " " << h;
 	}
-	EXPECT_EQ(placed.back().row, 24);
+}
+
+TEST(TerminalFrames, WindowLinesGoOnRowsAtOneWholePitch)
+{
+	// Fifteen lines 16 pixels apart from y 211, blank ones at slots 4 and
+	// 9, and the help line at the bottom, on a 640 x 480 screen: 16 pixels
+	// are 0.8 rows in 24 rows, 1.67 in 50, so scaling the pixel rows would
+	// put blank rows between some lines and not others.
+	std::vector<FoundText> texts;
+	std::vector<int> slots;
+	for (int i = 0; i < 15; ++i) {
+		if (i == 4 || i == 9)
+			continue;
+		texts.push_back(FoundText{8, 211 + 16 * i, std::vector<uint8_t>(70, 'a'), 0, 255});
+		slots.push_back(i);
+	}
+	texts.push_back(FoundText{12, 463, std::vector<uint8_t>(76, 'h'), 0, 7});
+	struct Case {
+		int cols;
+		int rows;
+		int pitch; // the whole number of rows nearest 16 pixels' share
+	};
+	for (const Case c : {Case{80, 24, 1}, Case{80, 25, 1}, Case{100, 30, 1}, Case{120, 40, 1},
+	                     Case{160, 50, 2}, Case{200, 60, 2}, Case{240, 80, 3}}) {
+		const std::string size = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+		const PictureArea area = fitPicture(c.cols, c.rows, 4.0 / 3);
+		const RowLayout layout =
+		    layOutRows(texts, 16, nullptr, 640, 480, RowArea{area.top, area.halfRows, c.rows});
+		EXPECT_EQ(layout.pitch, c.pitch) << size;
+		expectRowsInOrder(layout, 480, size);
+		const std::vector<PlacedText> placed = placeTexts(texts, layout, 640, area, c.cols);
+		ASSERT_EQ(placed.size(), texts.size()) << size;
+		for (size_t i = 0; i + 1 < slots.size(); ++i)
+			EXPECT_EQ(placed[i + 1].row - placed[0].row, c.pitch * (slots[i + 1] - slots[0]))
+			    << size << ", line " << i + 1;
+		for (const PlacedText &p : placed) {
+			EXPECT_GE(p.col, 0) << size;
+			EXPECT_LE(p.col + static_cast<int>(texts[p.index].text.size()), c.cols) << size;
+			EXPECT_GE(p.row, area.top) << size;
+			EXPECT_LT(p.row, area.top + (area.halfRows + 1) / 2) << size;
+		}
+		EXPECT_GT(placed.back().row, placed[placed.size() - 2].row) << size << ": the help line";
+		// A line's slot shows its own pixel rows: the half rows of the row
+		// a line is on show the 16 pixel rows under it.
+		const PlacedText &line = placed[1];
+		const int h = 2 * (line.row - area.top);
+		EXPECT_GE(layout.halfRows[static_cast<size_t>(h)].first, texts[1].top) << size;
+		EXPECT_LE(layout.halfRows[static_cast<size_t>(h + 1)].last, texts[1].top + 16) << size;
+	}
 
 	// Lines side by side share a row and keep their order.
+	const PictureArea area = fitPicture(80, 25, 4.0 / 3);
 	const std::vector<FoundText> pair = {FoundText{0, 100, {'a', 'b'}, 0, 1},
 	                                     FoundText{320, 100, {'c'}, 0, 1}};
-	const auto both = placeTexts(pair, 16, 640, 480, area, 80, 25);
+	const auto both = place(pair, 16, area, 80, 25);
 	ASSERT_EQ(both.size(), 2u);
 	EXPECT_EQ(both[0].row, both[1].row);
 	EXPECT_GT(both[1].col, both[0].col + 1);
@@ -541,10 +591,119 @@ TEST(TerminalFrames, TextLinesGetRowsOfTheirOwn)
 	std::vector<FoundText> many;
 	for (int i = 0; i < 40; ++i)
 		many.push_back(FoundText{0, 12 * i, {'x'}, 0, 1});
-	const auto some = placeTexts(many, 8, 640, 480, area, 80, 25);
+	const auto some = place(many, 8, area, 80, 25);
 	ASSERT_EQ(some.size(), 25u);
 	for (size_t i = 1; i < some.size(); ++i)
 		EXPECT_EQ(some[i].row, some[i - 1].row + 1);
+}
+
+TEST(TerminalFrames, AtAPitchOfTwoRowsAFrameInTextStaysClosed)
+{
+	// "║ Hi ║" and a line below it in a window of paper 9: at two rows a
+	// line, the row under "║ Hi ║" carries on its vertical lines, and
+	// nothing else.
+	Screen screen = test::graphicsScreen(25, 640, 480, 256, 1);
+	for (int y = 190; y < 240; ++y)
+		for (int x = 40; x < 600; ++x)
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 9;
+	const std::vector<FoundText> texts = {
+	    FoundText{64, 200, {0xBA, ' ', 'H', 'i', ' ', 0xBA}, 7, 9},
+	    FoundText{64, 216, {'a', 'b', 'c'}, 7, 9}};
+	std::array<uint32_t, 256> palette{};
+	for (const auto &[cols, rows, pitch] : {std::tuple{160, 50, 2}, std::tuple{80, 24, 1}}) {
+		CellFrame frame;
+		frame.reset(cols, rows);
+		const PictureArea area = fitPicture(cols, rows, 4.0 / 3);
+		const RowLayout layout = buildGraphicsFrame(screen, palette, area, texts, 16, frame);
+		ASSERT_EQ(layout.pitch, pitch);
+		const int row = layout.textRows[0];
+		ASSERT_EQ(layout.textRows[1], row + pitch);
+		std::u32string below;
+		for (int col = 0; col < cols; ++col)
+			if (frame.at(col, row + 1).ch != U' ' && frame.at(col, row + 1).ch != UPPER_HALF_BLOCK)
+				below += frame.at(col, row + 1).ch;
+		EXPECT_EQ(below, pitch == 2 ? U"\u2551\u2551" : U"abc") << cols << "x" << rows;
+	}
+}
+
+TEST(TerminalFrames, ScrollingTheWindowLeavesThePictureWhereItWas)
+{
+	// A window of paper 9 from y 100 to 424 (twenty slots of 16 from y
+	// 102, and a margin) in a picture of colour 1. Its lines start at the window's top,
+	// or a slot or three lower as the document scrolls past blank lines:
+	// the run reaches over the blank slots to the window's edges, so the
+	// picture round the window stays on the same rows.
+	Screen screen = test::graphicsScreen(25, 640, 480, 256, 1);
+	for (int y = 100; y < 424; ++y)
+		for (int x = 20; x < 620; ++x)
+			screen.pixels[static_cast<size_t>(y * 640 + x)] = 9;
+	const auto window = [](int firstSlot) {
+		std::vector<FoundText> texts;
+		for (int slot = firstSlot; slot < 20; slot += 2)
+			texts.push_back(FoundText{28, 102 + 16 * slot, {'a', 'b', 'c'}, 7, 9});
+		return texts;
+	};
+	for (const auto &[cols, rows] : {std::pair{80, 24}, std::pair{160, 50}}) {
+		const PictureArea area = fitPicture(cols, rows, 4.0 / 3);
+		const RowArea rowArea{area.top, area.halfRows, rows};
+		const RowLayout top = layOutRows(window(0), 16, screen.pixels.data(), 640, 480, rowArea);
+		expectRowsInOrder(top, 480, "window");
+		for (const int first : {1, 3}) {
+			const RowLayout lower =
+			    layOutRows(window(first), 16, screen.pixels.data(), 640, 480, rowArea);
+			EXPECT_EQ(lower.halfRows, top.halfRows)
+			    << cols << "x" << rows << ", from slot " << first;
+			EXPECT_EQ(lower.textRows.front(), top.textRows.front() + first * top.pitch)
+			    << cols << "x" << rows;
+		}
+	}
+}
+
+TEST(TerminalFrames, TextScreenIn24RowsLeavesOutABlankRow)
+{
+	const auto write = [](Screen &screen, int row, const std::string &text, uint8_t attr = 0x1e) {
+		for (int col = 1; col <= TEXT_COLUMNS; ++col)
+			screen.cell(col, row) = TextCell{
+			    col <= static_cast<int>(text.size()) ? uint8_t(text[col - 1]) : uint8_t(' '), attr};
+	};
+	Screen screen;
+	for (int row = 1; row <= TEXT_ROWS; ++row)
+		write(screen, row, "row " + std::to_string(row));
+	write(screen, 3, "");  // blank
+	write(screen, 20, ""); // blank: the one nearest the bottom
+	screen.cursorCol = 5;
+	screen.cursorRow = 25;
+	screen.cursorStart = 6;
+	const auto rowText = [](const CellFrame &frame, int row) {
+		std::string text;
+		for (int col = 0; col < 8; ++col)
+			text += static_cast<char>(frame.at(col, row).ch);
+		return text;
+	};
+
+	CellFrame frame;
+	frame.reset(80, 24);
+	EXPECT_TRUE(buildTextFrame(screen, frame));
+	EXPECT_EQ(rowText(frame, 18), "row 19  ");
+	EXPECT_EQ(rowText(frame, 19), "row 21  ");
+	EXPECT_EQ(rowText(frame, 23), "row 25  ");
+	EXPECT_EQ(rowText(frame, 2), "        ");
+	ASSERT_TRUE(frame.cursorShown);
+	EXPECT_EQ(frame.cursorRow, 23);
+
+	// Spaces on two backgrounds are not blank; with no blank row, rows 1-24.
+	write(screen, 20, "");
+	screen.cell(40, 20).attr = 0x4e;
+	write(screen, 3, "row 3");
+	EXPECT_FALSE(buildTextFrame(screen, frame));
+	EXPECT_EQ(rowText(frame, 0), "row 1   ");
+	EXPECT_EQ(rowText(frame, 23), "row 24  ");
+	EXPECT_FALSE(frame.cursorShown) << "the cursor's row is not shown";
+
+	// 25 rows: all of them, as they are.
+	frame.reset(80, 25);
+	EXPECT_TRUE(buildTextFrame(screen, frame));
+	EXPECT_EQ(rowText(frame, 24), "row 25  ");
 }
 
 TEST(TerminalFrames, TooSmallMessageNamesBothSizes)
@@ -561,6 +720,7 @@ TEST(TerminalFrames, TooSmallMessageNamesBothSizes)
 	EXPECT_NE(words.find("60 x 20"), std::string::npos) << words;
 	EXPECT_NE(words.find("at least 80 x 25"), std::string::npos) << words;
 	EXPECT_NE(words.find("larger"), std::string::npos) << words;
+	EXPECT_NE(words.find("Esc or q"), std::string::npos) << words;
 }
 
 } // namespace

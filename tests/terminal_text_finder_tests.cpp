@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/terminal/private/text_finder.h"
+#include "display/text_finder.h"
 #include "support/machine_fixture.h"
 
 namespace placard::terminal {

@@ -47,7 +47,6 @@ fail() {
 # Mode 18 (640 x 480, 16 colours), a picture of colour bands, a framed text
 # window with the help band at the bottom over 40 document lines, and a
 # closing text page.
-PACKAGE="$WORK/package"
 byte() {
 	local octal
 	for b in "$@"; do
@@ -56,28 +55,42 @@ byte() {
 	done
 }
 word() { byte $(($1 >> 8)) $(($1 & 255)); }
-{
-	byte 18; word 640; word 480; byte 0
-	for ((y = 0; y < 480; y++)); do
-		c=$((y / 40 % 8 + 8))
-		byte $c 255 $((c - 8)) 255 $((15 - c + 8)) 130
-	done
-	byte 2
-	byte 1 2; word 40; word 100; word 600; word 400; byte 1 15 7 0 15 8
-	for ((i = 1; i <= 40; i++)); do
-		[ $i -gt 1 ] && byte 13 10
-		printf 'Line %d of the sample document.' $i
-	done
-	byte 26
-	byte 1 1 14
-	printf 'Thank you for reading.'
-	byte 13 10 13 10
-	printf 'The end.'
-	byte 26
-} >"$PACKAGE"
+# makeAnnouncement NAME PAGE_LINES: $WORK/NAME, whose closing page is the
+# given lines (the page's last row holds its prompt).
+makeAnnouncement() {
+	local name=$1
+	shift
+	{
+		byte 18; word 640; word 480; byte 0
+		for ((y = 0; y < 480; y++)); do
+			c=$((y / 40 % 8 + 8))
+			byte $c 255 $((c - 8)) 255 $((15 - c + 8)) 130
+		done
+		byte 2
+		byte 1 2; word 40; word 100; word 600; word 400; byte 1 15 7 0 15 8
+		for ((i = 1; i <= 40; i++)); do
+			[ $i -gt 1 ] && byte 13 10
+			printf 'Line %d of the sample document.' $i
+		done
+		byte 26
+		byte 1 1 14
+		local first=1 line
+		for line in "$@"; do
+			[ $first = 1 ] || byte 13 10
+			first=0
+			printf '%s' "$line"
+		done
+		byte 26
+	} >"$WORK/$name.package"
+	cat "$PLAYER" "$WORK/$name.package" >"$WORK/$name"
+	chmod +x "$WORK/$name"
+}
+makeAnnouncement announcement 'Thank you for reading.' '' 'The end.'
 ANNOUNCEMENT="$WORK/announcement"
-cat "$PLAYER" "$PACKAGE" >"$ANNOUNCEMENT"
-chmod +x "$ANNOUNCEMENT"
+# A page with something on every one of its 24 rows above the prompt.
+full_page=()
+for ((i = 1; i <= 24; i++)); do full_page+=("Page row $i."); done
+makeAnnouncement full-page "${full_page[@]}"
 
 # ---- Helpers ----
 pane() { tmx capture-pane -p -t test 2>/dev/null; }
@@ -127,9 +140,10 @@ newPane() {
 # Its exit status goes to the pane and to $STATUSFILE.
 PIDFILE="$WORK/pid"
 STATUSFILE="$WORK/status"
+# start [ANNOUNCEMENT]: the test's announcement unless another is named.
 start() {
 	rm -f "$PIDFILE" "$STATUSFILE"
-	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec $ANNOUNCEMENT'; s=\$?; echo \$s >$STATUSFILE; echo placard-exit=\$s" Enter
+	tmx send-keys -t test "clear; PLACARD_DISPLAY=terminal sh -c 'echo \$\$ >$PIDFILE; exec ${1:-$ANNOUNCEMENT}'; s=\$?; echo \$s >$STATUSFILE; echo placard-exit=\$s" Enter
 }
 signal() { kill -"$1" "$(cat "$PIDFILE")"; }
 
@@ -238,6 +252,33 @@ for sig in SEGV QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF SYS TRAP KILL; do
 	expectNormalShell "after SIG$sig"
 done
 
+# ---- 80 x 24, most terminals' size: the whole presentation ----
+newPane 80 24
+start
+waitFor "$HELP"
+waitFor 'Line 1 of the sample document.'
+tmx send-keys -t test End
+waitFor 'Line 40 of the sample document.'
+tmx send-keys -t test Escape
+waitFor 'Thank you for reading.'
+waitFor 'The end.'
+waitFor 'Press any key...'
+tmx send-keys -t test a
+waitFor 'placard-exit=0'
+pane | grep -qF 'no room' && fail "80 x 24: a page with a blank row was reported as cut"
+expectNormalShell "after the presentation in 80 x 24"
+
+# A page without a blank row: its first 24 rows, and a word after the end.
+newPane 80 24
+start "$WORK/full-page"
+waitFor "$HELP"
+tmx send-keys -t test Escape
+waitFor 'Page row 1.'
+waitFor 'Page row 24.'
+tmx send-keys -t test a
+waitFor 'placard-exit=0'
+waitFor 'the terminal had no room for the last row'
+
 # ---- Too small a terminal: a message, then the presentation on resize ----
 newPane 70 20
 start
@@ -249,6 +290,16 @@ waitFor 'Press any key...'
 tmx send-keys -t test a
 waitFor 'placard-exit=0'
 expectNormalShell "after the resize"
+
+# Esc or q leaves the message, with status 1.
+for key in Escape q; do
+	newPane 79 24
+	start
+	waitFor 'Please make it larger.'
+	tmx send-keys -t test "$key"
+	waitFor 'placard-exit=1'
+	expectNormalShell "after $key at the message"
+done
 
 if [ $failures -ne 0 ]; then
 	echo "$failures check(s) failed"

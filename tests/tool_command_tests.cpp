@@ -337,6 +337,40 @@ TEST_F(ToolCommand, PicturesOfEveryShapeArePlacedOnTheBackground)
 		EXPECT_EQ(colourAt(480, y), blue);
 	}
 
+	// Scaled pictures are centred unless top-left is asked for; one at its
+	// own size stays at the top left, as the Package draws it.
+	writePpm(dir / "small.ppm", 100, 50, landscape(100, 50));
+	struct Placement {
+		std::vector<std::string> options;
+		int width, height; // of the Package's picture
+		int left;          // the first column of picture pixels
+	};
+	const Placement placements[] = {
+	    {{"portrait.ppm", "--fit"}, 640, 350, 160},
+	    {{"portrait.ppm", "--crop"}, 640, 350, 0},
+	    {{"portrait.ppm", "--fit", "--position", "top-left"}, 320, 350, 0},
+	    {{"small.ppm"}, 100, 50, 0},
+	};
+	for (const Placement &p : placements) {
+		std::vector<std::string> args = {"build", "-o", "placed", "--mode", "16", "--force"};
+		args.insert(args.end(), p.options.begin(), p.options.end());
+		r = placard(dir, args);
+		ASSERT_EQ(r.status, 0) << r.err;
+		fs::remove_all(dir / "placedparts");
+		ASSERT_EQ(placard(dir, {"unpack", "placed", "placedparts"}).status, 0);
+		png = readIndexedPng((dir / "placedparts" / "picture.png").string());
+		ASSERT_TRUE(png.has_value());
+		EXPECT_EQ(png->width, p.width) << p.options[1];
+		EXPECT_EQ(png->height, p.height) << p.options[1];
+		if (p.left > 0) {
+			const std::array<uint8_t, 3> black = {0, 0, 0};
+			EXPECT_EQ(colourAt(p.left - 1, 175), black);
+			EXPECT_NE(colourAt(p.left, 175), black);
+			EXPECT_NE(colourAt(p.left + 319, 175), black);
+			EXPECT_EQ(colourAt(p.left + 320, 175), black);
+		}
+	}
+
 	// 32-bit TGA, left half transparent, right half opaque red.
 	std::string tga(18, '\0');
 	tga[2] = 2, tga[12] = 40, tga[14] = 20, tga[16] = 32, tga[17] = 0x28;
@@ -464,6 +498,90 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 	}
 }
 
+// What the unpacked files cannot hold comes back from announcement.json:
+// Packages that the tool would not write build back byte for byte.
+TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
+{
+	writePpm(dir / "small.ppm", 8, 8, pixels(8, 8, [](int x, int) {
+		         return Pixel{static_cast<uint8_t>(x * 30), 200, 30};
+	         }));
+	spit(dir / "d.txt", "d\n");
+	spit(dir / "p.txt", "p\n");
+	ASSERT_EQ(placard(dir, {"build", "small.ppm", "-o", "base.pkg", "--package-only", "--document",
+	                        "d.txt", "--page", "p.txt"})
+	              .status,
+	          0);
+	const std::string base = slurp(dir / "base.pkg");
+	const auto info = nlohmann::json::parse(placard(dir, {"info", "base.pkg", "--json"}).out);
+	const std::size_t documentAt = info["document"]["offset"];
+	ASSERT_EQ(info["picture"]["paletteCount"], 15);
+	struct Case {
+		const char *name;
+		std::string document;
+		std::string page;
+		int paletteLevel = -1; // put into the palette's second entry's red
+	};
+	const std::vector<Case> cases = {
+	    {"LF-only lines", "one\ntwo\nthree", "a\nb"},
+	    {"a full document of lone CRs", std::string(40999, '\r'), "x"},
+	    {"a full document of LFs", std::string(40999, '\n'), "x"},
+	    {"mixed line ends", "a\rb\nc\r\nd\r", "a\r\nb\nc\rover"},
+	    {"palette levels above 63", "x", "x", 100},
+	    {"page bytes 0", "x", std::string("a\0b\0\0", 5)},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string package = base.substr(0, documentAt) + c.document +
+		                      std::string("\x1A\x01\x00\x07", 4) + c.page + "\x1A";
+		if (c.paletteLevel >= 0)
+			package[6 + 3] = static_cast<char>(c.paletteLevel);
+		spit(dir / "crafted.pkg", package);
+		fs::remove_all(dir / "crafted");
+		Outcome r = placard(dir, {"unpack", "crafted.pkg", "crafted"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		r = placard(
+		    dir, {"build", "--from", "crafted", "-o", "rebuilt.pkg", "--package-only", "--force"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_TRUE(slurp(dir / "rebuilt.pkg") == package);
+	}
+	// An edited page.txt keeps its spaces, with a word why.
+	spit(dir / "crafted" / "page.txt", "changed\n");
+	const Outcome r = placard(
+	    dir, {"build", "--from", "crafted", "-o", "rebuilt.pkg", "--package-only", "--force"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_NE(r.err.find("page.zeroBytes does not fit"), std::string::npos) << r.err;
+}
+
+// A page's lone CRs end its lines, and its long lines are counted as the
+// screen shows them.
+TEST_F(ToolCommand, APageWithLoneCrsShowsEveryLine)
+{
+	spit(dir / "cr.txt", "first\rsecond\r" + std::string(70, 'x') + "\r" + std::string(70, 'y') +
+	                         std::string(8, '\b') + "z\a\a\a\r");
+	Outcome r =
+	    placard(dir, {"build", "sky.ppm", "-o", "cr.pkg", "--package-only", "--page", "cr.txt"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.err.find("longer than the screen"), std::string::npos) << r.err;
+	spit(dir / "key.txt", "key a\n+10 snap\nkey a\n");
+	r = placard(dir, {"render", "cr.pkg", "--input", "key.txt", "--snapshots", "crshots"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const auto shots = test::readSnapshots(dir / "crshots");
+	const auto page = std::find_if(shots.begin(), shots.end(), [](const test::Snapshot &shot) {
+		return shot.text && shot.row(1).substr(0, 1) != " ";
+	});
+	ASSERT_NE(page, shots.end());
+	EXPECT_EQ(page->row(1).substr(0, 6), "first ");
+	EXPECT_EQ(page->row(2).substr(0, 7), "second ");
+	EXPECT_EQ(page->row(3).substr(0, 71), std::string(70, 'x') + " ");
+	EXPECT_EQ(page->row(4).substr(0, 63), std::string(62, 'y') + "z");
+	// A line that the screen shows wider than 80 columns is still named.
+	spit(dir / "wide.txt", std::string(79, 'w') + "\a\a" + "ww\n");
+	r = placard(dir,
+	            {"build", "sky.ppm", "-o", "wide.pkg", "--package-only", "--page", "wide.txt"});
+	EXPECT_NE(r.err.find("line 1 is longer than the screen's 80 columns"), std::string::npos)
+	    << r.err;
+}
+
 TEST_F(ToolCommand, CommandsAPersonLooksFor)
 {
 	Outcome r = placard(dir, {"bild", "x"});
@@ -481,12 +599,52 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 
 	r = placard(dir, {"modes"});
 	EXPECT_EQ(r.status, 0);
-	EXPECT_NE(r.out.find("  16   640 x 350        16  fixed: the 16 EGA colours"),
+	EXPECT_NE(r.out.find("  16   10h   640 x 350        16  fixed: the 16 EGA colours"),
 	          std::string::npos)
 	    << r.out;
-	EXPECT_NE(r.out.find("  25   640 x 480       256  own palette, 256 entries"),
+	EXPECT_NE(r.out.find("  25   kit   640 x 480       256  own palette, 256 entries"),
 	          std::string::npos);
-	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20); // a heading and 19 modes
+	// Modes 19 and 20 show the same screen; the table tells them apart.
+	EXPECT_NE(r.out.find("  19   13h   320 x 200"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("  20   kit   320 x 200"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("19 is the BIOS's mode 13h, 20 the kit's"), std::string::npos);
+
+	// A mistyped option is named with the nearest that the command has.
+	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--fti"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--fti is not an option of build; the nearest is --fit"),
+	          std::string::npos)
+	    << r.err;
+	r = placard(dir, {"render", "x", "--snapshots", "s", "--inptu=a"});
+	EXPECT_NE(r.err.find("--inptu is not an option of render; the nearest is --input"),
+	          std::string::npos)
+	    << r.err;
+	// BIOS mode numbers in hexadecimal, with a note of the kit's number.
+	for (const char *hex : {"13h", "0x13", "13H"}) {
+		r = placard(dir, {"build", "sky.ppm", "-o", "m19", "--mode", hex, "--fit", "--force"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_NE(r.err.find("BIOS mode 13h is kit mode 19 (320 x 200, 256 colours)"),
+		          std::string::npos)
+		    << r.err;
+		EXPECT_NE(r.out.find("mode 19, picture 320 x 200"), std::string::npos) << r.out;
+	}
+	const std::pair<const char *, const char *> badModes[] = {
+	    {"14h", "BIOS mode 14h is not one of the kit's"},
+	    {"3", "mode 3 is not a kit mode"},
+	    {"13x", "give a kit mode number"},
+	    {"0x", "give a kit mode number"},
+	};
+	for (const auto &[mode, message] : badModes) {
+		r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--mode", mode});
+		EXPECT_EQ(r.status, 2) << mode;
+		EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+	}
+	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--fit", "--crop"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("--fit and --crop each choose how the picture is scaled"),
+	          std::string::npos)
+	    << r.err;
+	EXPECT_FALSE(exists("bad"));
 
 	// Colour names in the window's options; an inverted window is refused.
 	r = placard(dir, {"build", "sky.ppm", "-o", "ann", "--mode", "13", "--fit", "--document",
@@ -636,6 +794,38 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 		EXPECT_FALSE(exists("out")) << c.message;
 	}
+}
+
+// A player given by its path must be one for the system asked for: a
+// Windows announcement is never an ELF file, nor a Linux one a PE file.
+TEST_F(ToolCommand, PlayersMustMatchTheirSystem)
+{
+	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	struct Case {
+		std::vector<std::string> args;
+		std::string message;
+	};
+	const std::string linuxPlayer = PLACARD_PLAYER_PATH,
+	                  windowsPlayer = PLACARD_WINDOWS_PLAYER_PATH;
+	const std::vector<Case> cases = {
+	    {{"build", "sky.ppm", "--windows", "--player", linuxPlayer, "-o", "out.exe"},
+	     ": a program for Linux (ELF), not a player for Windows (PE)"},
+	    {{"exe", "ann.pkg", "--player", linuxPlayer, "-o", "out.exe"},
+	     ": a program for Linux (ELF), not a player for Windows (PE)"},
+	    {{"build", "sky.ppm", "--player", windowsPlayer, "-o", "out.exe"},
+	     ": a program for Windows (PE), not a player for Linux (ELF)"},
+	    {{"exe", "ann.pkg", "--player", "sky.ppm", "-o", "out.exe"},
+	     "sky.ppm: not a program, so not a player for Windows (PE)"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		const Outcome r = placard(dir, c.args);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_FALSE(exists("out.exe"));
+	}
+	EXPECT_EQ(placard(dir, {"exe", "ann.pkg", "--player", windowsPlayer, "-o", "out.exe"}).status,
+	          0);
 }
 #else
 TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)

@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -246,14 +247,24 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 	std::vector<FileSystem> systems = {{"this one", {}, ""}};
 #ifdef PLACARD_FAULT_SHIM_PATH
 	const std::string log = (dir / ".calls").string();
-	systems.push_back({"without RENAME_NOREPLACE",
+	systems.push_back({"with unnamed files",
+	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_LOG", log}},
+	                   "linkat "});
+	systems.push_back({"without unnamed files",
 	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_TMPFILE", "1"}},
+	                   "renameat2 "});
+	systems.push_back({"without unnamed files and RENAME_NOREPLACE",
+	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_TMPFILE", "1"},
 	                    {"PLACARD_SHIM_NO_NOREPLACE", "1"}},
 	                   "link "});
-	systems.push_back({"without RENAME_NOREPLACE and hard links",
+	systems.push_back({"without unnamed files, RENAME_NOREPLACE and hard links",
 	                   {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 	                    {"PLACARD_SHIM_LOG", log},
+	                    {"PLACARD_SHIM_NO_TMPFILE", "1"},
 	                    {"PLACARD_SHIM_NO_NOREPLACE", "1"},
 	                    {"PLACARD_SHIM_NO_LINK", "1"}},
 	                   "rename "});
@@ -268,7 +279,9 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 		if (!system.move.empty()) {
 			const std::string calls = slurp(dir / ".calls");
 			EXPECT_NE(calls.find(system.move), std::string::npos) << calls;
-			EXPECT_EQ(calls.find("renameat2 "), std::string::npos) << calls;
+			if (system.move != "renameat2 ") {
+				EXPECT_EQ(calls.find("renameat2 "), std::string::npos) << calls;
+			}
 		}
 	}
 	fs::remove(dir / ".calls");
@@ -333,9 +346,15 @@ TEST_F(ToolFiles, AnOutputIsFlushedBeforeAndAfterItIsMovedIntoPlace)
 				continue;
 			++moves;
 			lastMove = i;
+			// A file linked to a name of its own first is the one flushed
+			// under its earlier name.
+			fs::path from = calls[i].from;
+			for (std::size_t k = i; k-- > 0;)
+				if (calls[k].what == "linkat" && calls[k].to == from)
+					from = calls[k].from;
 			const auto flushed =
 			    std::find_if(calls.begin(), calls.begin() + i, [&](const FileCall &c) {
-				    return c.what == "fsync" && c.from == calls[i].from;
+				    return c.what == "fsync" && c.from == from;
 			    });
 			EXPECT_NE(flushed, calls.begin() + i) << calls[i].from << " moved unflushed";
 		}
@@ -417,11 +436,25 @@ TEST_F(ToolFiles, RunningOutOfMemoryIsOneLineAndStatusOne)
 
 #endif
 
+// Whether process `pid` has a file open in `folder`, named or not yet.
+bool writesIn(pid_t pid, const fs::path &folder)
+{
+	std::error_code ec;
+	const std::string prefix = fs::canonical(folder).string() + "/";
+	for (const auto &e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+		const std::string target = fs::read_symlink(e.path(), ec).string();
+		if (!ec && target.compare(0, prefix.size(), prefix) == 0)
+			return true;
+	}
+	return false;
+}
+
 // SIGINT, SIGTERM or SIGHUP while the output is being written leaves no
-// temporary file, and the signal still ends the program.
+// temporary file, and the signal still ends the program; the output is
+// written unnamed until it is complete, so that even SIGKILL leaves nothing.
 TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 {
-	for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+	for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
 		SCOPED_TRACE(strsignal(signal));
 		const pid_t child = fork();
 		if (child == 0) {
@@ -442,7 +475,7 @@ TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 		bool seen = false;
 		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 		while (!seen && std::chrono::steady_clock::now() < until) {
-			seen = !hidden(dir).empty();
+			seen = !hidden(dir).empty() || writesIn(child, dir);
 			if (!seen)
 				std::this_thread::sleep_for(std::chrono::microseconds(200));
 		}
@@ -453,6 +486,156 @@ TEST_F(ToolFiles, ATerminatingSignalRemovesTheTemporaryFile)
 		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
 		EXPECT_TRUE(hidden(dir).empty());
 		EXPECT_FALSE(fs::exists(dir / "big"));
+	}
+}
+
+// A named FIFO given as an input is refused at once by every command,
+// where opening it would wait for a writer forever; a usage error is one of
+// placard's lines too.
+TEST_F(ToolFiles, AFifoAsAnInputIsRefusedAtOnce)
+{
+	ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+	unpacked("parts");
+	ASSERT_EQ(fs::remove(dir / "parts" / "page.txt"), true);
+	ASSERT_EQ(mkfifo((dir / "parts" / "page.txt").c_str(), 0644), 0);
+	const std::vector<std::vector<std::string>> commands = {
+	    {"info", "fifo"},
+	    {"unpack", "fifo", "out"},
+	    {"build", "fifo", "-o", "out"},
+	    {"build", "pic.ppm", "--document", "fifo", "-o", "out"},
+	    {"build", "--from", "parts", "-o", "out"},
+	    {"exe", "fifo", "-o", "out.exe"},
+	    {"render", "fifo", "--snapshots", "shots"},
+	};
+	for (const std::vector<std::string> &command : commands) {
+		SCOPED_TRACE(command[0] + " " + command[1]);
+		const auto started = std::chrono::steady_clock::now();
+		std::vector<std::string> args = {"-c", "exec timeout 20 \"$@\"", "sh", PLACARD_TOOL_PATH};
+		args.insert(args.end(), command.begin(), command.end());
+		const test::ProcessResult r = test::runProcess(dir, "/bin/sh", args);
+		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(": is a FIFO, not a file"), std::string::npos) << r.err;
+		EXPECT_FALSE(fs::exists(dir / "out"));
+	}
+	const test::ProcessResult r = placard({"info", "ann.pkg", "--offset", "-1"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err.rfind("placard: ", 0), 0u) << r.err;
+	EXPECT_NE(r.err.find("--offset"), std::string::npos) << r.err;
+}
+
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+// exe reads only the Package, to its end as the player reads it, and
+// streams it: a gigabyte behind it is neither read into memory nor carried
+// over. A Package that the player can only refuse is named in a warning.
+TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
+{
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	const std::string package = slurp(dir / "ann.pkg");
+	fs::copy_file(dir / "ann.pkg", dir / "huge.pkg");
+	fs::resize_file(dir / "huge.pkg", std::uintmax_t(1) << 30); // a hole, taking no room
+	long peakKb = 0;
+	test::ProcessResult r = placard({"exe", "huge.pkg", "-o", "out.exe"}, peakKb);
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_GT(peakKb, 0);
+	EXPECT_LT(peakKb, 64 * 1024);
+	const std::string exe = slurp(dir / "out.exe");
+	EXPECT_EQ(exe.size(), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + package.size());
+	EXPECT_EQ(exe.substr(exe.size() - package.size()), package);
+
+	for (const int mode : {0, 3, 255}) {
+		SCOPED_TRACE(mode);
+		std::string other = package;
+		other[0] = static_cast<char>(mode);
+		spit(dir / "other.pkg", other);
+		r = placard({"exe", "other.pkg", "-o", "other.exe", "--force"});
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_NE(r.err.find("the player shows only \"Required video mode not supported"),
+		          std::string::npos)
+		    << r.err;
+	}
+}
+#endif
+
+// A file size limit (ulimit -f) is a failed write like a full disk: one
+// line, status 1 and nothing left, on every way of writing.
+TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)
+{
+	const std::string limited = "ulimit -f 32; exec \"$@\"";
+	std::vector<std::map<std::string, std::string>> systems = {{}};
+#ifdef PLACARD_FAULT_SHIM_PATH
+	systems.push_back({{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_NO_TMPFILE", "1"}});
+#endif
+	for (const auto &env : systems)
+		for (const std::vector<std::string> &command :
+		     {std::vector<std::string>{"build", "pic.ppm", "-o", "ann"},
+		      std::vector<std::string>{"build", "pic.ppm", "-o", "doc.txt", "--force"},
+		      std::vector<std::string>{"unpack", "big.pkg", "parts"}}) {
+			SCOPED_TRACE(command[0] + " " + command.back() +
+			             (env.empty() ? "" : " without O_TMPFILE"));
+			if (command[0] == "unpack") {
+				spit(dir / "long.txt", std::string(30000, 'x') + "\n");
+				ASSERT_EQ(placard({"build", "pic.ppm", "-o", "big.pkg", "--package-only",
+				                   "--document", "long.txt", "--force"})
+				              .status,
+				          0);
+			}
+			const std::string before = slurp(dir / "doc.txt");
+			std::vector<std::string> args = {"-c", limited, "sh", PLACARD_TOOL_PATH};
+			args.insert(args.end(), command.begin(), command.end());
+			const test::ProcessResult r = test::runProcess(dir, "/bin/sh", args, env);
+			EXPECT_EQ(r.status, 1);
+			EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+			EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+			EXPECT_TRUE(hidden(dir).empty());
+			EXPECT_FALSE(fs::exists(dir / "ann"));
+			EXPECT_FALSE(fs::exists(dir / "parts"));
+			EXPECT_EQ(slurp(dir / "doc.txt"), before);
+		}
+}
+
+#ifdef PLACARD_FAULT_SHIM_PATH
+// Where the file system has no unnamed files, a temporary file that a
+// SIGKILL left is removed by the next write of that output once it is a day
+// old; younger ones, and other files, stay.
+TEST_F(ToolFiles, StaleTemporaryFilesOfAnOutputAreRemoved)
+{
+	const auto aged = [&](const std::string &name, int hours) {
+		spit(dir / name, "left");
+		const auto when = fs::file_time_type::clock::now() - std::chrono::hours(hours);
+		fs::last_write_time(dir / name, when);
+	};
+	aged(".out.pkg.Ab3xYz", 25);
+	aged(".out.pkg.Qw9rTy", 1);
+	aged(".out.pkg.toolong7", 48);
+	aged(".other.pkg.Ab3xYz", 48);
+	const test::ProcessResult r =
+	    placard({"build", "pic.ppm", "-o", "out.pkg", "--package-only"},
+	            {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH}, {"PLACARD_SHIM_NO_TMPFILE", "1"}});
+	ASSERT_EQ(r.status, 0) << r.err;
+	std::vector<std::string> left = hidden(dir);
+	std::sort(left.begin(), left.end());
+	EXPECT_EQ(left, (std::vector<std::string>{".other.pkg.Ab3xYz", ".out.pkg.Qw9rTy",
+	                                          ".out.pkg.toolong7"}));
+}
+#endif
+
+// A folder that unpack makes is as any other the user makes: by the umask.
+TEST_F(ToolFiles, UnpackFoldersFollowTheUmask)
+{
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
+	for (const auto &[mask, mode] :
+	     {std::pair{"022", 0755}, std::pair{"077", 0700}, std::pair{"002", 0775}}) {
+		SCOPED_TRACE(mask);
+		const std::string folder = std::string("parts") + mask;
+		const test::ProcessResult r =
+		    test::runProcess(dir, "/bin/sh",
+		                     {"-c", std::string("umask ") + mask + "; exec \"$@\"", "sh",
+		                      PLACARD_TOOL_PATH, "unpack", "ann.pkg", folder});
+		ASSERT_EQ(r.status, 0) << r.err;
+		struct stat st {};
+		ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
 	}
 }
 
@@ -554,6 +737,19 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 	    {"/page/background", 18446744073709551615ULL,
 	     "page.background 18446744073709551615 is outside 0 to 255"},
 	    {"/window/framed", "yes", "window.framed \"yes\" is not true or false"},
+	    {"/window/framd", true,
+	     "unknown key \"framd\" in window; the nearest known one is \"framed\""},
+	    {"/pallete", nlohmann::json::array(),
+	     "unknown key \"pallete\" in the top level; the nearest known one is \"palette\""},
+	    {"/window/colors/txt", 3,
+	     "unknown key \"txt\" in window.colors; the nearest known one "
+	     "is \"text\""},
+	    {"/page/blnk", true, "unknown key \"blnk\" in page; the nearest known one is \"blink\""},
+	    {"/page/lineEnds", "crlf2", "page.lineEnds \"crlf2\" is not crlf, lf or cr"},
+	    {"/documentLineEnds", nlohmann::json::array({"lf", 2}), "holds 2, which is not crlf"},
+	    {"/documentLineEnds", "lf", ""},
+	    {"/palette", nlohmann::json::array({nlohmann::json::array({1, 2})}),
+	     "palette holds [1,2], which is not [red, green, blue]"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.pointer + " " + c.value.dump());
@@ -569,6 +765,21 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 		EXPECT_EQ(r.status, 1);
 		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 		EXPECT_EQ(r.err.find("not for sending"), std::string::npos);
+	}
+
+	// A key given twice is refused, wherever it stands: parsers differ in
+	// which of the two they take.
+	for (const auto &[from, to, where] :
+	     {std::tuple{"{", "{\"mode\": 13, ", "in the top level"},
+	      std::tuple{"\"framed\":", "\"framed\": true, \"framed\":", "in \"window\""}}) {
+		SCOPED_TRACE(to);
+		std::string text = original.dump();
+		text.replace(text.find(from), std::strlen(from), to);
+		spit(dir / "parts" / "announcement.json", text);
+		const test::ProcessResult r =
+		    placard({"build", "--from", "parts", "-o", "out.pkg", "--package-only", "--force"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(std::string("appears twice ") + where), std::string::npos) << r.err;
 	}
 }
 

@@ -179,13 +179,6 @@ TEST(ToolPicture, FitAndCropKeepProportionsAsAMonitorShowsTheMode)
 	}
 }
 
-TEST(ToolPicture, TransparencyTakesTheBackground)
-{
-	RgbaImage image{2, 1, {200, 100, 0, 255, 200, 100, 0, 0}};
-	const RgbImage on = compositeOnto(image, {0, 0, 170});
-	EXPECT_EQ(on.rgb, (std::vector<uint8_t>{200, 100, 0, 0, 0, 170}));
-}
-
 TEST(ToolPicture, OrderedDitherMixesTwoColoursInAPattern)
 {
 	// Mid grey in the black and white mode: half the pixels white, in the

@@ -83,6 +83,97 @@ TEST(ToolText, LinesAreJoinedByCrLfAndTabsGoToStopsOfEight)
 	EXPECT_EQ(kept.tabsKept, 1);
 }
 
+TEST(ToolText, EveryLineEndEndsALineInADocumentAndInAPage)
+{
+	// A lone CR (old Macintosh files), LF and CR LF each end a line; the
+	// lines are joined by CR LF, so that a page shows every one of them.
+	for (const TextKind kind : {TextKind::Document, TextKind::Page})
+		for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Cp437}) {
+			const ConvertedText t = convert("ab\rcd\ref\r", kind, encoding);
+			EXPECT_EQ(t.bytes, bytes({'a', 'b', 13, 10, 'c', 'd', 13, 10, 'e', 'f'}));
+			EXPECT_EQ(convert("a\r\nb\nc\r\rd", kind, encoding).lines.size(), 5u);
+		}
+}
+
+TEST(ToolText, RecordedLineEndsGiveBackTheBytes)
+{
+	const std::vector<uint8_t> original = bytes({'a', 13, 'b', 10, 'c', 13, 10, 13, 'd'});
+	const std::vector<LineEnd> ends = lineEndsOf(original);
+	EXPECT_EQ(ends, (std::vector<LineEnd>{LineEnd::Cr, LineEnd::Lf, LineEnd::CrLf, LineEnd::Cr}));
+	for (const TextKind kind : {TextKind::Document, TextKind::Page}) {
+		ConvertedText t = convert(textToUtf8(original, kind), kind);
+		RecordedLineEnds recorded;
+		recorded.each = ends;
+		recorded.listed = true;
+		ASSERT_TRUE(applyLineEnds(t, recorded));
+		EXPECT_EQ(t.bytes, original);
+		recorded.each.pop_back(); // one too few for the lines: CR LF stays
+		EXPECT_FALSE(applyLineEnds(t, recorded));
+	}
+	ConvertedText t = convert("x\ny\nz\n");
+	RecordedLineEnds allLf;
+	allLf.all = LineEnd::Lf;
+	EXPECT_TRUE(applyLineEnds(t, allLf));
+	EXPECT_EQ(t.bytes, bytes({'x', 10, 'y', 10, 'z'}));
+}
+
+TEST(ToolText, AnsiCursorForwardStopsAtTheRightMargin)
+{
+	struct Case {
+		std::string text;
+		std::size_t spaces; // between the text and "x"
+	};
+	const std::vector<Case> cases = {
+	    {"Title\x1B[79Cx", 74}, // to column 80, where ANSI.SYS stops
+	    {"Title\x1B[3Cx", 3},
+	    {"\x1B[Cx", 1},
+	    {"\x1B[200Cx", 79},
+	    {std::string(79, '-') + "\x1B[5Cx", 0},
+	    {"\x1B[99999999999999999999Cx", 79},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		const ConvertedText t = convert(c.text, TextKind::Page);
+		const std::vector<uint8_t> &line = t.lines.at(0);
+		const auto x = std::find(line.begin(), line.end(), 'x');
+		ASSERT_NE(x, line.end());
+		const auto blanks = std::count(line.begin(), x, ' ');
+		EXPECT_EQ(static_cast<std::size_t>(blanks), c.spaces);
+		EXPECT_EQ(t.lines.size(), 1u);
+	}
+}
+
+TEST(ToolText, Utf16WithAByteOrderMarkIsReadAsUtf16)
+{
+	const auto utf16 = [](std::u16string_view text, bool little) {
+		std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+		for (const char16_t u : text) {
+			const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 255);
+			out += little ? std::string{lo, hi} : std::string{hi, lo};
+		}
+		return out;
+	};
+	for (const bool little : {true, false}) {
+		SCOPED_TRACE(little ? "LE" : "BE");
+		const ConvertedText t = convert(utf16(u"Grüße\r\n\U0001F600", little), TextKind::Document,
+		                                TextEncoding::Auto, true);
+		EXPECT_EQ(t.bytes, bytes({'G', 'r', 0x81, 0xE1, 'e', 13, 10, '?'}));
+		EXPECT_TRUE(warned(t, little ? "read as UTF-16 LE" : "read as UTF-16 BE"));
+		// A broken character is named with its byte.
+		EXPECT_NE(errorOf(utf16(u"ab\xD800", little), TextKind::Page)
+		              .find("UTF-16 text (by its byte order mark) broken at byte 6: a first half"),
+		          std::string::npos);
+		EXPECT_NE(errorOf(utf16(u"ab", little) + "c", TextKind::Page).find("ends in the middle"),
+		          std::string::npos);
+	}
+	// --encoding cp437 takes the bytes as they are.
+	EXPECT_EQ(convert("\xFF\xFE"
+	                  "a",
+	                  TextKind::Page, TextEncoding::Cp437)
+	              .bytes,
+	          bytes({255, 254, 'a'}));
+}
+
 TEST(ToolText, SymbolsBelow32ShowOnThePageButNotInTheWindow)
 {
 	// ↑ is byte 24: the page shows it, the window leaves such bytes out.
@@ -195,8 +286,11 @@ TEST(ToolText, Cp437WithCtrlZSauceAndAnsiBecomesItsBytes)
 	const ConvertedText cut = convert("kept\n\x1Alost\n", TextKind::Page);
 	EXPECT_EQ(cut.bytes, bytes({'k', 'e', 'p', 't'}));
 	EXPECT_TRUE(warned(cut, "ends at the Ctrl-Z (byte 26) on line 2; 5 bytes after it"));
-	// Valid UTF-8 is read as UTF-8.
-	EXPECT_EQ(convert("é", TextKind::Page).encoding, TextEncoding::Utf8);
+	// Valid UTF-8 is read as UTF-8, without a note: it is what a text is
+	// taken to be.
+	const ConvertedText utf8 = convert("é", TextKind::Page);
+	EXPECT_EQ(utf8.encoding, TextEncoding::Utf8);
+	EXPECT_TRUE(utf8.warnings.empty());
 }
 
 TEST(ToolText, WrappingBreaksAtSpacesWithinTheWidth)

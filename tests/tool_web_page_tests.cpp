@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/package_builder.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/embedded_players.h"
@@ -88,6 +89,49 @@ TEST(WebPage, FillsTheTitleEscapedAndThePackage)
 	EXPECT_EQ(between(out, "<title>", "</title>"),
 	          "Tom &amp; Jerry&#39;s &lt;b&gt;&quot;show&quot;&lt;/b&gt; @@PLACARD-PACKAGE@@");
 	EXPECT_EQ(base64Decode(between(out, "<script>", "</script>")), package);
+
+	// The page is UTF-8: a title's bytes that are not become U+FFFD, and
+	// control characters are left out.
+	const std::vector<std::pair<std::string, std::string>> titles = {
+	    {"caf\xC3\xA9 \xE2\x98\xBA", "café ☺"},
+	    {"a\tb\nc\x1B[31md\x7F", "abc[31md"},
+	    {"\xC2\x85next \xC2\xA0", "next \xC2\xA0"},
+	    {"bad\xFF\xC3", "bad\xEF\xBF\xBD\xEF\xBF\xBD"},
+	    {"\xED\xA0\x80 \xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+	                              "\xEF\xBF\xBD\xEF\xBF\xBD"},
+	};
+	for (const auto &[title, shown] : titles)
+		EXPECT_EQ(between(makeWebPage(bytesOf(good), title, package), "<title>", "</title>"), shown)
+		    << title;
+}
+
+TEST(WebPage, TheDocumentAsPlainText)
+{
+	const std::vector<std::pair<std::string, std::string>> cases = {
+	    {"a\r\nb\rc\nd", "a\nb\nc\nd"},
+	    {"\tx", "     x"},
+	    {std::string("a\x07\x1a\0b", 5), "ab"},
+	    {"\xc9\xcd\xbb \x82t\x82", "\u2554\u2550\u2557 \u00e9t\u00e9"},
+	};
+	for (const auto &[document, text] : cases)
+		EXPECT_EQ(documentText(bytesOf(document)), text) << document;
+}
+
+TEST(WebPage, TheTextMarkerGetsTheDocumentEscaped)
+{
+	test::PackageBuilder builder;
+	builder.header(4, 320, 200)
+	    .solidRows(1, 320, 200)
+	    .byte(2)
+	    .window(test::WindowRecord{})
+	    .text("<b>Tom & Jerry</b>\r\n")
+	    .endOfText()
+	    .byte(0);
+	const std::vector<uint8_t> package = builder.bytes;
+	const std::string out = makeWebPage(
+	    bytesOf("<title>@@PLACARD-TITLE@@</title><pre>@@PLACARD-TEXT@@</pre>@@PLACARD-PACKAGE@@"),
+	    "t", package);
+	EXPECT_EQ(between(out, "<pre>", "</pre>"), "&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;\n");
 }
 
 TEST(WebPage, ABuildWithoutAWebPlayerSaysSo)

@@ -105,6 +105,34 @@ TEST(SdlViewGeometry, WindowOpensAtAComfortableSize)
 		    << desktop.w << "x" << desktop.h;
 }
 
+TEST(SdlViewGeometry, LargeModesOpenAtAWholeScale)
+{
+	struct Case {
+		WindowSize desktop;
+		WindowSize mode;
+		Aspect aspect;
+		WindowSize expected;
+	};
+	const Case cases[] = {
+	    // 960 x 720 would show 1024 x 768 smaller: 1:1 where it fits; a
+	    // desktop whose comfortable size is larger keeps that.
+	    {{1280, 1024}, {1024, 768}, Aspect::Monitor, {1024, 768}},
+	    {{1920, 1050}, {1024, 768}, Aspect::Square, {1024, 768}},
+	    {{2560, 1600}, {1024, 768}, Aspect::Monitor, {1920, 1440}},
+	    // No room for it once: the comfortable size, smaller.
+	    {{1100, 760}, {1024, 768}, Aspect::Monitor, {640, 480}},
+	    // Modes the comfortable size shows whole keep it.
+	    {{1280, 1024}, {800, 600}, Aspect::Monitor, {960, 720}},
+	    {{1280, 1024}, {640, 480}, Aspect::Monitor, {960, 720}},
+	    {{1280, 1024}, {320, 200}, Aspect::Square, {960, 720}},
+	    {{1280, 1024}, {0, 0}, Aspect::Monitor, {960, 720}},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(windowSizeForMode(c.desktop.w, c.desktop.h, c.mode.w, c.mode.h, c.aspect),
+		          c.expected)
+		    << c.mode.w << "x" << c.mode.h << " on " << c.desktop.w << "x" << c.desktop.h;
+}
+
 TEST(SdlViewGeometry, MouseCountsBecomePixelsAtAFixedRate)
 {
 	MotionScaler scaler(12);

@@ -14,15 +14,20 @@
 #include "package/package_format.h"
 #include "package/package_offset.h"
 #include "package/package_records.h"
+#include "pc/palettes.h"
+#include "tool/ansi_art.h"
+#include "tool/art_picture.h"
 #include "tool/colors.h"
 #include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/image.h"
 #include "tool/image_transforms.h"
 #include "tool/kit_modes.h"
+#include "tool/names.h"
 #include "tool/package_reader.h"
 #include "tool/package_writer.h"
 #include "tool/png_io.h"
+#include "tool/reflow.h"
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
 #include "tool/web_page.h"
@@ -35,6 +40,7 @@ namespace placard {
 namespace {
 
 constexpr int DEFAULT_MODE = 25;
+constexpr int ART_MODE = 24; // 640 x 400: 80 x 25 cells of 8 x 16
 constexpr std::size_t LINES_LISTED = 12;
 
 constexpr std::array<const char *, WINDOW_COLOR_COUNT> OPTIONS = {
@@ -64,7 +70,61 @@ struct Recipe {
 	std::optional<int> pageBackground;
 	std::optional<int> pageText;
 	bool pageBlink = false;
+
+	// What the unpacked files cannot hold, for a build that gives back the
+	// Package's own bytes: its line ends where they are not CR LF, its
+	// palette levels where they are above 63 (the player keeps their low 6
+	// bits) or beyond the mode's colours, and the page's bytes 0 (which
+	// page.txt shows as spaces).
+	RecordedLineEnds documentLineEnds;
+	RecordedLineEnds pageLineEnds;
+	std::vector<std::size_t> pageZeroBytes;
+	std::optional<std::vector<Rgb6>> palette;
 };
+
+// The keys that announcement.json may hold, object by object.
+const std::vector<std::string> TOP_KEYS = {"mode",   "picture",  "paletteCount",     "palette",
+                                           "window", "document", "documentLineEnds", "page"};
+const std::vector<std::string> WINDOW_KEYS = {"left",   "top",      "right", "bottom",
+                                              "framed", "helpBand", "colors"};
+const std::vector<std::string> COLOR_KEYS = {"window",   "text",  "helpBand",
+                                             "helpText", "frame", "shadow"};
+const std::vector<std::string> PAGE_KEYS = {"file",  "background", "text",
+                                            "blink", "lineEnds",   "zeroBytes"};
+
+// The JSON of announcement.json, refusing a key that appears twice in one
+// object (JSON parsers differ in which of the two they take).
+json parseRecipeText(const std::string &text, const std::string &path)
+{
+	std::vector<std::vector<std::string>> seen; // the keys of each open object
+	std::vector<std::string> where;             // each open object's name
+	std::string lastKey;
+	const json::parser_callback_t check = [&](int, json::parse_event_t event, json &parsed) {
+		switch (event) {
+		case json::parse_event_t::object_start:
+			where.push_back(where.empty() ? std::string("the top level") : "\"" + lastKey + "\"");
+			seen.emplace_back();
+			break;
+		case json::parse_event_t::object_end:
+			if (!seen.empty())
+				seen.pop_back(), where.pop_back();
+			break;
+		case json::parse_event_t::key: {
+			lastKey = parsed.get<std::string>();
+			std::vector<std::string> &keys = seen.back();
+			if (std::find(keys.begin(), keys.end(), lastKey) != keys.end())
+				throw ToolError(path + ": the key \"" + lastKey + "\" appears twice in " +
+				                where.back() + "; give it once");
+			keys.push_back(lastKey);
+			break;
+		}
+		default:
+			break;
+		}
+		return true;
+	};
+	return json::parse(text, check);
+}
 
 std::string joinLines(const std::vector<int> &lines)
 {
@@ -96,6 +156,38 @@ public:
 	explicit RecipeReader(std::string path) : path_(std::move(path)) {}
 
 	[[noreturn]] void fail(const std::string &what) const { throw ToolError(path_ + ": " + what); }
+
+	// An unknown key is an error, named with the nearest known one: a
+	// misspelt key would otherwise be left out without a word.
+	void onlyKnownKeys(const json &object, const std::vector<std::string> &known,
+	                   const std::string &where) const
+	{
+		for (const auto &item : object.items())
+			if (std::find(known.begin(), known.end(), item.key()) == known.end())
+				fail("unknown key \"" + item.key() + "\" in " + where +
+				     "; the nearest known one is \"" + nearestName(item.key(), known) + "\"");
+	}
+
+	RecordedLineEnds lineEnds(const json &v, const std::string &field) const
+	{
+		RecordedLineEnds ends;
+		LineEnd end{};
+		if (v.is_string()) {
+			if (!parseLineEnd(v.get<std::string>(), end))
+				fail(field + " " + v.dump() + " is not crlf, lf or cr");
+			ends.all = end;
+			return ends;
+		}
+		if (!v.is_array())
+			fail(field + " must be crlf, lf, cr or a list of them, one for each line end");
+		for (const json &e : v) {
+			if (!e.is_string() || !parseLineEnd(e.get<std::string>(), end))
+				fail(field + " holds " + e.dump() + ", which is not crlf, lf or cr");
+			ends.each.push_back(end);
+		}
+		ends.listed = true;
+		return ends;
+	}
 
 	int integer(const json &v, const std::string &field, int64_t lo, int64_t hi) const
 	{
@@ -139,7 +231,7 @@ Recipe readRecipe(const std::string &folder)
 	Recipe r;
 	json j;
 	try {
-		j = json::parse(readTextFile(path, RECIPE_READ_LIMIT));
+		j = parseRecipeText(readTextFile(path, RECIPE_READ_LIMIT), path);
 	} catch (const json::exception &e) {
 		throw ToolError(path + ": not valid JSON (" + e.what() + ")");
 	}
@@ -148,6 +240,7 @@ Recipe readRecipe(const std::string &folder)
 	try {
 		if (!j.is_object())
 			fail("the top level must be an object");
+		check.onlyKnownKeys(j, TOP_KEYS, "the top level");
 		if (!j.contains("mode"))
 			fail("\"mode\" is missing");
 		r.mode = check.integer(j.at("mode"), "mode", 0, 255);
@@ -159,6 +252,7 @@ Recipe readRecipe(const std::string &folder)
 			const json &w = j.at("window");
 			if (!w.is_object())
 				fail("window must be an object or null");
+			check.onlyKnownKeys(w, WINDOW_KEYS, "window");
 			r.hasWindow = true;
 			std::array<int, 4> rect{};
 			const char *edges[] = {"left", "top", "right", "bottom"};
@@ -185,6 +279,7 @@ Recipe readRecipe(const std::string &folder)
 				const json &colors = w.at("colors");
 				if (!colors.is_object())
 					fail("window.colors must be an object");
+				check.onlyKnownKeys(colors, COLOR_KEYS, "window.colors");
 				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
 					if (colors.contains(KEYS[i])) {
 						const json &c = colors.at(KEYS[i]);
@@ -201,6 +296,7 @@ Recipe readRecipe(const std::string &folder)
 			const json &p = j.at("page");
 			if (!p.is_object())
 				fail("page must be an object or null");
+			check.onlyKnownKeys(p, PAGE_KEYS, "page");
 			r.hasPage = true;
 			r.page = p.contains("file") ? check.fileName(p.at("file"), "page.file") : "page.txt";
 			const auto colour = [&](const char *key, std::optional<int> &out) {
@@ -216,6 +312,32 @@ Recipe readRecipe(const std::string &folder)
 			colour("background", r.pageBackground);
 			colour("text", r.pageText);
 			r.pageBlink = check.flag(p, "blink", "page.blink");
+			if (p.contains("lineEnds"))
+				r.pageLineEnds = check.lineEnds(p.at("lineEnds"), "page.lineEnds");
+			if (p.contains("zeroBytes")) {
+				const json &z = p.at("zeroBytes");
+				if (!z.is_array())
+					fail("page.zeroBytes must be a list of the page's byte offsets");
+				for (const json &at : z)
+					r.pageZeroBytes.push_back(static_cast<std::size_t>(
+					    check.integer(at, "page.zeroBytes", 0, BLOCK_SIZE - 1)));
+			}
+		}
+		if (j.contains("documentLineEnds"))
+			r.documentLineEnds = check.lineEnds(j.at("documentLineEnds"), "documentLineEnds");
+		if (j.contains("palette")) {
+			const json &p = j.at("palette");
+			if (!p.is_array() || p.size() > 256)
+				fail("palette must be a list of at most 256 [red, green, blue] levels");
+			std::vector<Rgb6> levels;
+			for (const json &e : p) {
+				if (!e.is_array() || e.size() != 3)
+					fail("palette holds " + e.dump() + ", which is not [red, green, blue]");
+				levels.push_back({static_cast<uint8_t>(check.integer(e[0], "palette", 0, 255)),
+				                  static_cast<uint8_t>(check.integer(e[1], "palette", 0, 255)),
+				                  static_cast<uint8_t>(check.integer(e[2], "palette", 0, 255))});
+			}
+			r.palette = std::move(levels);
 		}
 	} catch (const json::exception &e) {
 		fail(std::string("unexpected content (") + e.what() + ")");
@@ -330,11 +452,31 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
 }
 
+// Whether the console writes part of a page's line on the next row: as it
+// does, BS goes one column back (not past column 1), BEL shows nothing, and
+// every other byte is a glyph; after column 80 the cursor is on the next row.
+bool pageLineWraps(const std::vector<uint8_t> &line)
+{
+	int column = 1;
+	bool nextRow = false;
+	for (const uint8_t b : line) {
+		if (b == 8) {
+			column = std::max(1, column - 1);
+		} else if (b != 7) {
+			if (nextRow)
+				return true;
+			if (++column > 80)
+				column = 1, nextRow = true;
+		}
+	}
+	return false;
+}
+
 void checkPage(const ConvertedText &page, const std::string &name, const WarningSink &warn)
 {
 	std::vector<int> wraps;
 	for (std::size_t i = 0; i < page.lines.size(); ++i)
-		if (page.lines[i].size() > 80)
+		if (pageLineWraps(page.lines[i]))
 			wraps.push_back(static_cast<int>(i + 1));
 	if (!wraps.empty())
 		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
@@ -355,7 +497,8 @@ struct Picture {
 };
 
 Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, const KitMode &mode,
-                              std::optional<int> paletteCount)
+                              std::optional<int> paletteCount, const Recipe &recipe,
+                              const WarningSink &warn)
 {
 	if (png.width > mode.width || png.height > mode.height)
 		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " +
@@ -386,6 +529,21 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
 		if (!ip.writesPalette)
 			ip.palette = startPalette(mode);
+		// The Package's own levels, where picture.png cannot hold them:
+		// taken while the picture's colours are still the ones they show.
+		if (recipe.palette && ip.writesPalette) {
+			const std::vector<Rgb6> &raw = *recipe.palette;
+			bool fits = raw.size() == static_cast<std::size_t>(ip.paletteCount) + 1;
+			for (int i = 0; fits && i < entries && i < static_cast<int>(raw.size()); ++i)
+				fits = ip.palette[i] == Rgb6{static_cast<uint8_t>(raw[i].r & 63),
+				                             static_cast<uint8_t>(raw[i].g & 63),
+				                             static_cast<uint8_t>(raw[i].b & 63)};
+			if (fits)
+				std::copy(raw.begin(), raw.end(), ip.palette.begin());
+			else
+				warn(path + ": its colours are not those of the palette in announcement.json, "
+				            "which is left out");
+		}
 	} else {
 		ip.paletteCount = paletteCount ? std::clamp(*paletteCount, 0, 255) : 0;
 	}
@@ -452,6 +610,10 @@ void checkOptions(const BuildOptions &o)
 		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit, "
 		                 "--crop, --no-upscale, --position, --background and the dithering "
 		                 "options do not apply");
+	if (o.from && (o.art || o.artTop))
+		throw UsageError("--from DIR takes the picture from DIR; --art and --art-top do not apply");
+	if (o.fit && o.crop)
+		throw UsageError("--fit and --crop each choose how the picture is scaled; give one");
 	if (o.output.empty())
 		throw UsageError("no output given (-o OUT)");
 	if (o.html && o.packageOnly)
@@ -483,10 +645,19 @@ struct Sources {
 	}
 };
 
+// The picture is text art: an .ans file, or any file with --art.
+bool artPicture(const BuildOptions &o)
+{
+	return o.image && (o.art || isAnsiArtName(*o.image));
+}
+
 const KitMode &chooseMode(const Sources &s)
 {
 	const BuildOptions &o = s.o;
-	const int modeCode = o.mode ? *o.mode : s.recipe.mode ? *s.recipe.mode : DEFAULT_MODE;
+	const int modeCode = o.mode          ? *o.mode
+	                     : s.recipe.mode ? *s.recipe.mode
+	                     : artPicture(o) ? ART_MODE
+	                                     : DEFAULT_MODE;
 	if (const KitMode *mode = findKitMode(modeCode))
 		return *mode;
 	const std::string message =
@@ -685,12 +856,28 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		     " kept (--keep-tabs); the window shows each as 5 spaces");
 	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
 	if (o.wrap.value_or(!fromRecipe) && width >= 1) {
-		const int wrapped = wrapLines(document, width);
-		if (wrapped > 0)
-			warn(name + ": " + std::to_string(wrapped) + plural(wrapped, " line", " lines") +
-			     " wrapped to the window's " + std::to_string(width) +
-			     " characters (--no-wrap keeps them)");
+		ReflowCount count;
+		if (!o.noReflow && widerThan(document, width))
+			count = reflowLines(document, width);
+		else
+			count.wrapped = wrapLines(document, width);
+		if (count.paragraphs > 0)
+			warn(name + ": " + std::to_string(count.paragraphs) +
+			     plural(count.paragraphs, " paragraph", " paragraphs") +
+			     " reflowed to the window's " + std::to_string(width) +
+			     " characters (--no-reflow wraps the lines without joining them, --no-wrap keeps "
+			     "them)");
+		else if (count.wrapped > 0)
+			warn(name + ": " + std::to_string(count.wrapped) +
+			     plural(count.wrapped, " line", " lines") + " wrapped to the window's " +
+			     std::to_string(width) + " characters (--no-wrap keeps them)");
+	} else if (o.noReflow && !o.wrap.value_or(!fromRecipe)) {
+		warn("--no-reflow has no effect without wrapping");
 	}
+	if (fromRecipe && !applyLineEnds(document, s.recipe.documentLineEnds))
+		warn(s.inFrom("announcement.json") + ": documentLineEnds lists " +
+		     std::to_string(s.recipe.documentLineEnds.each.size()) + " line ends, but " + name +
+		     " has " + std::to_string(document.lines.size()) + " lines; they end with CR LF");
 	checkDocument(document, name, window, warn);
 	return document;
 }
@@ -707,6 +894,33 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);
 	for (const std::string &w : page.warnings)
 		warn(w);
+	// A page from an unpacked folder is the Package's own: its bytes stay.
+	if (!o.keepLineEnds && o.page)
+		if (const int dropped = dropWrappedLineEnds(page))
+			warn(name + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +
+			     " of exactly 80 characters written without " +
+			     plural(dropped, "its CR LF", "their CR LF") +
+			     ": the cursor's wrap at column 80 ends " + plural(dropped, "it", "them") +
+			     " already, and the page shows them single-spaced (--keep-line-ends keeps the "
+			     "bytes)");
+	if (!o.page) {
+		const std::string recipe = s.inFrom("announcement.json");
+		if (!applyLineEnds(page, s.recipe.pageLineEnds))
+			warn(recipe + ": page.lineEnds lists " +
+			     std::to_string(s.recipe.pageLineEnds.each.size()) + " line ends, but " + name +
+			     " has " + std::to_string(page.lines.size()) + " lines; they end with CR LF");
+		// The page's bytes 0 stand as spaces in page.txt; where the text
+		// still has its spaces there, they are bytes 0 again.
+		const std::vector<std::size_t> &zeros = s.recipe.pageZeroBytes;
+		if (std::all_of(zeros.begin(), zeros.end(), [&](std::size_t at) {
+			    return at < page.bytes.size() && page.bytes[at] == ' ';
+		    }))
+			for (const std::size_t at : zeros)
+				page.bytes[at] = 0;
+		else
+			warn(recipe + ": page.zeroBytes does not fit " + name +
+			     ", which was changed; its spaces stay spaces");
+	}
 	checkPage(page, name, warn);
 	return page;
 }
@@ -799,6 +1013,72 @@ std::string pictureFile(const Sources &s)
 	return s.o.image ? *s.o.image : fileInFolder(*s.o.from, "picture", *s.recipe.picture);
 }
 
+// Art in a mode that shows the 16 text colours, at its own size: the cells'
+// colours are the picture's indices, exactly. The window's colours that the
+// 16 lack follow them in a palette of the picture's own. Nothing where the
+// art must be scaled or its colours mapped.
+std::optional<Picture> artInTextColors(const ArtFile &art, const BuildOptions &o,
+                                       const KitMode &mode, const PlacementOptions &place,
+                                       const std::vector<Rgb6> &windowColors)
+{
+	const ArtPicture &a = art.picture;
+	std::array<Rgb6, 256> palette = startPalette(mode);
+	const bool textColors =
+	    mode.colors >= 16 && std::equal(egaColors().begin(), egaColors().end(), palette.begin());
+	const bool scaled = art.cellWidth == 9 && !o.mode;
+	if (o.fit || o.crop || o.background || !textColors || scaled || a.width > mode.width ||
+	    a.height > mode.height)
+		return std::nullopt;
+	Picture p;
+	IndexedPicture &ip = p.indexed;
+	int count = 16;
+	for (const Rgb6 &c : windowColors) {
+		const auto at = std::find(palette.begin(), palette.begin() + count, c);
+		int index = static_cast<int>(at - palette.begin());
+		if (at == palette.begin() + count) {
+			if (modeTakesPalette(mode.code) && count < mode.colors)
+				palette[static_cast<std::size_t>(count++)] = c;
+			else
+				index = nearestColor(c, palette, std::min(mode.colors, 256));
+		}
+		p.reservedIndex.push_back(index);
+	}
+	ip.palette = palette;
+	if (modeTakesPalette(mode.code)) {
+		ip.paletteCount = count - 1;
+		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
+	}
+	ip.width = a.width;
+	ip.height = a.height;
+	ip.pixels = a.pixels;
+	if (place.fullScreen && (a.width < mode.width || a.height < mode.height)) {
+		const Layout l = planLayout(a.width, a.height, mode, place);
+		ip.pixels =
+		    placeOnScreen(ip.pixels, a.width, a.height, l.x, l.y, mode.width, mode.height, 0);
+		ip.width = mode.width;
+		ip.height = mode.height;
+	}
+	p.paletteMadeHere = modeTakesPalette(mode.code);
+	return p;
+}
+
+// Art as an image to scale and map like any other. Art of 9-pixel letters
+// in the default mode is drawn as the VGA draws it, 720 pixels across, and
+// narrowed to the mode's 640: both fill a 4:3 monitor.
+RgbImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mode,
+                   const std::string &path, const WarningSink &warn)
+{
+	RgbImage image = artAsRgb(art.picture);
+	if (art.cellWidth != 9 || o.mode || o.fit || o.crop)
+		return image;
+	const int width = art.picture.width * 8 / 9;
+	warn(path + ": its SAUCE record asks for letters 9 pixels wide: the " +
+	     std::to_string(art.picture.width) + " pixels of its rows are narrowed to " +
+	     std::to_string(width) + ", as a monitor shows them (--mode " +
+	     std::to_string(mode.code == ART_MODE ? 26 : mode.code) + " keeps every pixel)");
+	return resizeImage(image, width, image.height);
+}
+
 Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
                     const WarningSink &warn)
 {
@@ -806,17 +1086,23 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	const std::string imagePath = pictureFile(s);
 	if (o.from)
 		if (const std::optional<IndexedImage> png = readIndexedPng(imagePath))
-			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount);
+			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount, s.recipe,
+			                             warn);
 
 	// Cheap checks of the options before the picture is read.
 	PlacementOptions place;
 	place.fit = o.fit;
 	place.crop = o.crop;
 	place.upscale = !o.noUpscale;
-	place.fullScreen = o.position.has_value() || o.background.has_value();
-	place.position = place.fullScreen || o.crop ? Position::Center : Position::TopLeft;
+	// A scaled picture is centred; one at its own size stays at the top
+	// left, where the Package draws it, unless a place or a background is
+	// asked for.
+	place.position = o.fit || o.crop || o.background ? Position::Center : Position::TopLeft;
 	if (o.position && !parsePosition(*o.position, place.position))
 		throw UsageError("--position " + *o.position + ": give one of " + positionNames());
+	place.fullScreen = o.background.has_value() || place.position != Position::TopLeft;
+	if (o.artTop && !artPicture(o))
+		warn("--art-top has no effect: " + imagePath + " is not art (--art takes it as art)");
 	if (o.noUpscale && !o.fit && !o.crop)
 		warn("--no-upscale has no effect without --fit or --crop");
 	QuantizeOptions q;
@@ -861,21 +1147,32 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 			                std::to_string(mode.height) +
 			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
 	};
-	const RgbaImage source = loadImage(
-	    imagePath,
-	    [&](int w, int h) {
-		    const Layout l = planLayout(w, h, mode, place);
-		    return std::array<int, 2>{l.scaledWidth, l.scaledHeight};
-	    },
-	    refuseTooLarge);
-	refuseTooLarge(source.sourceWidth, source.sourceHeight);
-	const Layout layout = planLayout(source.sourceWidth, source.sourceHeight, mode, place);
-	RgbImage image = compositeOnto(
-	    source, {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)});
-	if (image.width != layout.scaledWidth || image.height != layout.scaledHeight)
-		image = resizeImage(image, layout.scaledWidth, layout.scaledHeight);
-	if (layout.width != image.width || layout.height != image.height)
-		image = cropImage(image, layout.cropX, layout.cropY, layout.width, layout.height);
+	std::optional<ArtFile> art;
+	if (artPicture(o)) {
+		art = loadArtFile(imagePath, o.artTop, warn);
+		if (const std::optional<Picture> direct =
+		        artInTextColors(*art, o, mode, place, windowColors))
+			return *direct;
+	}
+	// Planned from the screen back: only the part of the picture that
+	// reaches the screen is scaled, straight to its size there.
+	Layout layout;
+	RgbImage image;
+	if (art) {
+		const RgbImage source = artSource(*art, o, mode, imagePath, warn);
+		refuseTooLarge(source.width, source.height);
+		layout = planLayout(source.width, source.height, mode, place);
+		image = scaleImage(source, scalePlan(layout, source.width, source.height));
+	} else {
+		image = loadPicture(
+		    imagePath,
+		    [&](int w, int h) {
+			    refuseTooLarge(w, h);
+			    layout = planLayout(w, h, mode, place);
+			    return scalePlan(layout, w, h);
+		    },
+		    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+	}
 
 	// The window's colours keep their places among the reserved ones; the
 	// background around the picture comes after them.
@@ -883,7 +1180,7 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	const bool coversScreen = image.width == mode.width && image.height == mode.height;
 	const bool around = place.fullScreen && !coversScreen;
 	std::size_t backgroundSlot = reserved.size();
-	if (around && !backgroundIndex) {
+	if (around && (!backgroundIndex || modeTakesPalette(mode.code))) {
 		backgroundSlot = static_cast<std::size_t>(
 		    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
 		if (backgroundSlot == reserved.size())
@@ -1018,6 +1315,56 @@ BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
 	return result;
 }
 
+namespace {
+
+// The systems whose players the tool knows, by the magic numbers of their
+// program files. A DOS player will be one more line: "MZ" without "PE".
+struct ProgramKind {
+	const char *system;
+	bool (*is)(std::span<const uint8_t> file);
+};
+
+bool isElf(std::span<const uint8_t> f)
+{
+	return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F';
+}
+
+bool isPe(std::span<const uint8_t> f)
+{
+	if (f.size() < 0x40 || f[0] != 'M' || f[1] != 'Z')
+		return false;
+	const std::size_t at = f[0x3C] | f[0x3D] << 8 | f[0x3E] << 16 | std::size_t(f[0x3F]) << 24;
+	return at <= f.size() - 4 && f[at] == 'P' && f[at + 1] == 'E' && f[at + 2] == 0 &&
+	       f[at + 3] == 0;
+}
+
+constexpr ProgramKind PROGRAM_KINDS[] = {
+    {"Linux (ELF)", isElf},
+    {"Windows (PE)", isPe},
+};
+
+const char *programSystem(std::span<const uint8_t> file)
+{
+	for (const ProgramKind &k : PROGRAM_KINDS)
+		if (k.is(file))
+			return k.system;
+	return nullptr;
+}
+
+// A player given by its path must be one for the system asked for.
+void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, bool windows)
+{
+	const char *wanted = windows ? "Windows (PE)" : "Linux (ELF)";
+	const char *system = programSystem(file);
+	if (system == nullptr)
+		throw ToolError(path + ": not a program, so not a player for " + wanted);
+	if (std::string_view(system) != wanted)
+		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
+		                (windows ? "" : " (--windows takes a Windows player)"));
+}
+
+} // namespace
+
 std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
 {
 	if (windows && !path) {
@@ -1030,7 +1377,9 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
 	}
 	const std::string file = findPlayer(path);
-	return stampedPlayer(readFileBytes(file, PLAYER_READ_LIMIT), file);
+	std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
+	checkPlayerSystem(bytes, file, windows);
+	return stampedPlayer(std::move(bytes), file);
 }
 
 void checkWindowsName(const std::string &output, const WarningSink &warn)

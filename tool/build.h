@@ -31,6 +31,8 @@ int helpPlacementNamed(std::string_view name);
 
 struct BuildOptions {
 	std::optional<std::string> image;
+	bool art = false;          // IMAGE is text art (ANSI, ASCII, NFO) whatever its name
+	std::optional<int> artTop; // art: the first row shown, from 1
 	std::string output;
 	std::optional<int> mode;
 	bool fit = false;
@@ -46,6 +48,8 @@ struct BuildOptions {
 	std::optional<std::string> encoding; // utf-8, cp437 or auto (default)
 	std::optional<bool> wrap;            // documents: wrap to the window (default, but not --from)
 	bool keepTabs = false;               // documents: TAB shows as 5 spaces instead of stops of 8
+	bool noReflow = false;               // documents: wrap lines without joining paragraphs
+	bool keepLineEnds = false;           // pages: keep the CR LF after a line of 80 characters
 	std::optional<std::string> window;   // "LEFT,TOP,RIGHT,BOTTOM"
 	bool framed = false;
 	std::optional<std::string> helpBand; // top, bottom or none

@@ -22,9 +22,8 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 	if (file.offset >= file.bytes.size())
 		throw ToolError(options.input + ": no Package in it (it ends at byte " +
 		                std::to_string(file.offset) + ")");
-	std::vector<uint8_t> bytes =
+	const std::vector<uint8_t> player =
 	    options.dos ? readDosPlayer(options.player) : readPlayer(options.player, true);
-	const size_t playerSize = bytes.size();
 	std::vector<std::string> inputs = {options.input};
 	if (options.player)
 		inputs.push_back(*options.player);
@@ -33,11 +32,21 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 		checkDosName(options.output, warn);
 	else
 		checkWindowsName(options.output, warn);
-	bytes.insert(bytes.end(), file.bytes.begin() + file.offset, file.bytes.end());
-	writeFileAtomically(options.output, bytes, true, options.force, inputs);
+	// The Package up to its end as the player reads it: bytes behind it
+	// are never read, and are not carried over.
+	const PackageInfo info = inspectPackage(file);
+	warnIfOnlyTheReport(file, info, warn);
+	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
+	writeFileAtomically(
+	    options.output,
+	    [&](const ByteWriter &write) {
+		    write(player);
+		    writeMapped(*file.file, file.offset, package, write);
+	    },
+	    true, options.force, inputs);
 	std::printf("%s: %s announcement of %zu bytes: the player's %zu and the Package's %zu\n",
-	            options.output.c_str(), options.dos ? "DOS" : "Windows", bytes.size(), playerSize,
-	            bytes.size() - playerSize);
+	            options.output.c_str(), options.dos ? "DOS" : "Windows",
+	            player.size() + package.size(), player.size(), package.size());
 }
 
 } // namespace placard

@@ -1,20 +1,30 @@
 // Reading inputs with a limit, writing outputs that never destroy, and
 // finding the player.
 //
-// An output is written to a temporary file beside it, flushed to the disk,
-// and moved into place in one step: rename(2) with --force, else
-// renameat2(RENAME_NOREPLACE), which fails when anything stands there by
-// then (link(2) and unlink(2) where the file system lacks it). Temporary
-// files are listed in a table that the handlers of SIGINT, SIGTERM and
-// SIGHUP empty before the signal ends the program.
+// An output is written to an unnamed file in its folder (O_TMPFILE), flushed
+// to the disk and given its name in one step: linkat(2), which fails when
+// anything stands there by then, or with --force a link to a temporary name
+// and rename(2) over the old file. Killed before that, even by SIGKILL, it
+// leaves nothing. Where the file system has no unnamed files the output is
+// written to a temporary file beside it and moved into place:
+// rename(2) with --force, else renameat2(RENAME_NOREPLACE) (link(2) and
+// unlink(2) where the file system lacks it). Temporary files are listed in
+// a table that the handlers of SIGINT, SIGTERM and SIGHUP empty before the
+// signal ends the program; SIGXFSZ (a file size limit, ulimit -f) is
+// ignored, so that the write fails with EFBIG and the error is reported as
+// any other. A temporary file that a SIGKILL left is removed by the next
+// write of the same output once it is a day old.
 #include "tool/files.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -145,6 +155,10 @@ void installCleanupHandlers()
 	if (installed)
 		return;
 	installed = true;
+	// Past a file size limit a write then fails with EFBIG, which is
+	// reported and cleaned up as any failed write, instead of the signal
+	// ending the program silently with the temporary file left behind.
+	::signal(SIGXFSZ, SIG_IGN);
 	for (const int s : CLEANUP_SIGNALS) {
 		struct sigaction old {};
 		sigaction(s, nullptr, &old);
@@ -185,6 +199,49 @@ void unlistTemp(int slot)
 	tempTable.used[static_cast<std::size_t>(slot)] = 0;
 }
 
+ToolError writeError(const std::string &path, int error = errno)
+{
+	return ToolError(path + ": cannot write the file (" + reason(error) +
+	                 (error == EFBIG ? "; the file size limit, ulimit -f, was reached" : "") + ")");
+}
+
+// The output's bytes into `fd`, its mode set and flushed to the disk.
+void fillFile(int fd, const std::string &path, const FileFiller &filler, mode_t mode)
+{
+	filler([&](std::span<const uint8_t> bytes) {
+		if (!writeAll(fd, bytes.data(), bytes.size()))
+			throw writeError(path);
+	});
+	const mode_t mask = ::umask(0);
+	::umask(mask);
+	if (::fchmod(fd, mode & ~mask) != 0 || ::fsync(fd) != 0)
+		throw writeError(path);
+}
+
+// Temporary files of an output that a SIGKILL or a power cut left beside
+// it (".NAME.XXXXXX"), ours and older than a day, go when it is next
+// written: no run of placard takes a day to write a file.
+void removeStaleTemps(const std::string &path, const fs::path &where)
+{
+	const std::string prefix = "." + fs::path(path).filename().string() + ".";
+	std::error_code ec;
+	fs::directory_iterator it(where, ec);
+	if (ec)
+		return;
+	const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+	for (const fs::directory_entry &e : it) {
+		const std::string name = e.path().filename().string();
+		if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+		    !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+		                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+			continue;
+		struct stat st {};
+		if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+		    st.st_mtime < dayAgo)
+			::unlink(e.path().c_str());
+	}
+}
+
 // A temporary file beside `path`, removed unless released.
 class TempFile {
 public:
@@ -208,19 +265,14 @@ public:
 	TempFile(const TempFile &) = delete;
 	TempFile &operator=(const TempFile &) = delete;
 
-	// Writes, sets the mode and flushes to the disk; false with errno set.
-	bool fill(std::span<const uint8_t> bytes, mode_t mode)
+	// Writes, sets the mode and flushes to the disk; throws ToolError.
+	void fill(const std::string &path, const FileFiller &filler, mode_t mode)
 	{
-		const mode_t mask = ::umask(0);
-		::umask(mask);
-		bool ok = writeAll(fd_, bytes.data(), bytes.size()) && ::fchmod(fd_, mode & ~mask) == 0 &&
-		          ::fsync(fd_) == 0;
-		const int error = errno;
-		ok = ::close(fd_) == 0 && ok;
+		fillFile(fd_, path, filler, mode);
+		const int status = ::close(fd_);
 		fd_ = -1;
-		if (!ok && errno == 0)
-			errno = error;
-		return ok;
+		if (status != 0)
+			throw writeError(path);
 	}
 	const std::string &path() const { return path_; }
 	void release() { released_ = true; }
@@ -284,10 +336,13 @@ void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 	}
 }
 
-// `path` opened for reading, with its status; closed with it.
+// `path` opened for reading, with its status; closed with it. It is opened
+// without waiting (O_NONBLOCK), so that a named FIFO that nobody writes to
+// is refused at once instead of blocking the open; a pipe (a shell's
+// <(...)) is read as it comes.
 struct FileForReading {
 	explicit FileForReading(const std::string &path)
-	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
 	{
 		if (fd < 0)
 			throw ToolError(path + ": cannot open the file (" + reason() + ")");
@@ -296,6 +351,14 @@ struct FileForReading {
 			::close(fd);
 			throw error;
 		}
+		std::error_code ec;
+		if (S_ISFIFO(st.st_mode) && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec)
+		                                    .string()
+		                                    .rfind("pipe:", 0) != 0) {
+			::close(fd);
+			throw ToolError(path + ": is a FIFO, not a file");
+		}
+		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 	}
 	~FileForReading() { ::close(fd); }
 	FileForReading(const FileForReading &) = delete;
@@ -411,13 +474,88 @@ void checkOutput(const std::string &path, bool force, const std::vector<std::str
 		throw ToolError(path + ": exists already (--force replaces it)");
 }
 
+namespace {
+
+// The unnamed file's way (see the head of the file); false when the file
+// system has no unnamed files or cannot link one, and nothing was written.
+bool writeUnnamed(const std::string &path, const FileFiller &fill, mode_t mode, bool force,
+                  const std::vector<std::string> &inputs)
+{
+	const fs::path where = folderOf(path);
+	const int fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return false;
+	struct Closer {
+		int fd;
+		~Closer() { ::close(fd); }
+	} closer{fd};
+	fillFile(fd, path, fill, mode);
+	checkOutput(path, force, inputs);
+	const std::string self = "/proc/self/fd/" + std::to_string(fd);
+	if (!force) {
+		if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+			syncFolder(where);
+			return true;
+		}
+		if (errno == EEXIST)
+			throw ToolError(path + ": exists already (--force replaces it)");
+		return false;
+	}
+	// A name of its own first, which rename then puts in the old file's place.
+	for (int attempt = 0; attempt < 100; ++attempt) {
+		std::string temp =
+		    (where / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+		{
+			// mkstemp's way of choosing a name that is free, without the file.
+			const int probe = ::mkstemp(temp.data());
+			if (probe < 0)
+				return false;
+			::close(probe);
+			::unlink(temp.c_str());
+		}
+		SignalsBlocked blocked;
+		if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+			if (errno == EEXIST)
+				continue;
+			return false;
+		}
+		const int slot = listTemp(temp, false);
+		const bool moved = ::rename(temp.c_str(), path.c_str()) == 0;
+		const int error = errno;
+		if (!moved)
+			::unlink(temp.c_str());
+		unlistTemp(slot);
+		if (!moved)
+			throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+		syncFolder(where);
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
 void writeFileAtomically(const std::string &path, std::span<const uint8_t> bytes, bool executable,
                          bool force, const std::vector<std::string> &inputs)
 {
+	writeFileAtomically(
+	    path, [bytes](const ByteWriter &write) { write(bytes); }, executable, force, inputs);
+}
+
+void writeFileAtomically(const std::string &path, const FileFiller &fill, bool executable,
+                         bool force, const std::vector<std::string> &inputs)
+{
 	checkOutput(path, force, inputs);
+	{
+		SignalsBlocked blocked;
+		installCleanupHandlers();
+	}
+	const mode_t mode = executable ? 0755 : 0644;
+	if (writeUnnamed(path, fill, mode, force, inputs))
+		return;
+	removeStaleTemps(path, folderOf(path));
 	TempFile temp(path, folderOf(path));
-	if (!temp.fill(bytes, executable ? 0755 : 0644))
-		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+	temp.fill(path, fill, mode);
 	// Checked again just before the move: something may have appeared.
 	checkOutput(path, force, inputs);
 	moveIntoPlace(temp.path(), path, force);
@@ -452,6 +590,11 @@ FolderOutput::FolderOutput(const std::string &folder, bool force, std::vector<st
 		throw ToolError(folder + ": cannot make the folder (" + reason() + ")");
 	tempFolder_ = temp;
 	slots_.push_back(listTemp(tempFolder_, true));
+	// mkdtemp makes the folder for its owner alone; the folder that takes
+	// its name is as any other the user makes, by the umask.
+	const mode_t mask = ::umask(0);
+	::umask(mask);
+	::chmod(tempFolder_.c_str(), 0777 & ~mask);
 }
 
 FolderOutput::~FolderOutput()
@@ -543,6 +686,35 @@ void FolderOutput::commit()
 	committed_ = true;
 	for (const int slot : slots_)
 		unlistTemp(slot);
+}
+
+ScratchFolder::ScratchFolder()
+{
+	const char *tmp = std::getenv("TMPDIR");
+	std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/placard-XXXXXX";
+	SignalsBlocked blocked;
+	if (!::mkdtemp(folder.data()))
+		throw ToolError(folder.substr(0, folder.size() - 6) +
+		                "...: cannot make a temporary folder (" + reason() + ")");
+	folder_ = folder;
+	slots_.push_back(listTemp(folder_, true));
+}
+
+ScratchFolder::~ScratchFolder()
+{
+	for (const std::string &f : files_)
+		::unlink(f.c_str());
+	::rmdir(folder_.c_str());
+	for (const int slot : slots_)
+		unlistTemp(slot);
+}
+
+std::string ScratchFolder::file(const std::string &name)
+{
+	std::string path = folder_ + "/" + name;
+	files_.push_back(path);
+	slots_.push_back(listTemp(path, false));
+	return path;
 }
 
 std::string ownExecutablePath()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,11 +53,23 @@ private:
 // one of `inputs`. A symbolic link is replaced itself, its target untouched.
 void checkOutput(const std::string &path, bool force, const std::vector<std::string> &inputs);
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to the disk
-// and moves it into place (mode 0755 when `executable`). Without `force`
-// the move fails when anything stands at `path` by then. On failure, and on
-// SIGINT, SIGTERM and SIGHUP, nothing is left behind.
+// What an output is made of, given piece by piece to `write`, so that a
+// large output need not be in memory as a whole. `write` throws ToolError
+// when the file cannot take the bytes.
+using ByteWriter = std::function<void(std::span<const uint8_t>)>;
+using FileFiller = std::function<void(const ByteWriter &write)>;
+
+// Writes `bytes` to a file beside `path` that has no name yet (O_TMPFILE),
+// or where the file system has none, to a temporary file beside it; flushes
+// it to the disk and gives it its name (mode 0755 when `executable`).
+// Without `force` this fails when anything stands at `path` by then. On
+// failure, and on SIGINT, SIGTERM, SIGHUP and SIGXFSZ, nothing is left
+// behind; after a kill -9 an unnamed file leaves nothing either, and a
+// temporary file is removed by the next write of the same output once it
+// is a day old.
 void writeFileAtomically(const std::string &path, std::span<const uint8_t> bytes, bool executable,
+                         bool force, const std::vector<std::string> &inputs = {});
+void writeFileAtomically(const std::string &path, const FileFiller &fill, bool executable,
                          bool force, const std::vector<std::string> &inputs = {});
 
 // The files of one output folder, written together: all of them or none.
@@ -89,6 +102,25 @@ private:
 	std::vector<Staged> staged_;
 	std::vector<int> slots_; // in the table that the signal handlers empty
 	bool committed_ = false;
+};
+
+// A private folder for the temporary files of a run (in TMPDIR, else /tmp),
+// removed with the files named in it when it goes, and by the handlers of
+// SIGINT, SIGTERM and SIGHUP.
+class ScratchFolder {
+public:
+	ScratchFolder(); // throws ToolError
+	~ScratchFolder();
+	ScratchFolder(const ScratchFolder &) = delete;
+	ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+	// The path of the file `name` in the folder, which is removed with it.
+	std::string file(const std::string &name);
+
+private:
+	std::string folder_;
+	std::vector<std::string> files_;
+	std::vector<int> slots_;
 };
 
 // The running program's own file.

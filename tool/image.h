@@ -20,29 +20,36 @@ struct RgbImage {
 	std::vector<uint8_t> rgb;
 };
 
-// 8-bit RGBA, four bytes a pixel, row by row; alpha 255 is opaque.
-struct RgbaImage {
-	int width = 0;
-	int height = 0;
-	std::vector<uint8_t> rgba;
-	// The size of the file's picture; larger than width x height when the
-	// reader delivered it reduced.
-	int sourceWidth = 0;
-	int sourceHeight = 0;
-};
-
 // For a picture of the given full size, the size that it will be scaled to:
 // a reader that can reduce it cheaply while decoding delivers no less.
 using TargetSize = std::function<std::array<int, 2>(int width, int height)>;
 
-// PNG, JPEG, BMP, GIF (its first frame), TGA and the other formats of
-// stb_image; JPEG through libjpeg-turbo, reduced towards `target` when one
-// is given, and PNG through libpng. Throws ToolError naming the file.
-// `check` is called with the image's size, read from its header, before it
-// is decoded: it throws to refuse the image.
-using SizeCheck = std::function<void(int width, int height)>;
-RgbaImage loadImage(const std::string &path, const TargetSize &target = {},
-                    const SizeCheck &check = {});
+// Where a decoder delivers a picture: its size, then its rows top to
+// bottom, 8-bit RGBA. `width` x `height` is smaller than the file's
+// `sourceWidth` x `sourceHeight` when the decoder reduced it.
+class RowSink {
+public:
+	virtual ~RowSink() = default;
+	virtual void begin(int width, int height, int sourceWidth, int sourceHeight) = 0;
+	virtual void row(const uint8_t *rgba) = 0;
+};
+
+struct ScalePlan;
+
+// Asked with the picture's size, read from its header before it is
+// decoded: the part of it to keep and the size to scale that to. It throws
+// to refuse the picture.
+using ScalePlanner = std::function<ScalePlan(int width, int height)>;
+
+// Reads the picture at `path` and scales it as `plan` says, laid over
+// `background` where it is transparent: PNG (through libpng) and JPEG
+// (libjpeg-turbo, reduced while it is decoded) row by row into the scaler;
+// BMP, GIF (its first frame), TGA and the other formats of stb_image
+// whole, up to STB_PIXEL_LIMIT pixels. Throws ToolError naming the file.
+// What a decoder made good of a damaged file goes to `warn`.
+RgbImage loadPicture(const std::string &path, const ScalePlanner &plan,
+                     std::array<uint8_t, 3> background,
+                     const std::function<void(const std::string &)> &warn);
 
 struct IndexedPicture {
 	int width = 0;

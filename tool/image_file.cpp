@@ -3,11 +3,14 @@
 // here in words, by the file's kind as its first bytes show it.
 #include "tool/image_file.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include <stb_image.h>
 
+#include "tool/jpeg_decode.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -129,18 +132,83 @@ std::string imageFailure(std::span<const uint8_t> bytes, const char *reason)
 	return the + " is damaged";
 }
 
+namespace {
+
+uint32_t be32(std::span<const uint8_t> b, std::size_t at)
+{
+	return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+	       static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+uint32_t le(std::span<const uint8_t> b, std::size_t at, int bytes)
+{
+	uint32_t v = 0;
+	for (int i = bytes - 1; i >= 0; --i)
+		v = v << 8 | b[at + i];
+	return v;
+}
+
+// The size that the header gives where it stands in a fixed place, and
+// whether the picture is decoded whole: stb_image refuses the sizes beyond
+// its own limits without saying what they are.
+struct HeaderSize {
+	uint64_t width = 0;
+	uint64_t height = 0;
+	bool whole = true;
+};
+
+std::optional<HeaderSize> fixedSize(const char *kind, std::span<const uint8_t> b)
+{
+	const std::string_view k = kind ? kind : "";
+	if (k == "PNG" && b.size() >= 29 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
+		return HeaderSize{be32(b, 16), be32(b, 20), b[28] != 0};
+	if (k == "GIF" && b.size() >= 10)
+		return HeaderSize{le(b, 6, 2), le(b, 8, 2)};
+	if (k == "BMP" && b.size() >= 26) {
+		if (le(b, 14, 4) == 12)
+			return HeaderSize{le(b, 18, 2), le(b, 20, 2)};
+		const auto height = static_cast<int32_t>(le(b, 22, 4));
+		return HeaderSize{le(b, 18, 4), static_cast<uint64_t>(std::abs(int64_t{height}))};
+	}
+	return std::nullopt;
+}
+
+void checkPixels(const std::string &path, const HeaderSize &size)
+{
+	const uint64_t limit = size.whole ? WHOLE_PIXEL_LIMIT : PIXEL_LIMIT;
+	if (size.width * size.height > limit || size.width > SIDE_LIMIT || size.height > SIDE_LIMIT)
+		throw ToolError(path + ": the picture is " + std::to_string(size.width) + " x " +
+		                std::to_string(size.height) + " pixels, too many to decode (more than " +
+		                std::to_string(limit) + ", or a side of more than " +
+		                std::to_string(SIDE_LIMIT) + ")");
+}
+
+} // namespace
+
 ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path)
 {
 	if (bytes.empty())
 		throw ToolError(path + ": the file is empty, not an image");
-	int w = 0, h = 0, channels = 0;
-	if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
-		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
 	const char *kind = kindOf(bytes);
+	const bool rows = kind && (std::strcmp(kind, "PNG") == 0 || std::strcmp(kind, "JPEG") == 0);
+	const std::optional<HeaderSize> fixed = fixedSize(kind, bytes);
+	if (fixed)
+		checkPixels(path, *fixed);
+	int w = 0, h = 0, channels = 0;
+	if (kind && std::strcmp(kind, "JPEG") == 0) {
+		// Read as its decoder reads it: no other decoder tries a JPEG.
+		const std::array<int, 2> size = jpegSize(bytes, path);
+		w = size[0], h = size[1];
+	} else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
+	                                  &channels)) {
+		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+	}
 	if (kind && std::strcmp(kind, "GIF") == 0)
 		checkGifHasImage(bytes, path);
 	if (w <= 0 || h <= 0)
 		throw ToolError(path + ": the image has no pixels");
+	checkPixels(path,
+	            {static_cast<uint64_t>(w), static_cast<uint64_t>(h), fixed ? fixed->whole : !rows});
 	return {w, h};
 }
 

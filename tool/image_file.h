@@ -13,9 +13,19 @@ struct ImageHeader {
 	int height = 0;
 };
 
+// The most pixels a picture may have: PNG and JPEG, which are decoded row
+// by row into the scaler...
+constexpr uint64_t PIXEL_LIMIT = uint64_t(1) << 28;
+// ... and the other formats, and an interlaced PNG, which are decoded
+// whole (four bytes a pixel, and as much again in the decoder).
+constexpr uint64_t WHOLE_PIXEL_LIMIT = uint64_t(1) << 25;
+// The longest side, in any format: the rows of a picture one pixel wide
+// cost their decoder as much as a hundred of its pixels.
+constexpr uint64_t SIDE_LIMIT = 65535;
+
 // The size of the image in `bytes`, read from its header without decoding
 // it. Throws ToolError naming `path` with a plain reason: not an image of
-// a known kind, ends early, a GIF without image data.
+// a known kind, ends early, a GIF without image data, too many pixels.
 ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path);
 
 // Why the decoder refused `bytes`, in words, from its short reason code.

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb_image_resize.h>
-
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -118,47 +116,45 @@ Layout planLayout(int w, int h, const KitMode &mode, const PlacementOptions &o)
 	return l;
 }
 
-RgbImage compositeOnto(const RgbaImage &image, std::array<uint8_t, 3> background)
+ScalePlan scalePlan(const Layout &l, int w, int h)
 {
-	RgbImage out;
-	out.width = image.width;
-	out.height = image.height;
-	const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
-	out.rgb.resize(n * 3);
-	for (std::size_t i = 0; i < n; ++i) {
-		const unsigned a = image.rgba[i * 4 + 3];
-		for (int c = 0; c < 3; ++c)
-			out.rgb[i * 3 + c] = static_cast<uint8_t>(
-			    (image.rgba[i * 4 + c] * a + background[c] * (255 - a) + 127) / 255);
-	}
-	return out;
+	ScalePlan p;
+	p.sourceWidth = w;
+	p.sourceHeight = h;
+	const double sx = static_cast<double>(w) / l.scaledWidth;
+	const double sy = static_cast<double>(h) / l.scaledHeight;
+	p.left = l.cropX * sx;
+	p.right = (l.cropX + l.width) * sx;
+	p.top = l.cropY * sy;
+	p.bottom = (l.cropY + l.height) * sy;
+	p.width = l.width;
+	p.height = l.height;
+	return p;
 }
 
 RgbImage resizeImage(const RgbImage &image, int width, int height)
 {
-	RgbImage out;
-	out.width = width;
-	out.height = height;
-	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	if (!stbir_resize_uint8_srgb_edgemode(image.rgb.data(), image.width, image.height, 0,
-	                                      out.rgb.data(), width, height, 0, 3,
-	                                      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP))
-		throw ToolError("cannot scale the picture to " + std::to_string(width) + " x " +
-		                std::to_string(height));
-	return out;
+	ScalePlan plan;
+	plan.sourceWidth = image.width;
+	plan.sourceHeight = image.height;
+	plan.right = image.width;
+	plan.bottom = image.height;
+	plan.width = width;
+	plan.height = height;
+	return scaleImage(image, plan);
 }
 
-RgbImage cropImage(const RgbImage &image, int x, int y, int width, int height)
+RgbImage scaleImage(const RgbImage &image, const ScalePlan &plan)
 {
-	RgbImage out;
-	out.width = width;
-	out.height = height;
-	out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-	for (int r = 0; r < height; ++r)
-		std::copy_n(&image.rgb[(static_cast<std::size_t>(y + r) * image.width + x) * 3],
-		            static_cast<std::size_t>(width) * 3,
-		            &out.rgb[static_cast<std::size_t>(r) * width * 3]);
-	return out;
+	RowScaler scaler(plan, {0, 0, 0});
+	std::vector<uint8_t> row(static_cast<std::size_t>(image.width) * 4, 255);
+	for (int y = 0; y < image.height; ++y) {
+		for (int x = 0; x < image.width; ++x)
+			std::copy_n(&image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3], 3,
+			            &row[static_cast<std::size_t>(x) * 4]);
+		scaler.addRow(row.data());
+	}
+	return scaler.finish();
 }
 
 std::vector<uint8_t> placeOnScreen(const std::vector<uint8_t> &pixels, int width, int height, int x,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tool/image.h"
+#include "tool/image_scaler.h"
 #include "tool/kit_modes.h"
 
 namespace placard {
@@ -58,13 +59,16 @@ struct Layout {
 // keeps its size.
 Layout planLayout(int w, int h, const KitMode &mode, const PlacementOptions &options);
 
-// Transparent pixels laid over `background` (8-bit RGB).
-RgbImage compositeOnto(const RgbaImage &image, std::array<uint8_t, 3> background);
+// The scaling that the layout asks of a picture of w x h: the part of it
+// that reaches the screen, found from the screen back, scaled straight to
+// its size there.
+ScalePlan scalePlan(const Layout &layout, int w, int h);
 
 // Resampled with a Mitchell filter in linear light.
 RgbImage resizeImage(const RgbImage &image, int width, int height);
-
-RgbImage cropImage(const RgbImage &image, int x, int y, int width, int height);
+// The part of the image that `plan` keeps, scaled to its size (an image
+// already in memory: art drawn by the tool).
+RgbImage scaleImage(const RgbImage &image, const ScalePlan &plan);
 
 // The picture's colour indices placed at (x, y) on a screen of w x h that
 // shows `background` everywhere else.

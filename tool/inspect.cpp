@@ -144,6 +144,26 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 	return std::nullopt;
 }
 
+void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,
+                         const std::function<void(const std::string &)> &warn)
+{
+	if (info.headerComplete && (!info.kitMode || info.modeCode == 3))
+		warn(file.path + ": mode " + std::to_string(info.modeCode) +
+		     " is no mode that an adapter offers to a Package: the player shows only "
+		     "\"Required video mode not supported by this computer.\"");
+}
+
+void writeMapped(const MappedFile &file, std::size_t offset, std::span<const uint8_t> bytes,
+                 const ByteWriter &write)
+{
+	constexpr std::size_t PIECE = std::size_t(4) << 20;
+	for (std::size_t at = 0; at < bytes.size(); at += PIECE) {
+		const std::size_t n = std::min(PIECE, bytes.size() - at);
+		write(bytes.subspan(at, n));
+		file.forget(offset + at, n);
+	}
+}
+
 namespace {
 
 // The system that an announcement's player is for, by its file's magic
@@ -398,6 +418,48 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	return j.dump(2) + "\n";
 }
 
+namespace {
+
+// The line ends of a document or a page for announcement.json: nothing when
+// all are CR LF, as the build writes them; one name when all are alike,
+// else one for each.
+ordered_json lineEndsJson(const std::vector<uint8_t> &text)
+{
+	const std::vector<LineEnd> ends = lineEndsOf(text);
+	if (std::all_of(ends.begin(), ends.end(), [](LineEnd e) { return e == LineEnd::CrLf; }))
+		return nullptr;
+	if (std::all_of(ends.begin(), ends.end(), [&](LineEnd e) { return e == ends.front(); }))
+		return lineEndName(ends.front());
+	ordered_json list = ordered_json::array();
+	for (const LineEnd e : ends)
+		list.push_back(lineEndName(e));
+	return list;
+}
+
+// The Package's palette levels as they are, when picture.png cannot hold
+// them: a level above 63, or entries beyond the mode's colours.
+ordered_json rawPalette(const LoadedPackage &file, const PackageInfo &info)
+{
+	if (!info.hasPalette || info.paletteEntries != info.paletteCount + 1)
+		return nullptr;
+	const auto section = std::find_if(info.sections.begin(), info.sections.end(),
+	                                  [](const SectionSpan &s) { return s.name == "palette"; });
+	if (section == info.sections.end())
+		return nullptr;
+	const std::span<const uint8_t> levels =
+	    file.bytes.subspan(file.offset + section->offset, section->size);
+	const bool above63 =
+	    std::any_of(levels.begin(), levels.end(), [](uint8_t l) { return l > 63; });
+	if (!above63 && info.paletteEntries <= info.colorCount)
+		return nullptr;
+	ordered_json list = ordered_json::array();
+	for (std::size_t i = 0; i + 2 < levels.size(); i += 3)
+		list.push_back(ordered_json::array({levels[i], levels[i + 1], levels[i + 2]}));
+	return list;
+}
+
+} // namespace
+
 void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
                    bool force, const std::function<void(const std::string &)> &warn)
 {
@@ -439,9 +501,10 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	for (int y = 0; y < height; ++y)
 		std::copy_n(info.screenPixels.begin() + static_cast<std::ptrdiff_t>(y) * info.screenWidth,
 		            width, png.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+	// The DAC keeps a level's low 6 bits: the colours shown.
 	for (int i = 0; i < info.colorCount; ++i) {
 		const Rgb6 &c = info.shownPalette[i];
-		png.palette.push_back({widenLevel(c.r), widenLevel(c.g), widenLevel(c.b)});
+		png.palette.push_back({widenLevel(c.r & 63), widenLevel(c.g & 63), widenLevel(c.b & 63)});
 	}
 	out.add("picture.png", encodeIndexedPng(png));
 
@@ -449,6 +512,8 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	j["mode"] = info.modeCode;
 	j["picture"] = "picture.png";
 	j["paletteCount"] = info.paletteCount;
+	if (const ordered_json levels = rawPalette(file, info); !levels.is_null())
+		j["palette"] = levels;
 	if (info.hasWindow) {
 		const TextWindowSpec &w = info.window;
 		ordered_json win;
@@ -464,12 +529,25 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		win["colors"] = windowColors(w);
 		j["window"] = win;
 		j["document"] = "document.txt";
+		if (document)
+			if (const ordered_json ends = lineEndsJson(info.document); !ends.is_null())
+				j["documentLineEnds"] = ends;
 	}
-	if (page)
-		j["page"] = {{"file", "page.txt"},
-		             {"background", info.pageBackground & 7},
-		             {"text", info.pageTextColor & 15},
-		             {"blink", info.pageTextColor >= 16}};
+	if (page) {
+		ordered_json p = {{"file", "page.txt"},
+		                  {"background", info.pageBackground & 7},
+		                  {"text", info.pageTextColor & 15},
+		                  {"blink", info.pageTextColor >= 16}};
+		if (const ordered_json ends = lineEndsJson(info.pageText); !ends.is_null())
+			p["lineEnds"] = ends;
+		ordered_json zeros = ordered_json::array();
+		for (std::size_t i = 0; i < info.pageText.size(); ++i)
+			if (info.pageText[i] == 0)
+				zeros.push_back(i);
+		if (!zeros.empty())
+			p["zeroBytes"] = zeros;
+		j["page"] = p;
+	}
 	const auto add = [&out](const char *name, const std::string &text) {
 		out.add(name, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
 	};

@@ -36,6 +36,17 @@ PackageInfo inspectPackage(const LoadedPackage &file);
 // one, or bytes that do not begin with a kit mode); nothing when it is one.
 std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info);
 
+// Warns when the player would show only its report for this Package ("Required
+// video mode not supported"): its mode is none that an adapter offers.
+void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,
+                         const std::function<void(const std::string &)> &warn);
+
+// Writes `bytes`, a part of `file` from `offset`, in pieces, giving the
+// memory of each piece back once written, so that a large Package is
+// never in memory as a whole.
+void writeMapped(const MappedFile &file, std::size_t offset, std::span<const uint8_t> bytes,
+                 const ByteWriter &write);
+
 std::string describeText(const LoadedPackage &file, const PackageInfo &info);
 std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
 

@@ -1,6 +1,8 @@
 // The kit's modes as the authoring tool needs them.
 #include "tool/kit_modes.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "package/package_records.h"
 #include "pc/palettes.h"
 #include "pc/settings.h"
+#include "tool/tool_error.h"
 
 namespace placard {
 
@@ -15,6 +18,18 @@ namespace {
 
 // The help's lines are at most as wide as its widest option line.
 constexpr std::size_t SUMMARY_WIDTH = 93;
+
+// The kit's modes up to 19 are the BIOS's own, by the same numbers; from
+// 20 up they are the kit's (tweaked VGA and VESA modes), which the BIOS
+// does not number.
+constexpr int LAST_BIOS_MODE = 19;
+
+std::string hexNumber(int n)
+{
+	char s[8];
+	std::snprintf(s, sizeof s, "%02Xh", static_cast<unsigned>(n));
+	return s;
+}
 
 } // namespace
 
@@ -116,20 +131,60 @@ std::string paletteKind(const KitMode &mode)
 	return "fixed: the 16 EGA colours";
 }
 
+int parseModeArgument(const std::string &text, std::string &note)
+{
+	std::string lower = text;
+	for (char &c : lower)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	std::string_view digits = lower;
+	int base = 10;
+	if (digits.size() > 2 && digits.substr(0, 2) == "0x")
+		digits.remove_prefix(2), base = 16;
+	else if (digits.size() > 1 && digits.back() == 'h')
+		digits.remove_suffix(1), base = 16;
+	int value = 0;
+	const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+	if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.empty() ||
+	    digits[0] == '-' || digits[0] == '+')
+		throw UsageError("--mode " + text + ": give a kit mode number (" + kitModeList() +
+		                 ") or a BIOS mode in hexadecimal, such as 13h");
+	if (base == 10) {
+		if (!findKitMode(value))
+			throw UsageError("--mode " + text + ": mode " + text +
+			                 " is not a kit mode; the modes are " + kitModeList());
+		return value;
+	}
+	if (value > LAST_BIOS_MODE || !findKitMode(value))
+		throw UsageError("--mode " + text + ": BIOS mode " + hexNumber(value) +
+		                 " is not one of the kit's; the kit's BIOS modes are 04h, 05h, 06h, 0Dh, "
+		                 "0Eh and 10h to 13h (kit modes 4, 5, 6, 13, 14 and 16 to 19)");
+	note = "--mode " + text + ": BIOS mode " + hexNumber(value) + " is kit mode " +
+	       std::to_string(value) + " (" + std::to_string(findKitMode(value)->width) + " x " +
+	       std::to_string(findKitMode(value)->height) + ", " +
+	       std::to_string(findKitMode(value)->colors) + " colours)";
+	return value;
+}
+
 std::string describeModes()
 {
-	std::string out = "mode  screen       colours  palette                                         "
-	                  "adapters\n";
+	std::string out =
+	    "mode  BIOS  screen       colours  palette                                         "
+	    "adapters\n";
 	for (const KitMode &m : GRAPHICS_MODES) {
 		std::string adapters;
 		for (Adapter a : {Adapter::Cga, Adapter::Ega, Adapter::Vga, Adapter::Svga})
 			if (adapterHasMode(a, m.code))
 				adapters += (adapters.empty() ? "" : " ") + std::string(adapterName(a));
 		char line[200];
-		std::snprintf(line, sizeof line, "%4d  %4d x %-4d %8d  %-46s  %s\n", m.code, m.width,
-		              m.height, m.colors, paletteKind(m).c_str(), adapters.c_str());
+		const std::string bios = m.code <= LAST_BIOS_MODE ? hexNumber(m.code) : "kit";
+		std::snprintf(line, sizeof line, "%4d  %4s  %4d x %-4d %8d  %-46s  %s\n", m.code,
+		              bios.c_str(), m.width, m.height, m.colors, paletteKind(m).c_str(),
+		              adapters.c_str());
 		out += line;
 	}
+	out += "BIOS: the BIOS's own mode of that number (in hexadecimal); kit: a mode that the kit\n"
+	       "sets up itself and whose mouse it follows with an event handler of its own. Modes 19\n"
+	       "and 20 show the same screen: 19 is the BIOS's mode 13h, 20 the kit's.\n";
 	return out;
 }
 

@@ -37,6 +37,11 @@ const char *adapterNeeded(int mode);
 // entries", ...
 std::string paletteKind(const KitMode &mode);
 
+// The mode that --mode names: a kit mode number in decimal, or a BIOS mode
+// number in hexadecimal ("13h", "0x13") where a kit mode has one; `note`
+// then says which kit mode it is. Throws UsageError for anything else.
+int parseModeArgument(const std::string &text, std::string &note);
+
 // The table of `placard modes`: every mode with its number, size, colours,
 // palette and the adapters that show it.
 std::string describeModes();

@@ -15,7 +15,9 @@
 #include "tool/exe.h"
 #include "tool/inspect.h"
 #include "tool/kit_modes.h"
+#include "tool/names.h"
 #include "tool/present.h"
+#include "tool/record.h"
 #include "tool/tool_error.h"
 #include "tool/web_page.h"
 
@@ -32,32 +34,30 @@ void warn(const std::string &message)
 	std::fprintf(stderr, "placard: warning: %s\n", message.c_str());
 }
 
-// The edit distance of two words, for the nearest command to a mistyped one.
-std::size_t distance(const std::string &a, const std::string &b)
+// For an option that the command does not have: the nearest one it has,
+// as "placard: --fti is not an option of build; the nearest is --fit".
+std::string unknownOptionHint(CLI::App &app, int argc, char **argv)
 {
-	std::vector<std::size_t> row(b.size() + 1);
-	for (std::size_t j = 0; j <= b.size(); ++j)
-		row[j] = j;
-	for (std::size_t i = 1; i <= a.size(); ++i) {
-		std::size_t diagonal = row[0];
-		row[0] = i;
-		for (std::size_t j = 1; j <= b.size(); ++j) {
-			const std::size_t up = row[j];
-			row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-			diagonal = up;
-		}
+	CLI::App *command = nullptr;
+	for (CLI::App *sub : app.get_subcommands())
+		command = sub;
+	if (!command)
+		return "";
+	std::vector<std::string> names;
+	for (const CLI::Option *option : command->get_options())
+		for (const std::string &n : option->get_lnames())
+			names.push_back("--" + n);
+	for (int i = 2; i < argc; ++i) {
+		std::string word = argv[i];
+		if (word.size() < 3 || word.compare(0, 2, "--") != 0)
+			continue;
+		word = word.substr(0, word.find('='));
+		if (std::find(names.begin(), names.end(), word) == names.end())
+			return word + " is not an option of " + command->get_name() + "; the nearest is " +
+			       nearestName(word, names) + " (placard " + command->get_name() +
+			       " --help lists them)";
 	}
-	return row[b.size()];
-}
-
-std::string nearestName(const std::string &word, const std::vector<std::string> &names)
-{
-	std::string best;
-	std::size_t bestDistance = SIZE_MAX;
-	for (const std::string &n : names)
-		if (const std::size_t d = distance(word, n); d < bestDistance)
-			best = n, bestDistance = d;
-	return best;
+	return "";
 }
 
 void addPresentOptions(CLI::App *cmd, PresentOptions &o)
@@ -106,10 +106,17 @@ int runTool(int argc, char **argv)
 	buildCmd->add_option("-o,--output", build.output, "The file to write")
 	    ->required()
 	    ->type_name("OUT");
+	std::optional<std::string> modeText;
 	buildCmd
-	    ->add_option("--mode", build.mode,
-	                 "The kit video mode (default 25, 640 x 480 with 256 colours)")
+	    ->add_option("--mode", modeText,
+	                 "The kit video mode (default 25, 640 x 480 with 256 colours; art: 24, "
+	                 "640 x 400); 13h or 0x13 names a BIOS mode")
 	    ->type_name("N");
+	buildCmd->add_flag("--art", build.art,
+	                   "IMAGE is text art (ANSI, ASCII, NFO) whatever its name; .ans files are "
+	                   "art without it");
+	buildCmd->add_option("--art-top", build.artTop, "Art: the first row shown (default 1)")
+	    ->type_name("ROW");
 	buildCmd->add_flag("--fit", build.fit,
 	                   "Scale the picture to fill the screen, with the proportions it has as a "
 	                   "4:3 monitor shows the mode");
@@ -148,6 +155,12 @@ int runTool(int argc, char **argv)
 	                   "Wrap the document's lines at spaces to the window's width (the default "
 	                   "but with --from)");
 	buildCmd->add_flag("--no-wrap", noWrap, "Keep the document's lines as they are");
+	buildCmd->add_flag("--no-reflow", build.noReflow,
+	                   "Wrap a document wider than the window line by line, without joining "
+	                   "its paragraphs");
+	buildCmd->add_flag("--keep-line-ends", build.keepLineEnds,
+	                   "Keep the page's CR LF after a line of exactly 80 characters (the page "
+	                   "then shows a blank row after it)");
 	buildCmd->add_flag("--keep-tabs", build.keepTabs,
 	                   "Keep the document's tabs, which the window shows as 5 spaces, instead of "
 	                   "spaces to stops of 8");
@@ -256,6 +269,36 @@ int runTool(int argc, char **argv)
 	previewCmd->add_flag("--no-mouse", preview.noMouse, "Present without a mouse");
 	previewCmd->add_flag("--force", preview.force, "Replace an existing PNG");
 
+	RecordOptions record;
+	CLI::App *recordCmd = app.add_subcommand(
+	    "record", "Record the presentation as a GIF, an MP4 or a WebM, for sharing");
+	recordCmd->add_option("FILE", record.file, "An announcement or a bare Package")
+	    ->required()
+	    ->type_name("");
+	recordCmd
+	    ->add_option("-o,--output", record.output, "The recording: OUT.gif, OUT.mp4 or OUT.webm")
+	    ->required()
+	    ->type_name("OUT");
+	recordCmd
+	    ->add_option("--script", record.script,
+	                 "Play this input script (a poll is 1/100 s) instead of the tour")
+	    ->type_name("SCRIPT");
+	recordCmd
+	    ->add_option("--seconds", record.seconds,
+	                 "The tour scrolls the document for at most N seconds (default 60)")
+	    ->type_name("N");
+	recordCmd
+	    ->add_option(
+	        "--scale", record.scale,
+	        "Each pixel of the picture N pixels wide (default 2 for 320-pixel modes, else 1)")
+	    ->type_name("N");
+	recordCmd->add_option("--offset", record.offset, "Read the Package from this byte of FILE")
+	    ->type_name("N");
+	recordCmd->add_option("--adapter", record.adapter, "The emulated adapter: " + adapterNames())
+	    ->type_name("KIND");
+	recordCmd->add_flag("--no-mouse", record.noMouse, "Present without a mouse");
+	recordCmd->add_flag("--force", record.force, "Replace an existing output file");
+
 	CLI::App *modesCmd =
 	    app.add_subcommand("modes", "List the video modes, their colours and adapters");
 
@@ -324,9 +367,19 @@ int runTool(int argc, char **argv)
 
 	try {
 		app.parse(argc, argv);
+	} catch (const CLI::ExtrasError &e) {
+		if (const std::string hint = unknownOptionHint(app, argc, argv); !hint.empty()) {
+			std::fprintf(stderr, "placard: %s\n", hint.c_str());
+			return EXIT_USAGE;
+		}
+		std::fprintf(stderr, "placard: %s (--help lists the options)\n", e.what());
+		return EXIT_USAGE;
 	} catch (const CLI::ParseError &e) {
-		const int status = app.exit(e);
-		return status == 0 ? 0 : EXIT_USAGE;
+		if (e.get_exit_code() == 0)
+			return app.exit(e); // --help, --version
+		// A usage error is one of placard's messages, as every other.
+		std::fprintf(stderr, "placard: %s (--help lists the options)\n", e.what());
+		return EXIT_USAGE;
 	}
 
 	try {
@@ -335,6 +388,12 @@ int runTool(int argc, char **argv)
 				throw UsageError("--wrap and --no-wrap contradict each other");
 			if (wrap || noWrap)
 				build.wrap = wrap;
+			if (modeText) {
+				std::string note;
+				build.mode = parseModeArgument(*modeText, note);
+				if (!note.empty())
+					std::fprintf(stderr, "placard: note: %s\n", note.c_str());
+			}
 			runBuild(build, warn);
 		} else if (*exeCmd) {
 			runExe(exe, warn);
@@ -362,6 +421,8 @@ int runTool(int argc, char **argv)
 			return runPresent(render);
 		} else if (*previewCmd) {
 			return runPreview(preview);
+		} else if (*recordCmd) {
+			return runRecord(record);
 		} else if (*modesCmd) {
 			std::fputs(describeModes().c_str(), stdout);
 		}

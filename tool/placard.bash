@@ -46,9 +46,13 @@ _placard()
 		light-green light-cyan light-red light-magenta yellow white"
 	case "$prev" in
 	--mode)
-		COMPREPLY=($(compgen -W "$("$program" modes 2>/dev/null | awk 'NR > 1 { print $1 }')" \
-			-- "$cur"))
+		# The table's order, which is the numbers' order: bash would sort
+		# them as text (10 before 4).
+		COMPREPLY=($(compgen -W "$("$program" modes 2>/dev/null |
+			awk 'NR > 1 && $1 ~ /^[0-9]+$/ { print $1 }')" -- "$cur"))
+		compopt -o nosort 2>/dev/null
 		return ;;
+	--art-top) return ;;
 	--encoding) COMPREPLY=($(compgen -W "auto utf-8 cp437" -- "$cur")); return ;;
 	--dither) COMPREPLY=($(compgen -W "floyd ordered none" -- "$cur")); return ;;
 	--help-band) COMPREPLY=($(compgen -W "top bottom none" -- "$cur")); return ;;
@@ -72,7 +76,8 @@ _placard()
 			Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 F10" -- "${cur##*,}"))
 		return ;;
 	--from | --snapshots) _filedir -d; return ;;
-	--window | --offset | --title) return ;;
+	--scale) COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")); return ;;
+	--window | --offset | --title | --seconds) return ;;
 	esac
 
 	if [[ "$cur" == -* ]]; then

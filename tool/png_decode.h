@@ -1,9 +1,8 @@
 // PNG pictures through libpng, whose zlib inflates several times faster
-// than stb_image's own.
+// than stb_image's own, delivered row by row.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -11,9 +10,9 @@
 
 namespace placard {
 
-// Nothing when `bytes` are not a PNG that libpng can read (the caller then
-// tries its other reader, which says what is wrong). Throws ToolError,
-// naming `name`, for a picture too large to decode.
-std::optional<RgbaImage> decodePng(std::span<const uint8_t> bytes, const std::string &name);
+// Decodes the PNG in `bytes` into `rows`, 8-bit RGBA, its gamma made that
+// of sRGB. Only an interlaced PNG is held whole while it is decoded.
+// Throws ToolError naming `name` when libpng cannot read it.
+void decodePng(std::span<const uint8_t> bytes, const std::string &name, RowSink &rows);
 
 } // namespace placard

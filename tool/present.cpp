@@ -68,6 +68,8 @@ private:
 	uint64_t stopAt_ = 0;
 };
 
+} // namespace
+
 Settings presentSettings(std::optional<std::string> adapter, bool noMouse)
 {
 	Settings settings;
@@ -80,9 +82,8 @@ Settings presentSettings(std::optional<std::string> adapter, bool noMouse)
 	return settings;
 }
 
-// Runs the presentation of `file` on `display` and returns its status.
-int present(const LoadedPackage &file, const Settings &settings, Display &display,
-            const std::string &path, Screen *last = nullptr)
+int presentPackage(const LoadedPackage &file, const Settings &settings, Display &display,
+                   const std::string &path, Screen *last)
 {
 	ProgramImage image;
 	std::error_code ec;
@@ -99,6 +100,8 @@ int present(const LoadedPackage &file, const Settings &settings, Display &displa
 		*last = machine.screen();
 	return status;
 }
+
+namespace {
 
 // The rows of a text screen that hold something, without trailing blanks.
 std::string screenText(const Screen &screen)
@@ -120,8 +123,8 @@ std::string screenText(const Screen &screen)
 	return out;
 }
 
-// What a headless run that ended in the unsupported-mode report showed,
-// and why, for a person who sees no screen.
+} // namespace
+
 void printUnsupported(const LoadedPackage &file, const Settings &settings, const Screen &screen)
 {
 	std::string text = screenText(screen);
@@ -139,8 +142,6 @@ void printUnsupported(const LoadedPackage &file, const Settings &settings, const
 		             file.path.c_str(), info.modeCode, adapterNeeded(info.modeCode),
 		             adapterName(settings.adapter));
 }
-
-} // namespace
 
 int runPresent(const PresentOptions &o)
 {
@@ -164,7 +165,7 @@ int runPresent(const PresentOptions &o)
 	if (o.headless && !o.input)
 		display = std::make_unique<StopAtPoll>(std::move(display), SETTLE_POLLS);
 	Screen last;
-	const int status = present(file, settings, *display, o.file, &last);
+	const int status = presentPackage(file, settings, *display, o.file, &last);
 	if (o.headless && status == 1 && last.kind == ScreenKind::Text)
 		printUnsupported(file, settings, last);
 	return status;
@@ -198,7 +199,7 @@ int runPreview(const PreviewOptions &o)
 		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
 	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));
 	Screen screen;
-	const int status = present(file, settings, display, o.file, &screen);
+	const int status = presentPackage(file, settings, display, o.file, &screen);
 	if (status == 1 && screen.kind == ScreenKind::Text)
 		printUnsupported(file, settings, screen);
 

@@ -8,6 +8,25 @@
 
 namespace placard {
 
+class Display;
+struct LoadedPackage;
+struct Screen;
+struct Settings;
+
+// The settings of the environment, with the tool's --adapter and
+// --no-mouse over them. Throws UsageError for a bad one.
+Settings presentSettings(std::optional<std::string> adapter, bool noMouse);
+
+// Runs the presentation of `file` on `display`, as the player runs it with
+// the file as its own (`path` is what it is called), and returns its status.
+// `last`, when given, receives the last screen.
+int presentPackage(const LoadedPackage &file, const Settings &settings, Display &display,
+                   const std::string &path, Screen *last = nullptr);
+
+// What a headless run that ended in the unsupported-mode report showed, and
+// why, for a person who sees no screen.
+void printUnsupported(const LoadedPackage &file, const Settings &settings, const Screen &screen);
+
 struct PresentOptions {
 	std::string file;
 	std::optional<uint32_t> offset;

@@ -34,6 +34,7 @@ constexpr std::size_t SAUCE_SIZE = 128;
 constexpr std::size_t SAUCE_COMMENTS_AT = 104; // in the record: the number of comment lines
 constexpr std::size_t COMMENT_LINE_SIZE = 64;
 constexpr uint8_t ESCAPE = 27;
+constexpr int SCREEN_COLUMNS = 80; // of the text screen that ANSI art is drawn for
 
 // Plain forms for typographic characters that code page 437 lacks, or has
 // only below 32 where a document cannot show them. Bytes of code page 437.
@@ -216,8 +217,12 @@ private:
 	std::size_t ansiSequence(std::string_view s, std::size_t at, int &spaces) const;
 	void report();
 
+	// The UTF-16 text as UTF-8; throws ToolError at a broken character.
+	std::string fromUtf16(std::string_view s, bool littleEndian) const;
+
 	std::string name_;
 	TextOptions o_;
+	std::string utf16_; // a UTF-16 text, as UTF-8
 	ConvertedText r_;
 	std::vector<uint8_t> line_;
 	int lineNumber_ = 1;
@@ -320,14 +325,57 @@ std::size_t Converter::ansiSequence(std::string_view s, std::size_t at, int &spa
 		++i;
 	if (i >= s.size() || s[i] < 0x40 || s[i] > 0x7E)
 		return 0;
-	// Cursor forward: ANSI art uses it for runs of blanks.
+	// Cursor forward: ANSI art uses it for runs of blanks. ANSI.SYS stops
+	// the cursor at the screen's right margin, column 80.
 	if (s[i] == 'C')
-		spaces = digits ? std::max(number, 1) : 1;
+		spaces = std::min(digits ? std::max(number, 1) : 1,
+		                  std::max(0, SCREEN_COLUMNS - 1 - shownColumn_ % SCREEN_COLUMNS));
 	return i + 1 - at;
+}
+
+std::string Converter::fromUtf16(std::string_view s, bool littleEndian) const
+{
+	const auto unit = [&](std::size_t at) {
+		const auto hi = static_cast<uint8_t>(s[at + (littleEndian ? 1 : 0)]);
+		const auto lo = static_cast<uint8_t>(s[at + (littleEndian ? 0 : 1)]);
+		return static_cast<char32_t>(hi << 8 | lo);
+	};
+	const auto broken = [&](std::size_t at, const char *why) {
+		return ToolError(name_ + ": UTF-16 text (by its byte order mark) broken at byte " +
+		                 std::to_string(at + 2) + ": " + why +
+		                 " (--encoding cp437 reads the file byte for byte)");
+	};
+	std::string out;
+	out.reserve(s.size());
+	for (std::size_t i = 0; i < s.size(); i += 2) {
+		if (i + 1 >= s.size())
+			throw broken(i, "the file ends in the middle of a character");
+		char32_t c = unit(i);
+		if (c >= 0xDC00 && c <= 0xDFFF)
+			throw broken(i, "a second half of a surrogate pair without its first");
+		if (c >= 0xD800 && c <= 0xDBFF) {
+			if (i + 3 >= s.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF)
+				throw broken(i, "a first half of a surrogate pair without its second");
+			c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+			i += 2;
+		}
+		appendUtf8(out, c);
+	}
+	return out;
 }
 
 ConvertedText Converter::run(std::string_view text)
 {
+	// A byte order mark of UTF-16 (as Windows' Notepad writes "Unicode"):
+	// the text is read as UTF-16 and goes on as UTF-8.
+	const bool littleEndian = text.substr(0, 2) == "\xFF\xFE";
+	if (o_.encoding != TextEncoding::Cp437 && (littleEndian || text.substr(0, 2) == "\xFE\xFF")) {
+		utf16_ = fromUtf16(text.substr(2), littleEndian);
+		text = utf16_;
+		o_.encoding = TextEncoding::Utf8;
+		r_.warnings.push_back(name_ + ": read as UTF-16" + (littleEndian ? " LE" : " BE") +
+		                      ", as its byte order mark says");
+	}
 	bool sauce = false;
 	text = dropSauce(text, sauce);
 	const std::size_t ctrlZ = text.find('\x1A');
@@ -356,11 +404,11 @@ ConvertedText Converter::run(std::string_view text)
 			                "437)");
 		if (encoding == TextEncoding::Auto) {
 			encoding = fault ? TextEncoding::Cp437 : TextEncoding::Utf8;
-			r_.warnings.push_back(
-			    fault ? name_ + ": read as code page 437: it is not UTF-8 (the byte " +
-			                std::to_string(fault->byte) + " on line " +
-			                std::to_string(fault->line) + "); --encoding utf-8 insists on UTF-8"
-			          : name_ + ": read as UTF-8 (--encoding cp437 reads it as code page 437)");
+			if (fault) // valid UTF-8 is what a text file is taken to be: no note
+				r_.warnings.push_back(
+				    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
+				    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
+				    "); --encoding utf-8 insists on UTF-8");
 		}
 	}
 	if (encoding == TextEncoding::Auto)
@@ -383,12 +431,12 @@ ConvertedText Converter::run(std::string_view text)
 		if (c == '\r') {
 			if (i < text.size() && text[i] == '\n')
 				continue; // CR LF ends the line like LF
-			// A lone CR: the page's console goes back to column 1 with it,
-			// which a UTF-8 page may mean; anywhere else it ends a line.
-			if (cp437 || o_.kind == TextKind::Document) {
-				endLine();
-				continue;
-			}
+			// A lone CR ends a line, in a page as in a document: the line
+			// ends of old Macintosh files. (The page's console would only
+			// go back to column 1 with it and write the next line over this
+			// one, so that only the last line of such a file showed.)
+			endLine();
+			continue;
 		}
 		if (c == ESCAPE) {
 			int spaces = 0;
@@ -490,25 +538,6 @@ bool parseTextEncoding(std::string_view text, TextEncoding &encoding)
 	return true;
 }
 
-void appendUtf8(std::string &out, char32_t c)
-{
-	if (c < 0x80) {
-		out.push_back(static_cast<char>(c));
-	} else if (c < 0x800) {
-		out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-		out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-	} else if (c < 0x10000) {
-		out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-		out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-		out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-	} else {
-		out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-		out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-		out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-		out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-	}
-}
-
 ConvertedText convertText(std::string_view text, std::string_view name, const TextOptions &options)
 {
 	return Converter(name, options).run(text);
@@ -584,6 +613,72 @@ int wrapLines(ConvertedText &text, int width)
 	return wrapped;
 }
 
+const char *lineEndName(LineEnd end)
+{
+	switch (end) {
+	case LineEnd::Lf:
+		return "lf";
+	case LineEnd::Cr:
+		return "cr";
+	case LineEnd::CrLf:
+		break;
+	}
+	return "crlf";
+}
+
+bool parseLineEnd(std::string_view name, LineEnd &end)
+{
+	for (const LineEnd e : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr})
+		if (name == lineEndName(e)) {
+			end = e;
+			return true;
+		}
+	return false;
+}
+
+std::vector<LineEnd> lineEndsOf(const std::vector<uint8_t> &bytes)
+{
+	std::vector<LineEnd> ends;
+	for (std::size_t i = 0; i < bytes.size(); ++i) {
+		if (bytes[i] == 13 && i + 1 < bytes.size() && bytes[i + 1] == 10) {
+			ends.push_back(LineEnd::CrLf);
+			++i;
+		} else if (bytes[i] == 10) {
+			ends.push_back(LineEnd::Lf);
+		} else if (bytes[i] == 13) {
+			ends.push_back(LineEnd::Cr);
+		}
+	}
+	return ends;
+}
+
+bool joinWithLineEnds(ConvertedText &text, const std::vector<LineEnd> &ends)
+{
+	if (ends.size() + 1 != text.lines.size())
+		return false;
+	text.bytes.clear();
+	for (std::size_t k = 0; k < text.lines.size(); ++k) {
+		if (k > 0) {
+			const LineEnd end = ends[k - 1];
+			if (end != LineEnd::Lf)
+				text.bytes.push_back(13);
+			if (end != LineEnd::Cr)
+				text.bytes.push_back(10);
+		}
+		text.bytes.insert(text.bytes.end(), text.lines[k].begin(), text.lines[k].end());
+	}
+	return true;
+}
+
+bool applyLineEnds(ConvertedText &text, const RecordedLineEnds &ends)
+{
+	if (ends.listed)
+		return joinWithLineEnds(text, ends.each);
+	if (ends.all && !text.lines.empty())
+		joinWithLineEnds(text, std::vector<LineEnd>(text.lines.size() - 1, *ends.all));
+	return true;
+}
+
 std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind)
 {
 	std::string out;
@@ -592,13 +687,14 @@ std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind)
 		if (b == 13 && i + 1 < bytes.size() && bytes[i + 1] == 10) {
 			out.push_back('\n');
 			++i;
-		} else if (b == 10 || (b == 13 && kind == TextKind::Document)) {
+		} else if (b == 10 || b == 13) {
+			// Every line end is LF in the file; lineEndsOf tells them apart.
 			out.push_back('\n');
 		} else if (b == 9 && kind == TextKind::Document) {
 			out.push_back('\t');
 		} else if (b < 32 && kind == TextKind::Document) {
 			// Not shown by the window: left out.
-		} else if (b == 7 || b == 8 || b == 13) {
+		} else if (b == 7 || b == 8) {
 			out.push_back(static_cast<char>(b));
 		} else {
 			appendUtf8(out, cp437ToUnicode(b));

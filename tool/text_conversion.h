@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +55,38 @@ ConvertedText convertText(std::string_view text, std::string_view name, const Te
 // that fit stay as they are. Returns how many lines were wrapped.
 int wrapLines(ConvertedText &text, int width);
 
+// How a line ends in a document or a page. The tool joins lines by CR LF;
+// a Package may hold any of the three, and the player treats them
+// differently (the window scrolls only at CR, the page steps down in the
+// same column at a lone LF), so that unpacking records them.
+enum class LineEnd : uint8_t { CrLf, Lf, Cr };
+
+// "crlf", "lf" and "cr"; false for anything else.
+const char *lineEndName(LineEnd end);
+bool parseLineEnd(std::string_view name, LineEnd &end);
+
+// The line ends of code page 437 bytes, one for every line but the last, as
+// textToUtf8 divides them into lines.
+std::vector<LineEnd> lineEndsOf(const std::vector<uint8_t> &bytes);
+
+// Joins the text's lines again with `ends` (one for every line but the
+// last) in place of CR LF. False, and nothing changed, when their number
+// does not fit the lines.
+bool joinWithLineEnds(ConvertedText &text, const std::vector<LineEnd> &ends);
+
+// The line ends that announcement.json records: one for all lines, or one
+// for each line end in order; neither: CR LF.
+struct RecordedLineEnds {
+	std::optional<LineEnd> all;
+	std::vector<LineEnd> each;
+	bool listed = false; // `each` was given
+};
+
+// Joins the lines with the recorded ends; false when a list of them does
+// not fit the lines (the text was edited), which leaves CR LF.
+bool applyLineEnds(ConvertedText &text, const RecordedLineEnds &ends);
+
 // The way back, for unpacking: the text as UTF-8 lines, each ended by LF.
 std::string textToUtf8(const std::vector<uint8_t> &bytes, TextKind kind);
-
-// One character as UTF-8.
-void appendUtf8(std::string &out, char32_t c);
 
 } // namespace placard

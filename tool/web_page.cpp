@@ -2,13 +2,17 @@
 // title and the Package written into it.
 #include "tool/web_page.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
+
+#include "pc/cp437.h"
 
 #include "tool/embedded_players.h"
 #include "tool/files.h"
 #include "tool/inspect.h"
+#include "tool/package_reader.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -17,6 +21,9 @@ namespace {
 
 constexpr std::string_view TITLE_MARKER = "@@PLACARD-TITLE@@";
 constexpr std::string_view PACKAGE_MARKER = "@@PLACARD-PACKAGE@@";
+// The document's text, for a reader without script and for the page's Text
+// control; a template without it gets none.
+constexpr std::string_view TEXT_MARKER = "@@PLACARD-TEXT@@";
 
 std::string escapeHtml(std::string_view text)
 {
@@ -46,7 +53,48 @@ std::string escapeHtml(std::string_view text)
 	return out;
 }
 
+// The title as a UTF-8 page may hold it: bytes that are not UTF-8 become
+// U+FFFD, and control characters (C0, DEL and C1) are left out.
+std::string cleanTitle(std::string_view title)
+{
+	std::string out;
+	for (std::size_t i = 0; i < title.size();) {
+		const auto b = static_cast<uint8_t>(title[i]);
+		const int extra = b < 0x80             ? 0
+		                  : (b & 0xE0) == 0xC0 ? 1
+		                  : (b & 0xF0) == 0xE0 ? 2
+		                  : (b & 0xF8) == 0xF0 ? 3
+		                                       : -1;
+		char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+		bool valid = extra >= 0 && i + extra < title.size() + (extra == 0 ? 1 : 0);
+		for (int k = 1; valid && k <= extra; ++k) {
+			const auto next = static_cast<uint8_t>(title[i + k]);
+			valid = (next & 0xC0) == 0x80;
+			c = (c << 6) | (next & 0x3F);
+		}
+		static constexpr char32_t LEAST[] = {0, 0x80, 0x800, 0x10000};
+		valid = valid && c >= LEAST[extra < 0 ? 0 : extra] && c <= 0x10FFFF &&
+		        !(c >= 0xD800 && c <= 0xDFFF);
+		if (!valid) {
+			out += "\xEF\xBF\xBD"; // U+FFFD
+			++i;
+			continue;
+		}
+		if (!(c < 0x20 || (c >= 0x7F && c < 0xA0)))
+			out.append(title.substr(i, static_cast<std::size_t>(extra) + 1));
+		i += static_cast<std::size_t>(extra) + 1;
+	}
+	return out;
+}
+
 // Where `marker` stands in `page`: exactly once, or the template is broken.
+// A marker of the page and what takes its place.
+struct Part {
+	size_t at;
+	std::string_view marker;
+	const std::string *value;
+};
+
 size_t markerAt(std::string_view page, std::string_view marker)
 {
 	const size_t at = page.find(marker);
@@ -57,6 +105,27 @@ size_t markerAt(std::string_view page, std::string_view marker)
 }
 
 } // namespace
+
+std::string documentText(std::span<const uint8_t> document)
+{
+	std::string out;
+	out.reserve(document.size());
+	for (size_t i = 0; i < document.size(); ++i) {
+		const uint8_t b = document[i];
+		if (b == '\r') {
+			if (i + 1 < document.size() && document[i + 1] == '\n')
+				++i;
+			out += '\n';
+		} else if (b == '\n') {
+			out += '\n';
+		} else if (b == '\t') {
+			out += "     ";
+		} else if (b >= 32) {
+			appendUtf8(out, cp437ToUnicode(b));
+		}
+	}
+	return out;
+}
 
 std::string base64Encode(std::span<const uint8_t> bytes)
 {
@@ -93,22 +162,24 @@ std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
 	const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
 	const size_t titleAt = markerAt(text, TITLE_MARKER);
 	const size_t packageAt = markerAt(text, PACKAGE_MARKER);
-	const std::string escapedTitle = escapeHtml(title);
+	const std::string escapedTitle = escapeHtml(cleanTitle(title));
 	const std::string encoded = base64Encode(package);
+	std::vector<Part> parts = {{titleAt, TITLE_MARKER, &escapedTitle},
+	                           {packageAt, PACKAGE_MARKER, &encoded}};
+	std::string escapedText;
+	if (text.find(TEXT_MARKER) != std::string_view::npos) {
+		ReadOptions read;
+		read.drawPicture = false;
+		const PackageInfo info = readPackage(package.data(), package.size(), read);
+		escapedText = escapeHtml(documentText(info.document));
+		parts.push_back({markerAt(text, TEXT_MARKER), TEXT_MARKER, &escapedText});
+	}
 
 	// Put together in the order the markers stand, so the one filled first
-	// cannot be taken for the other.
-	struct Part {
-		size_t at;
-		std::string_view marker;
-		const std::string *value;
-	};
-	std::array<Part, 2> parts = {
-	    {{titleAt, TITLE_MARKER, &escapedTitle}, {packageAt, PACKAGE_MARKER, &encoded}}};
-	if (parts[1].at < parts[0].at)
-		std::swap(parts[0], parts[1]);
+	// cannot be taken for another.
+	std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.at < b.at; });
 	std::string out;
-	out.reserve(text.size() + escapedTitle.size() + encoded.size());
+	out.reserve(text.size() + escapedTitle.size() + encoded.size() + escapedText.size());
 	size_t from = 0;
 	for (const Part &part : parts) {
 		out.append(text.substr(from, part.at - from));
@@ -145,8 +216,12 @@ void runHtml(const HtmlOptions &o)
 	const PackageInfo info = inspectPackage(file);
 	if (!info.headerComplete)
 		throw ToolError(o.file + ": holds no Package (not even a whole picture header)");
-	const std::span<const uint8_t> package(file.bytes.data() + file.offset,
-	                                       file.bytes.size() - file.offset);
+	warnIfOnlyTheReport(file, info, [](const std::string &w) {
+		std::fprintf(stderr, "placard: warning: %s\n", w.c_str());
+	});
+	// The Package up to its end as the player reads it: trailing bytes are
+	// never read, and do not go into the page.
+	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
 	const std::string page = makeWebPage(o.title ? *o.title : pageTitleFor(o.file), package);
 	writeFileAtomically(o.output,
 	                    std::span(reinterpret_cast<const uint8_t *>(page.data()), page.size()),

@@ -12,7 +12,9 @@
 namespace placard {
 
 // The page: `page` (the template, with one title marker and one Package
-// marker) with the title, HTML-escaped, and the Package in base64. Throws
+// marker) with the title, HTML-escaped, and the Package in base64; a text
+// marker, where the template has one, gets the Package's document as text
+// (documentText), HTML-escaped. Throws
 // ToolError when the template lacks a marker, or is empty: the build has no
 // web player.
 std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
@@ -27,6 +29,11 @@ std::string makeWebPage(std::string_view title, std::span<const uint8_t> package
 std::string pageTitleFor(const std::string &path);
 
 std::string base64Encode(std::span<const uint8_t> bytes);
+
+// A document (code page 437, CR LF, CR or LF line ends) as plain UTF-8 text
+// with LF line ends: tabs as five blanks as the window shows them, other
+// control bytes left out.
+std::string documentText(std::span<const uint8_t> document);
 
 struct HtmlOptions {
 	std::string file;   // an announcement or a bare Package

@@ -25,6 +25,8 @@ void HeadlessDisplay::start(const Screen &, InputSink &input)
 
 void HeadlessDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
+	if (sink_)
+		sink_->frame(screen, {info.number, next_ == script_.size(), lastDue_});
 	if (next_ < script_.size() && script_[next_].due <= info.number) {
 		// One snapshot of the screen as it was, then the lines, so that this
 		// poll already sees their input.
@@ -44,6 +46,8 @@ void HeadlessDisplay::finish(const Screen &screen, int)
 	if (finished_)
 		return;
 	finished_ = true;
+	if (sink_)
+		sink_->finish(screen);
 	snapshot(screen);
 }
 
@@ -110,6 +114,19 @@ std::unique_ptr<Display> makeHeadlessDisplay(const Settings &settings, std::stri
 		return nullptr;
 	}
 	return makeWithScript(settings, std::move(script), error);
+}
+
+std::unique_ptr<Display> makeRecordingDisplay(const Settings &settings,
+                                              std::optional<std::string_view> scriptText,
+                                              FrameSink &sink, std::string &error)
+{
+	Settings quiet = settings;
+	quiet.snapshotDir.reset();
+	std::unique_ptr<Display> display = scriptText ? makeHeadlessDisplay(quiet, *scriptText, error)
+	                                              : makeHeadlessDisplay(quiet, error);
+	if (display)
+		static_cast<HeadlessDisplay &>(*display).setFrameSink(&sink);
+	return display;
 }
 
 } // namespace placard

@@ -106,12 +106,18 @@ private:
 	void toggleFullscreen();
 
 	void updateRefreshRate();
+	// The usable part of the desktop the window is on.
+	SDL_Rect usableDesktop() const;
+	// Grows the window for a mode that its size would show smaller than
+	// it is, while it has the size the display gave it.
+	void sizeWindowFor(const Screen &screen);
 
 	bool openAudio();
 	void closeDrainedAudio(Clock::time_point now);
 
 	Aspect aspect_ = Aspect::Monitor;
 	Scale scale_ = Scale::Sharp;
+	WindowSize givenSize_; // the size the display last gave the window
 	SDL_Window *window_ = nullptr;
 	SDL_Renderer *renderer_ = nullptr;
 	std::unique_ptr<ScreenTextures> textures_;
@@ -157,9 +163,7 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 		error = "cannot open a window: no window system to show it on";
 		return false;
 	}
-	SDL_Rect desktop{0, 0, 1024, 768};
-	if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
-		SDL_GetDisplayBounds(0, &desktop);
+	const SDL_Rect desktop = usableDesktop();
 	const WindowSize size = comfortableWindowSize(desktop.w, desktop.h);
 	window_ = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 	                           size.w, size.h,
@@ -168,6 +172,7 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 		error = std::string("cannot open a window: ") + SDL_GetError();
 		return false;
 	}
+	givenSize_ = size;
 	SDL_SetWindowMinimumSize(window_, 320, 240);
 	renderer_ = SDL_CreateRenderer(window_, -1, 0);
 	// OpenGL drawn by the CPU (Mesa's llvmpipe, as in a virtual X server
@@ -190,6 +195,41 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 	SDL_ShowCursor(SDL_DISABLE);
 	updateRefreshRate();
 	return true;
+}
+
+SDL_Rect SdlDisplay::usableDesktop() const
+{
+	SDL_Rect desktop{0, 0, 1024, 768};
+	const int index = window_ != nullptr ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+	if (SDL_GetDisplayUsableBounds(index, &desktop) != 0)
+		SDL_GetDisplayBounds(index, &desktop);
+	return desktop;
+}
+
+void SdlDisplay::sizeWindowFor(const Screen &screen)
+{
+	// Only larger: the window keeps its size for the smaller modes after
+	// (the text page), and a size the person chose, full screen or a
+	// maximised window, stays as it is.
+	constexpr Uint32 NOT_OURS =
+	    SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED;
+	if (window_ == nullptr || (SDL_GetWindowFlags(window_) & NOT_OURS) != 0)
+		return;
+	int w = 0;
+	int h = 0;
+	SDL_GetWindowSize(window_, &w, &h);
+	if (w != givenSize_.w || h != givenSize_.h)
+		return;
+	const SDL_Rect desktop = usableDesktop();
+	const WindowSize size =
+	    windowSizeForMode(desktop.w, desktop.h, screen.width, screen.height, aspect_);
+	if (size.w <= w && size.h <= h)
+		return;
+	SDL_SetWindowSize(window_, size.w, size.h);
+	SDL_SetWindowPosition(window_,
+	                      SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(window_)),
+	                      SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(window_)));
+	SDL_GetWindowSize(window_, &givenSize_.w, &givenSize_.h);
 }
 
 void SdlDisplay::start(const Screen &screen, InputSink &input)
@@ -347,8 +387,9 @@ void SdlDisplay::toggleFullscreen()
 	pacer_.repaintNeeded();
 }
 
-void SdlDisplay::modeChanged(const Screen &)
+void SdlDisplay::modeChanged(const Screen &screen)
 {
+	sizeWindowFor(screen);
 	motion_.reset();
 	texturesValid_ = false;
 	pacer_.modeChanged();

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <poll.h>
@@ -30,9 +31,10 @@
 #include "display/terminal/private/escape_decoder.h"
 #include "display/terminal/private/frame_builder.h"
 #include "display/terminal/private/terminal_colors.h"
-#include "display/terminal/private/text_finder.h"
 #include "display/terminal/private/tty_session.h"
+#include "display/text_finder.h"
 #include "pc/cp437.h"
+#include "pc/messages.h"
 
 namespace placard {
 
@@ -53,7 +55,11 @@ constexpr milliseconds IDLE_WAIT{250};    // the longest block when idle
 // anything new; only a longer run of idle polls is a wait for input.
 constexpr uint64_t IDLE_POLLS_BEFORE_WAIT = 50;
 constexpr int MIN_COLS = TEXT_COLUMNS;
-constexpr int MIN_ROWS = TEXT_ROWS;
+// A terminal's usual 24 rows: the text screen's 25 fit when one of them is
+// blank (see buildTextFrame), the pictures fit as they are.
+constexpr int MIN_ROWS = TEXT_ROWS - 1;
+// Leaving the message that the terminal is too small.
+constexpr int TOO_SMALL_EXIT = 1;
 // In text mode the mouse moves over a 640 x 200 screen, 8 x 8 pixels a cell.
 constexpr int TEXT_MOUSE_CELL = 8;
 
@@ -93,6 +99,10 @@ public:
 	{
 		session_->restore();
 		leaveTextBehind(screen);
+		if (textRowsLost_)
+			reportProblem("the terminal had no room for the last row of the text screen: it has " +
+			              std::to_string(lostAtRows_) + " rows, the screen " +
+			              std::to_string(TEXT_ROWS) + "; make it larger to see it all");
 	}
 
 	// The picture keeps the proportions of a 4:3 monitor, or square
@@ -230,7 +240,12 @@ private:
 		if (drawnKind_ == ScreenKind::Text || area_.cols <= 0 || area_.halfRows <= 0)
 			return {(col - 1) * TEXT_MOUSE_CELL, (row - 1) * TEXT_MOUSE_CELL};
 		const double x = (col - 1 - area_.left + 0.5) * drawnWidth_ / area_.cols;
-		const double y = (2 * (row - 1 - area_.top) + 1) * double(drawnHeight_) / area_.halfRows;
+		// The pixel row at the top of the cell's lower half, as laid out.
+		const int lower = 2 * (row - 1 - area_.top) + 1;
+		const auto &halves = layout_.halfRows;
+		if (lower >= 0 && lower < static_cast<int>(halves.size()))
+			return {static_cast<int>(std::floor(x)), halves[static_cast<size_t>(lower)].first};
+		const double y = lower * double(drawnHeight_) / area_.halfRows;
 		return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
 	}
 
@@ -246,8 +261,12 @@ private:
 			waitForRoom(input);
 		frame_.reset(cols_, rows_);
 		if (screen.kind == ScreenKind::Text) {
-			buildTextFrame(screen, frame_);
+			if (!buildTextFrame(screen, frame_)) {
+				textRowsLost_ = true;
+				lostAtRows_ = rows_;
+			}
 			area_ = {};
+			layout_ = {};
 		} else {
 			buildGraphics(screen);
 		}
@@ -284,11 +303,12 @@ private:
 		for (int i = 0; i < 256; ++i)
 			palette[static_cast<size_t>(i)] =
 			    i < screen.colorCount ? rgbOf(screen.palette[static_cast<size_t>(i)]) : 0;
-		buildGraphicsFrame(screen, palette, area_, texts, cellHeight, frame_);
+		layout_ = buildGraphicsFrame(screen, palette, area_, texts, cellHeight, frame_);
 	}
 
 	// While the terminal is too small: the message, and a wait for a
-	// resize. Ctrl+C and the terminating signals still end the program.
+	// resize. Esc or q leaves (status 1); Ctrl+C and the terminating
+	// signals end the program as always.
 	void waitForRoom(InputSink &input)
 	{
 		while (cols_ < MIN_COLS || rows_ < MIN_ROWS) {
@@ -308,14 +328,38 @@ private:
 					break;
 				events_.clear();
 				decoder_.feed(buffer, static_cast<size_t>(n), events_);
-				for (const InputEvent &e : events_)
-					if (e.kind == InputEventKind::CtrlBreak)
-						input.ctrlBreakNow();
+				leaveOnRequest(input);
+				lastByte_ = Clock::now();
 			}
-			decoder_.flush(events_);
+			// A lone Esc is told from the start of a sequence by the pause
+			// after it.
+			if (decoder_.pending()) {
+				const auto left = lastByte_ + ESC_TIMEOUT - Clock::now();
+				if (left > Clock::duration::zero())
+					waitForEvents(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()),
+					              input);
+				if (Clock::now() - lastByte_ >= ESC_TIMEOUT) {
+					events_.clear();
+					decoder_.flush(events_);
+					leaveOnRequest(input);
+				}
+			}
 		}
 		painter_.invalidate();
 		frameStale_ = true;
+	}
+
+	// Ctrl+C among the events ends the program, Esc or q leaves the
+	// message.
+	void leaveOnRequest(InputSink &input)
+	{
+		for (const InputEvent &e : events_) {
+			if (e.kind == InputEventKind::CtrlBreak)
+				input.ctrlBreakNow();
+			if (e.kind == InputEventKind::Key &&
+			    (e.code == charcode::ESC || e.code == 'q' || e.code == 'Q'))
+				throw ProgramEnded{TOO_SMALL_EXIT};
+		}
 	}
 
 	// Blocks for at most `timeoutMs` (-1: no limit) until the terminal or
@@ -365,7 +409,7 @@ private:
 			size_t kept = 0;
 			for (int col = 1; col <= TEXT_COLUMNS; ++col) {
 				const char32_t c = cp437ToUnicode(screen.cell(col, row).ch);
-				terminal::appendUtf8(line, c);
+				appendUtf8(line, c);
 				if (c != U' ')
 					kept = line.size();
 			}
@@ -385,6 +429,7 @@ private:
 	std::optional<terminal::TextFinder> finder_;
 	terminal::CellFrame frame_;
 	terminal::PictureArea area_;
+	terminal::RowLayout layout_;
 	std::string out_;
 	int cols_ = MIN_COLS;
 	int rows_ = MIN_ROWS;
@@ -396,6 +441,8 @@ private:
 	int drawnHeight_ = TEXT_ROWS;
 	Clock::time_point lastDraw_{};
 	Clock::time_point lastByte_{};
+	bool textRowsLost_ = false; // a text screen was shown without a row of it
+	int lostAtRows_ = 0;
 	bool mouseKnown_ = false;
 	int mouseX_ = 0;
 	int mouseY_ = 0;

@@ -1,6 +1,8 @@
 // The page's side of the web player: the canvas and its place on the page,
-// the keyboard and mouse events queued for the player, the beep, full
-// screen, and the end of the presentation with its "Play again".
+// the keyboard, mouse and touch events queued for the player, the keys for a
+// touch screen, the beep, full screen, the screen's text for assistive
+// technology and the document as text, and the end of the presentation with
+// its "Play again".
 'use strict';
 
 var Module = (function () {
@@ -10,6 +12,12 @@ var Module = (function () {
 	const statusLine = document.getElementById('placard-status');
 	const againButton = document.getElementById('placard-again');
 	const fullButton = document.getElementById('placard-full');
+	const keyBar = document.getElementById('placard-keys');
+	const liveRegion = document.getElementById('placard-live');
+	const textPanel = document.getElementById('placard-text');
+	const textButton = document.getElementById('placard-show-text');
+	const textClose = document.getElementById('placard-text-close');
+	const heading = document.getElementById('placard-heading');
 
 	// "#aspect=square" (or ?aspect=square) shows square pixels; the default
 	// is the 4:3 shape of a PC monitor, whatever the mode.
@@ -21,6 +29,12 @@ var Module = (function () {
 	const COUNTS_PER_PIXEL = 12;
 	const EVENT_KEY = 1, EVENT_MOVE = 2, EVENT_BUTTON = 3, EVENT_FOCUS_LOST = 4;
 	const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
+	// The player's buttons.
+	const LEFT = 0, RIGHT = 1;
+	// Touch: a press held this long without moving is the right button; a
+	// finger that moves this far (CSS pixels) drags instead of tapping.
+	const LONG_PRESS_MS = 500;
+	const TAP_SLOP = 10;
 
 	const events = [];
 	let wake = null;
@@ -31,7 +45,12 @@ var Module = (function () {
 	let playing = false;
 	// What the page has done, for the tests and the benchmarks to read.
 	// idle: the player sleeps, waiting for input.
-	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null};
+	// touchMoves: the mouse motion (pixels of the mode) that touch gave.
+	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
+		touchMoves: [], text: '',
+		// When (performance.now()) the runtime was ready, the Package decoded
+		// and the player started, and the first picture handed over.
+		runtimeAt: 0, decodedAt: 0, firstPictureAt: 0};
 	let lastEscapeAt = -1e9;
 
 	function push(event) {
@@ -41,6 +60,26 @@ var Module = (function () {
 		if (wake)
 			wake();
 	}
+
+	// The picture kept from the last present for each blink phase (0 off,
+	// 1 on), and the phase the canvas shows.
+	let phases = [null, null];
+	let shownPhase = -1;
+	// Touch: the fingers down, the gesture they make, the motion not yet
+	// given to the player, and the document window's line pitch.
+	const fingers = new Map();
+	let gesture = null;
+	let pendingMotion = 0;
+	let linePitch = 16;
+	let lastTouchAt = -1e9;
+	let liveTimer = null;
+
+	document.body.classList.toggle('placard-touch', matchMedia('(pointer: coarse)').matches);
+	const label = document.title || 'Announcement';
+	canvas.setAttribute('aria-label', label);
+	heading.textContent = label;
+	const documentText = document.getElementById('placard-document');
+	textButton.hidden = !documentText || documentText.textContent.trim() === '';
 
 	function layout() {
 		const room = stage.getBoundingClientRect();
@@ -54,11 +93,34 @@ var Module = (function () {
 		canvas.style.height = Math.max(1, Math.floor(height)) + 'px';
 	}
 
+	// Full screen asks for landscape too, where the browser allows it.
 	function toggleFullscreen() {
-		if (document.fullscreenElement)
+		if (document.fullscreenElement) {
 			document.exitFullscreen().catch(() => {});
-		else if (stage.requestFullscreen)
-			stage.requestFullscreen().catch(() => {});
+		} else if (stage.requestFullscreen) {
+			stage.requestFullscreen().then(() => {
+				try {
+					const lock = screen.orientation && screen.orientation.lock &&
+						screen.orientation.lock('landscape');
+					if (lock && lock.catch)
+						lock.catch(() => {});
+				} catch (e) {
+				}
+			}).catch(() => {});
+		}
+	}
+
+	function textShown() {
+		return !textPanel.hidden;
+	}
+
+	function showText(shown) {
+		textPanel.hidden = !shown;
+		textButton.setAttribute('aria-expanded', String(shown));
+		if (shown)
+			textClose.focus();
+		else
+			textButton.blur();
 	}
 
 	function startAudio() {
@@ -118,6 +180,15 @@ var Module = (function () {
 		// The page's own buttons keep Enter and Space.
 		if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' '))
 			return;
+		// The document as text keeps the keys (scrolling, selecting, copying);
+		// Esc closes it.
+		if (textShown()) {
+			if (e.key === 'Escape') {
+				e.preventDefault();
+				showText(false);
+			}
+			return;
+		}
 		if (e.key === 'F11' || (e.key === 'Enter' && e.altKey && !e.ctrlKey)) {
 			e.preventDefault();
 			if (!e.repeat)
@@ -155,7 +226,7 @@ var Module = (function () {
 	}
 
 	addEventListener('mousemove', (e) => {
-		if (!playing)
+		if (!playing || textShown())
 			return;
 		if (locked()) {
 			moveBy(e.movementX / COUNTS_PER_PIXEL, e.movementY / COUNTS_PER_PIXEL);
@@ -172,6 +243,8 @@ var Module = (function () {
 	const BUTTON_INDEX = {0: 0, 1: 2, 2: 1};
 
 	stage.addEventListener('mousedown', (e) => {
+		if (textPanel.contains(e.target))
+			return;
 		e.preventDefault();
 		startAudio();
 		// Once the presentation has ended the pointer stays free for the page.
@@ -186,9 +259,124 @@ var Module = (function () {
 	});
 	stage.addEventListener('contextmenu', (e) => e.preventDefault());
 	stage.addEventListener('dblclick', (e) => {
+		if (textPanel.contains(e.target))
+			return;
 		e.preventDefault();
-		toggleFullscreen();
+		// A double tap is two taps for the player, not full screen.
+		if (performance.now() - lastTouchAt > 1000)
+			toggleFullscreen();
 	});
+
+	// Touch and pen. A vertical drag scrolls the document window through the
+	// player's own mouse rule (a move of more than a few pixels scrolls one
+	// line each time the window is drawn): the finger's travel becomes mouse
+	// motion in pixels of the mode, given out one line pitch at a time
+	// whenever the player waits again, so that one line's height of travel
+	// scrolls about one line. Drawing the finger up brings later lines. A tap
+	// is the left button; a long press or a two-finger tap the right.
+	function touchPointer(e) {
+		return (e.pointerType === 'touch' || e.pointerType === 'pen') && !textPanel.contains(e.target);
+	}
+
+	function showKeys() {
+		document.body.classList.add('placard-touch');
+	}
+
+	function click(button) {
+		push({type: EVENT_BUTTON, a: button, b: 1, code: '', key: ''});
+		push({type: EVENT_BUTTON, a: button, b: 0, code: '', key: ''});
+	}
+
+	// One line pitch of the motion waiting, when the player waits and has no
+	// motion queued; true when it was given.
+	function giveMotion() {
+		if (!playing || Math.abs(pendingMotion) < linePitch ||
+			events.some((event) => event.type === EVENT_MOVE))
+			return false;
+		const step = Math.sign(pendingMotion) * linePitch;
+		pendingMotion -= step;
+		stats.touchMoves.push(step);
+		push({type: EVENT_MOVE, a: 0, b: step, code: '', key: ''});
+		return true;
+	}
+
+	stage.addEventListener('pointerdown', (e) => {
+		if (!touchPointer(e))
+			return;
+		e.preventDefault();
+		lastTouchAt = performance.now();
+		showKeys();
+		startAudio();
+		try {
+			stage.setPointerCapture(e.pointerId);
+		} catch (error) {
+		}
+		fingers.set(e.pointerId, {x: e.clientX, y: e.clientY, lastY: e.clientY});
+		if (!gesture)
+			gesture = {most: 0, moved: false, done: false, timer: null};
+		gesture.most = Math.max(gesture.most, fingers.size);
+		clearTimeout(gesture.timer);
+		if (fingers.size === 1) {
+			const held = gesture;
+			held.timer = setTimeout(() => {
+				if (!held.moved && !held.done && fingers.size === 1) {
+					held.done = true;
+					click(RIGHT);
+				}
+			}, LONG_PRESS_MS);
+		}
+	});
+	stage.addEventListener('pointermove', (e) => {
+		const finger = fingers.get(e.pointerId);
+		if (!finger || !gesture)
+			return;
+		e.preventDefault();
+		if (!gesture.moved && Math.hypot(e.clientX - finger.x, e.clientY - finger.y) > TAP_SLOP) {
+			gesture.moved = true;
+			clearTimeout(gesture.timer);
+		}
+		if (!gesture.moved || gesture.done || fingers.size !== 1)
+			return;
+		const shown = canvas.getBoundingClientRect();
+		if (shown.height > 0)
+			pendingMotion += (finger.lastY - e.clientY) * canvas.height / shown.height;
+		finger.lastY = e.clientY;
+		if (stats.idle)
+			giveMotion();
+	});
+	function fingerUp(e) {
+		if (!fingers.delete(e.pointerId) || !gesture)
+			return;
+		e.preventDefault();
+		lastTouchAt = performance.now();
+		if (fingers.size > 0)
+			return;
+		clearTimeout(gesture.timer);
+		if (e.type === 'pointerup' && !gesture.moved && !gesture.done)
+			click(gesture.most >= 2 ? RIGHT : LEFT);
+		// What is less than a line is dropped; whole lines still go.
+		pendingMotion = Math.trunc(pendingMotion / linePitch) * linePitch;
+		gesture = null;
+	}
+	stage.addEventListener('pointerup', fingerUp);
+	stage.addEventListener('pointercancel', fingerUp);
+	// A touch screen's keys: the PC's keys as the keyboard gives them.
+	keyBar.addEventListener('click', (e) => {
+		const button = e.target.closest('button');
+		if (!button || !button.dataset.key)
+			return;
+		startAudio();
+		const name = button.dataset.key;
+		if (name === 'Escape')
+			lastEscapeAt = performance.now();
+		push({type: EVENT_KEY, a: 0, b: 0, code: name, key: name});
+	});
+	addEventListener('pointerdown', (e) => {
+		if (e.pointerType === 'touch' || e.pointerType === 'pen')
+			showKeys();
+	}, true);
+	textButton.addEventListener('click', () => showText(true));
+	textClose.addEventListener('click', () => showText(false));
 	stage.addEventListener('wheel', (e) => e.preventDefault(), {passive: false});
 	addEventListener('blur', () => push({type: EVENT_FOCUS_LOST, a: 0, b: 0, code: '', key: ''}));
 	document.addEventListener('visibilitychange', () => {
@@ -221,7 +409,20 @@ var Module = (function () {
 		},
 
 		// Draws the picture at the next animation frame and resolves then.
-		present(pixels, width, height) {
+		// `fresh`: the screen changed since the last picture (not only its
+		// blink phase). The first picture, while it is all black, is not
+		// drawn: the canvas is black already, and so it waits for no frame.
+		present(pixels, width, height, blinkOn, fresh) {
+			const phase = blinkOn ? 1 : 0;
+			if (fresh)
+				phases = [null, null];
+			if (!stats.firstPictureAt)
+				stats.firstPictureAt = performance.now();
+			if (stats.draws === 0 && allBlack(pixels)) {
+				stats.draws++;
+				stats.lastDrawAt = performance.now();
+				return Promise.resolve();
+			}
 			return new Promise((resolve) => {
 				requestAnimationFrame(() => {
 					if (!image || canvas.width !== width || canvas.height !== height) {
@@ -232,6 +433,16 @@ var Module = (function () {
 					}
 					image.data.set(pixels);
 					context.putImageData(image, 0, 0);
+					shownPhase = phase;
+					// A second picture of one screen is a blink phase: it is
+					// kept, so each phase is drawn here once.
+					if (!fresh) {
+						const kept = document.createElement('canvas');
+						kept.width = width;
+						kept.height = height;
+						kept.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
+						phases[phase] = kept;
+					}
 					stats.draws++;
 					stats.lastDrawAt = performance.now();
 					resolve();
@@ -239,11 +450,47 @@ var Module = (function () {
 			});
 		},
 
+		// Shows the kept picture of a blink phase; 1 when there was one.
+		showPhase(blinkOn) {
+			const phase = blinkOn ? 1 : 0;
+			const kept = phases[phase];
+			if (!kept)
+				return Promise.resolve(0);
+			if (shownPhase === phase)
+				return Promise.resolve(1);
+			return new Promise((resolve) => {
+				requestAnimationFrame(() => {
+					context.drawImage(kept, 0, 0);
+					shownPhase = phase;
+					stats.draws++;
+					stats.lastDrawAt = performance.now();
+					resolve(1);
+				});
+			});
+		},
+
+		// The text the screen shows, for the live region (a moment after it
+		// settles, so that a scroll is read once), and the line pitch of a
+		// document window in it.
+		text(shown, pitch, cellHeight) {
+			linePitch = pitch > 0 ? pitch : cellHeight + (cellHeight < 10 ? 2 : 0);
+			stats.text = shown;
+			clearTimeout(liveTimer);
+			liveTimer = setTimeout(() => {
+				if (liveRegion.textContent !== shown)
+					liveRegion.textContent = shown;
+			}, 150);
+		},
+
+		steady() {
+			return matchMedia('(prefers-reduced-motion: reduce)').matches;
+		},
+
 		// Resolves at the next input event, or after `milliseconds`.
 		wait(milliseconds) {
 			if (!stats.settledAt && stats.draws > 0)
 				stats.settledAt = stats.lastDrawAt;
-			if (events.length > 0)
+			if (events.length > 0 || giveMotion())
 				return Promise.resolve();
 			stats.idle = true;
 			return new Promise((resolve) => {
@@ -280,13 +527,48 @@ var Module = (function () {
 		},
 	};
 
+	function allBlack(pixels) {
+		const words = new Uint32Array(pixels.buffer, pixels.byteOffset, pixels.length >> 2);
+		const black = words[0];
+		if ((black & 0x00ffffff) !== 0)
+			return false;
+		for (let i = 1; i < words.length; i++)
+			if (words[i] !== black)
+				return false;
+		return true;
+	}
+
+	const BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+
+	// The Package's bytes. Base64 that is damaged gives the bytes before the
+	// damage, so that the player reads what there is and reports the rest as
+	// it reports any Package cut short.
 	function packageBytes() {
 		const text = document.getElementById('placard-package').textContent.replace(/\s+/g, '');
-		const binary = atob(text);
-		const bytes = new Uint8Array(binary.length);
-		for (let i = 0; i < binary.length; i++)
-			bytes[i] = binary.charCodeAt(i);
-		return bytes;
+		try {
+			if (Uint8Array.fromBase64)
+				return Uint8Array.fromBase64(text);
+			const binary = atob(text);
+			const bytes = new Uint8Array(binary.length);
+			for (let i = 0; i < binary.length; i++)
+				bytes[i] = binary.charCodeAt(i);
+			return bytes;
+		} catch (e) {
+			const bytes = new Uint8Array(Math.floor(text.length * 3 / 4));
+			let count = 0, bits = 0, value = 0;
+			for (const c of text) {
+				const digit = BASE64.indexOf(c);
+				if (digit < 0)
+					break;
+				value = (value << 6) | digit;
+				bits += 6;
+				if (bits >= 8) {
+					bits -= 8;
+					bytes[count++] = (value >> bits) & 255;
+				}
+			}
+			return bytes.subarray(0, count);
+		}
 	}
 
 	function ended(code) {
@@ -302,6 +584,7 @@ var Module = (function () {
 
 	function play() {
 		const bytes = packageBytes();
+		stats.decodedAt = performance.now();
 		const module = host.module;
 		const at = module._malloc(Math.max(bytes.length, 1));
 		module.HEAPU8.set(bytes, at);
@@ -309,6 +592,8 @@ var Module = (function () {
 		againButton.hidden = true;
 		stats.ended = false;
 		stats.exitCode = null;
+		stats.touchMoves = [];
+		pendingMotion = 0;
 		playing = true;
 		module.ccall('placard_play', 'number', ['number', 'number'], [at, bytes.length], {async: true})
 			.then((code) => {
@@ -329,6 +614,7 @@ var Module = (function () {
 		// its WebAssembly compiles while the Package is still being read.
 		onRuntimeInitialized() {
 			host.module = Module;
+			stats.runtimeAt = performance.now();
 			if (document.readyState === 'loading')
 				document.addEventListener('DOMContentLoaded', play, {once: true});
 			else

@@ -25,6 +25,7 @@
 #include "display/idle_wait.h"
 #include "display/screen_image.h"
 #include "display/web/private/key_map.h"
+#include "display/web/private/screen_text.h"
 
 // The host's side (host.js). Events come as a type and up to three numbers,
 // key events with their KeyboardEvent.code and .key.
@@ -41,10 +42,22 @@ EM_JS(int, placard_host_take_event,
 	      stringToUTF8(event.key, key, keySize);
 	      return event.type;
       });
-EM_ASYNC_JS(void, placard_host_present, (const uint8_t *rgba, int width, int height), {
-	await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width,
-	                                 height);
+EM_ASYNC_JS(void, placard_host_present,
+            (const uint8_t *rgba, int width, int height, int blinkOn, int fresh), {
+	            await Module.placardHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4),
+	                                             width, height, !!blinkOn, !!fresh);
+            });
+// The page keeps the two blink phases of the picture it was last given;
+// showing one of those again costs no drawing here. 1 when it had it.
+EM_ASYNC_JS(int, placard_host_show_phase, (int on),
+            { return await Module.placardHost.showPhase(!!on); });
+// The screen's text for the page's readers, and the line pitch found in it.
+EM_JS(void, placard_host_text, (const char *utf8, int size, int pitch, int cellHeight), {
+	Module.placardHost.text(new TextDecoder().decode(HEAPU8.subarray(utf8, utf8 + size)), pitch,
+	                        cellHeight);
 });
+// The page asks that blinking text stay steady (prefers-reduced-motion).
+EM_JS(int, placard_host_steady, (), { return Module.placardHost.steady() ? 1 : 0; });
 EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
             { await Module.placardHost.wait(milliseconds); });
 EM_JS(int, placard_host_audio_rate, (), { return Module.placardHost.audioRate(); });
@@ -73,7 +86,11 @@ public:
 	void start(const Screen &, InputSink &input) override;
 	void poll(const Screen &screen, InputSink &input, const PollInfo &info) override;
 	void beep() override;
-	void modeChanged(const Screen &) override { pacer_.modeChanged(); }
+	void modeChanged(const Screen &) override
+	{
+		pacer_.modeChanged();
+		imageValid_ = false;
+	}
 	void finish(const Screen &screen, int exitCode) override;
 	bool hasFeature(DisplayFeature feature) const override;
 	const char *name() const override { return "web"; }
@@ -87,11 +104,20 @@ private:
 	bool handleKey(std::string_view code, std::string_view key, char32_t character,
 	               unsigned modifiers, InputSink &input);
 
+	void exportText(const Screen &screen);
+
 	FramePacer pacer_{
 	    {.waitForFrame = false, .blinkEdgeMargin = BLINK_EDGE_MARGIN, .longestBusy = LONGEST_BUSY}};
 
 	ScreenImage image_;
 	std::vector<uint8_t> rgba_;
+	bool imageValid_ = false;
+	uint64_t imageChanges_ = 0;
+	bool steady_ = false;
+
+	ScreenText text_;
+	uint64_t textChanges_ = 0;
+	bool textValid_ = false;
 
 	int beepRate_ = 0;
 	std::vector<int16_t> beepSamples_;
@@ -102,6 +128,7 @@ void WebDisplay::start(const Screen &, InputSink &input)
 	// The first poll shows the screen: the page is black until then, as the
 	// blank screen of the switched-on PC would show.
 	placard_host_start();
+	steady_ = placard_host_steady() != 0;
 	pumpEvents(input);
 }
 
@@ -162,8 +189,14 @@ bool WebDisplay::handleKey(std::string_view code, std::string_view key, char32_t
 	return giveKeyToProgram(mapWebKey(code, key, character, modifiers), input);
 }
 
-void WebDisplay::presentFrame(const Screen &screen, bool blink)
+void WebDisplay::presentFrame(const Screen &screen, bool phase)
 {
+	// The pacer's phase is the clock's even when the page keeps the text
+	// steady, so that each edge asks for one picture and no more.
+	const bool blink = phase || steady_;
+	const bool fresh = !imageValid_ || screen.changes != imageChanges_;
+	if (!fresh && placard_host_show_phase(blink ? 1 : 0) != 0)
+		return;
 	TextRenderOptions options;
 	options.cellWidth = TEXT_CELL_WIDTH;
 	options.blinkOn = blink;
@@ -178,7 +211,21 @@ void WebDisplay::presentFrame(const Screen &screen, bool blink)
 		rgba_[4 * i + 2] = static_cast<uint8_t>(p);
 		rgba_[4 * i + 3] = 255;
 	}
-	placard_host_present(rgba_.data(), image_.width, image_.height);
+	imageValid_ = true;
+	imageChanges_ = screen.changes;
+	placard_host_present(rgba_.data(), image_.width, image_.height, blink ? 1 : 0, fresh ? 1 : 0);
+	exportText(screen);
+}
+
+void WebDisplay::exportText(const Screen &screen)
+{
+	if (textValid_ && screen.changes == textChanges_)
+		return;
+	const ShownText shown = text_.read(screen);
+	textValid_ = true;
+	textChanges_ = screen.changes;
+	placard_host_text(shown.utf8.data(), static_cast<int>(shown.utf8.size()), shown.linePitch,
+	                  screen.cellHeight);
 }
 
 void WebDisplay::beep()

@@ -5,11 +5,15 @@
 //
 //   PLACARD_SHIM_LOG=FILE        appends a line for every fsync (with the
 //                                path of what was flushed), rename,
-//                                renameat2 and link, in the order made
+//                                renameat2, link and linkat (an unnamed
+//                                file by the path that fsync logs), in the
+//                                order made
 //   PLACARD_SHIM_NO_NOREPLACE=1  renameat2 fails with EINVAL, as on a file
 //                                system without RENAME_NOREPLACE
-//   PLACARD_SHIM_NO_LINK=1       link fails with EPERM, as on a file system
-//                                without hard links
+//   PLACARD_SHIM_NO_LINK=1       link and linkat fail with EPERM, as on a file
+//                                system without hard links
+//   PLACARD_SHIM_NO_TMPFILE=1    open with O_TMPFILE fails with EOPNOTSUPP, as
+//                                on a file system without unnamed files
 //   PLACARD_SHIM_MALLOC_LIMIT=N  every allocation of more than N bytes fails
 //   PLACARD_SHIM_FAIL_MOVE_TO=NAME  a rename, renameat2 or link to a path
 //                                that ends in NAME fails with EIO
@@ -17,6 +21,7 @@
 // The calls go straight to the kernel (syscall), and the memory to glibc's
 // allocator under the names it exports it by, so that nothing here calls
 // back into itself.
+#include <cstdarg>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -60,6 +65,16 @@ void logLine(const char *what, const char *a, const char *b)
 }
 
 // Whether a move to `to` is to fail.
+// An unnamed file (O_TMPFILE) reads as "/folder/#123 (deleted)": logged
+// without the words, as one path.
+void dropDeleted(char *path)
+{
+	const std::size_t n = std::strlen(path);
+	constexpr const char *DELETED = " (deleted)";
+	if (n > std::strlen(DELETED) && std::strcmp(path + n - std::strlen(DELETED), DELETED) == 0)
+		path[n - std::strlen(DELETED)] = '\0';
+}
+
 bool moveFails(const char *to)
 {
 	const char *name = std::getenv("PLACARD_SHIM_FAIL_MOVE_TO");
@@ -89,6 +104,7 @@ int fsync(int fd)
 	std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
 	const ssize_t n = syscall(SYS_readlinkat, AT_FDCWD, link, path, sizeof path - 1);
 	path[n > 0 ? n : 0] = '\0';
+	dropDeleted(path);
 	logLine("fsync", path, nullptr);
 	return static_cast<int>(syscall(SYS_fsync, fd));
 }
@@ -123,6 +139,57 @@ int link(const char *from, const char *to) noexcept
 	if (moveFails(to))
 		return -1;
 	return static_cast<int>(syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+int linkat(int fromDir, const char *from, int toDir, const char *to, int flags) noexcept
+{
+	if (wanted("PLACARD_SHIM_NO_LINK")) {
+		errno = EPERM;
+		return -1;
+	}
+	char path[4096];
+	const char *shown = from;
+	if (std::strncmp(from, "/proc/self/fd/", 14) == 0) {
+		const ssize_t n = syscall(SYS_readlinkat, AT_FDCWD, from, path, sizeof path - 1);
+		path[n > 0 ? n : 0] = '\0';
+		dropDeleted(path);
+		shown = path;
+	}
+	logLine("linkat", shown, to);
+	if (moveFails(to))
+		return -1;
+	return static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
+}
+
+namespace {
+int openFile(const char *path, int flags, va_list rest)
+{
+	const mode_t mode =
+	    (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+	if ((flags & O_TMPFILE) == O_TMPFILE && wanted("PLACARD_SHIM_NO_TMPFILE")) {
+		errno = EOPNOTSUPP;
+		return -1;
+	}
+	return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+} // namespace
+
+int open(const char *path, int flags, ...)
+{
+	va_list rest;
+	va_start(rest, flags);
+	const int fd = openFile(path, flags, rest);
+	va_end(rest);
+	return fd;
+}
+
+int open64(const char *path, int flags, ...)
+{
+	va_list rest;
+	va_start(rest, flags);
+	const int fd = openFile(path, flags, rest);
+	va_end(rest);
+	return fd;
 }
 
 void *malloc(size_t n) noexcept

@@ -3,16 +3,23 @@
 // Down, PgDn, a mouse move, a left click, Esc to the page, a key to the end)
 // the canvas must hold exactly the screen that the headless display
 // snapshots after the same input, and once the real screenshot too. Any page
-// error, console error or request beyond the page itself fails. Ends with
-// the line "N passed, N failed".
+// error, console error or request beyond the page itself fails. Then the
+// sample with touch only on a phone in portrait and in landscape (a drag, the
+// key bar, a tap, a long press, Done), the screen's text in the
+// accessibility tree, axe-core's checks, a page whose Package is damaged and
+// the page without script. Ends with the line "N passed, N failed".
+//
+// In Firefox (--browser firefox, driven through WebDriver BiDi) the steps
+// that need the DevTools protocol (the quickest click, touch, the
+// accessibility tree, pointer lock and full screen) are left out.
 //
 //   node browser_test.mjs --tool PLACARD --render SCREEN_TO_RGBA --sample ANNOUNCEMENT
-//       --picture PNG --examples DIR --modules NODE_MODULES --work DIR
+//       --picture PNG --examples DIR --modules NODE_MODULES --work DIR [--browser firefox]
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 
 const options = {};
@@ -26,6 +33,9 @@ for (const name of ['tool', 'render', 'sample', 'picture', 'examples', 'modules'
 }
 const require = createRequire(path.join(options.modules, 'index.js'));
 const puppeteer = require('puppeteer-core');
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+const firefox = options.browser === 'firefox';
+const engine = firefox ? 'firefox' : 'chromium';
 
 let passed = 0;
 let failed = 0;
@@ -152,10 +162,15 @@ if (process.getuid && process.getuid() === 0)
 	args.push('--no-sandbox');
 let browser;
 try {
-	browser = await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM || '/usr/bin/chromium',
-		headless: true, args, timeout: 60000});
+	browser = firefox ?
+		await puppeteer.launch({browser: 'firefox', executablePath: process.env.PLACARD_FIREFOX,
+			headless: true, timeout: 60000,
+			// Sound once the page has had a key, as a person's Firefox allows it.
+			extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0}}) :
+		await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM || '/usr/bin/chromium',
+			headless: true, args, timeout: 60000});
 } catch (e) {
-	console.log(`skipped: chromium cannot start here: ${String(e.message).split('\n')[0]}`);
+	console.log(`skipped: ${engine} cannot start here: ${String(e.message).split('\n')[0]}`);
 	process.exit(77);
 }
 
@@ -197,6 +212,244 @@ function sameScreen(name, image, reference) {
 	return check(name, Math.min(...counts) === 0,
 		`${image.width} x ${image.height} canvas against ${reference[0].width} x ${reference[0].height}: ` +
 		`${Math.min(...counts)} pixels differ`);
+}
+
+
+// A page of its own for a check, with its page errors, console errors and
+// requests beyond the page collected.
+async function openPage(url, viewport, problems) {
+	const page = await browser.newPage();
+	await page.setViewport(viewport);
+	page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+	page.on('console', (m) => {
+		if (m.type() === 'error')
+			problems.push(`console error: ${m.text()}`);
+	});
+	page.on('request', (r) => {
+		if (r.url() !== url && !r.url().startsWith('data:'))
+			problems.push(`request: ${r.url()}`);
+	});
+	await page.goto(url, {waitUntil: 'load'});
+	return page;
+}
+
+const samplePage = fixtures[0];
+
+// The accessibility tree as one text, with every node's name and value,
+// once the live region has caught up with the screen.
+async function accessibleText(page) {
+	await page.waitForFunction(() => document.getElementById('placard-live').textContent ===
+		Module.placardHost.stats.text, {timeout: 5000}).catch(() => {});
+	const names = [];
+	const walk = (node) => {
+		if (!node)
+			return;
+		if (node.name)
+			names.push(node.name);
+		if (node.value)
+			names.push(String(node.value));
+		(node.children || []).forEach(walk);
+	};
+	walk(await page.accessibility.snapshot());
+	return names.join('\n');
+}
+
+// axe-core's rules on the sample, as it plays and with its text shown.
+async function axeCheck() {
+	const problems = [];
+	const page = await openPage(samplePage.url, VIEWPORT, problems);
+	await settle(page);
+	const run = async () => {
+		await page.evaluate(axeSource);
+		return page.evaluate(async () => (await window.axe.run(document)).violations.map(
+			(v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+	};
+	const playing = await run();
+	check(`${engine}: axe-core finds no violation in the playing page`, playing.length === 0, playing.join('; '));
+	await page.click('#placard-show-text');
+	const shown = await page.evaluate(() => ({
+		panel: !document.getElementById('placard-text').hidden,
+		text: document.getElementById('placard-document').textContent,
+	}));
+	check(`${engine}: Text shows the whole document`, shown.panel &&
+		shown.text.includes(fs.readFileSync(path.join(options.examples, 'document.txt'), 'utf8')
+			.split(/\r?\n/).slice(-3).join('\n').trim()), JSON.stringify(shown).slice(0, 200));
+	const withText = await run();
+	check(`${engine}: axe-core finds no violation with the text shown`, withText.length === 0, withText.join('; '));
+	await page.keyboard.press('Escape');
+	const back = await page.evaluate(() => document.getElementById('placard-text').hidden &&
+		!Module.placardHost.stats.ended);
+	await page.keyboard.press('ArrowDown');
+	await settle(page);
+	sameScreen(`${engine}: Esc closes the text and the presentation goes on`, await canvasImage(page),
+		samplePage.reference(2));
+	check(`${engine}: the closed text leaves the presentation as it was`, back);
+	check(`${engine}: no page error while checked`, problems.length === 0, problems.join('; '));
+	await page.close();
+}
+
+// The sample with touch only, in the DevTools protocol's touch events, and
+// each screen against the headless player's for the same mouse motion,
+// buttons and keys.
+async function touchOnly(viewport) {
+	const name = `touch at ${viewport.width} x ${viewport.height}`;
+	const portrait = viewport.height > viewport.width;
+	const problems = [];
+	const page = await openPage(samplePage.url, {...viewport, hasTouch: true, isMobile: true}, problems);
+	await settle(page);
+	const cdp = await page.createCDPSession();
+	const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+	const rect = (selector) => page.evaluate((s) => {
+		const r = document.querySelector(s).getBoundingClientRect();
+		return {x: r.x, y: r.y, width: r.width, height: r.height};
+	}, selector);
+	const tap = async (point) => {
+		await touch('touchStart', [point]);
+		await sleep(40);
+		await touch('touchEnd', []);
+		await settle(page);
+	};
+	const tapButton = async (selector) => {
+		const r = await rect(selector);
+		await tap({x: r.x + r.width / 2, y: r.y + r.height / 2});
+	};
+
+	await touch('touchStart', [{x: 5, y: 5}]);
+	await touch('touchCancel', []);
+	const keys = await page.evaluate(() => [...document.querySelectorAll('#placard-keys button')].map((b) => {
+		const r = b.getBoundingClientRect();
+		return {name: b.textContent, width: r.width, height: r.height, shown: r.width > 0};
+	}));
+	check(`${name}: the key bar shows, its buttons at least 44 CSS pixels`, keys.length === 7 &&
+		keys.every((k) => k.shown && k.width >= 44 && k.height >= 44), JSON.stringify(keys));
+	const box = await rect('#placard-screen');
+	const bar = await rect('#placard-keys');
+	check(`${name}: the picture fills the ${portrait ? 'width, the keys below it' : 'height, the keys beside it'}`,
+		Math.abs(box.width / box.height - 4 / 3) < 0.02 && (portrait ?
+			box.width >= viewport.width - 1 && bar.y >= box.y + box.height - 1 :
+			box.height >= viewport.height - 1 && bar.x >= box.x + box.width - 1),
+		JSON.stringify({box, bar}));
+	const shown = await accessibleText(page);
+	check(`${name}: the accessibility tree holds the window's lines and the picture's name`,
+		shown.includes('This program is an announcement: one file that carries a picture,') &&
+		shown.includes(samplePage.title), shown.slice(0, 300));
+
+	// A drag of 10 line heights up, as a finger moves.
+	const canvasHeight = await page.evaluate(() => document.getElementById('placard-screen').height);
+	const line = 16 * box.height / canvasHeight;
+	const x = box.x + box.width / 2, y0 = box.y + box.height * 0.8;
+	await touch('touchStart', [{x, y: y0}]);
+	for (let i = 1; i <= 40; i++) {
+		await touch('touchMove', [{x, y: y0 - 10.2 * line * i / 40}]);
+		await sleep(16);
+	}
+	await touch('touchEnd', []);
+	await settle(page);
+	await sleep(300);
+	await settle(page);
+	const moves = await page.evaluate(() => Module.placardHost.stats.touchMoves);
+	check(`${name}: the drag is 10 lines of the mouse's motion`, moves.length === 10 &&
+		moves.every((m) => m === 16), JSON.stringify(moves));
+
+	// The headless player after the same motion, keys and buttons.
+	const steps = [...moves.map((m) => `+300 move 0 ${m}`), '+300 key End', '+300 key Home',
+		'+300 key PgDn', '+300 press left', '+2 release left',
+		...(portrait ? ['+300 press right', '+2 release right'] : ['+300 key Esc']),
+		'+300 press left', '+2 release left'];
+	const script = path.join(work, `touch-${viewport.width}.input`);
+	fs.writeFileSync(script, steps.join('\n') + '\n');
+	const shots = path.join(work, `touch-${viewport.width}-snapshots`);
+	placard('render', options.sample, '--input', script, '--snapshots', shots);
+	const after = (count) => {
+		const n = String(count + 1).padStart(4, '0');
+		const out = path.join(work, `touch-${viewport.width}-${n}`);
+		execFileSync(options.render, [path.join(shots, `${n}.screen`), out]);
+		return ['on', 'off'].map((phase) => readRgba(`${out}.${phase}.rgba`));
+	};
+	let done = moves.length;
+	sameScreen(`${name}: the window after the drag is the headless player's after the same motion`,
+		await canvasImage(page), after(done));
+	for (const [label, selector] of [['End', 'End'], ['Home', 'Home'], ['PgDn', 'PageDown']]) {
+		await tapButton(`#placard-keys [data-key="${selector}"]`);
+		sameScreen(`${name}: the key bar's ${label}`, await canvasImage(page), after(++done));
+	}
+	await tap({x, y: y0});
+	done += 2;
+	sameScreen(`${name}: a tap is the left button (the next line)`, await canvasImage(page), after(done));
+	if (portrait) {
+		await touch('touchStart', [{x, y: y0}]);
+		await sleep(700);
+		await touch('touchEnd', []);
+		await settle(page);
+		done += 2;
+		sameScreen(`${name}: a long press leaves the window`, await canvasImage(page), after(done));
+	} else {
+		await tapButton('#placard-keys [data-key="Escape"]');
+		done += 1;
+		sameScreen(`${name}: Done leaves the window`, await canvasImage(page), after(done));
+	}
+	await sleep(300);
+	const pageText = await accessibleText(page);
+	check(`${name}: the accessibility tree holds the closing page's text`,
+		pageText.includes('Thank you for reading.'), pageText.slice(0, 300));
+	await tap({x, y: y0});
+	await page.waitForFunction(() => Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
+	// The press ends it: the release comes after the end.
+	done += 1;
+	sameScreen(`${name}: a tap leaves the closing page`, await canvasImage(page), after(done));
+	check(`${name}: the announcement ends with status 0, the page unscrolled`,
+		await page.evaluate(() => Module.placardHost.stats.exitCode === 0 && scrollY === 0));
+	check(`${name}: no page error, console error or request`, problems.length === 0, problems.join('; '));
+	await cdp.detach();
+	await page.close();
+}
+
+// Pages whose base64 is damaged at its start and half way: the player gets
+// the bytes before the damage and shows what the headless player shows for
+// them, its report of a Package it cannot show or the picture cut short.
+async function damagedPackage() {
+	const html = fs.readFileSync(fileURLToPath(samplePage.url), 'utf8');
+	const encoded = /id="placard-package">([^<]*)/.exec(html)[1];
+	for (const [where, cut] of [['at its start', 0], ['half way', Math.floor(encoded.length / 8) * 4]]) {
+		const name = `base64 damaged ${where}`;
+		const damaged = path.join(work, `damaged-${cut}.html`);
+		fs.writeFileSync(damaged, html.replace(encoded, encoded.slice(0, cut) + '!#%' + encoded.slice(cut)));
+		const bytes = path.join(work, `damaged-${cut}`);
+		fs.writeFileSync(bytes, Buffer.from(encoded.slice(0, cut), 'base64'));
+		const shots = path.join(work, `damaged-${cut}-snapshots`);
+		fs.writeFileSync(path.join(work, 'damaged.input'), '+300 key x\n');
+		try {
+			placard('render', bytes, '--input', path.join(work, 'damaged.input'), '--snapshots', shots);
+		} catch (e) {
+			// The player's status for a Package it refuses.
+		}
+		const out = path.join(work, `damaged-${cut}-0001`);
+		execFileSync(options.render, [path.join(shots, '0001.screen'), out]);
+		const problems = [];
+		const page = await openPage(pathToFileURL(damaged).href, VIEWPORT, problems);
+		await settle(page);
+		sameScreen(`${name}: the page shows what the player makes of the bytes before the damage`,
+			await canvasImage(page), ['on', 'off'].map((phase) => readRgba(`${out}.${phase}.rgba`)));
+		if (cut === 0) {
+			const text = await page.evaluate(() => Module.placardHost.stats.text);
+			check(`${name}: the player's report is in the page's text too`, text.trim().length > 0, text);
+		}
+		check(`${name}: no page error`, problems.length === 0, problems.join('; '));
+		await page.close();
+	}
+}
+
+// Without script the page says what it is and gives the document's text.
+async function withoutScript() {
+	const page = await browser.newPage();
+	await page.setJavaScriptEnabled(false);
+	await page.setViewport(VIEWPORT);
+	await page.goto(samplePage.url, {waitUntil: 'load'});
+	const text = await page.evaluate(() => document.body.innerText);
+	check('without script: the page says what it is and shows the document',
+		text.includes('This page is an announcement') &&
+		text.includes('This program is an announcement: one file that carries a picture,'), text.slice(0, 300));
+	await page.close();
 }
 
 for (const f of fixtures) {
@@ -266,6 +519,7 @@ for (const f of fixtures) {
 	// frame, as in the window display, so both events are sent at once while
 	// the page is busy for a moment: they wait in it together, and the
 	// release is there before the frame that shows the press.
+	if (!firefox) {
 	const cdp = await page.createCDPSession();
 	const at = {x: centre.x, y: centre.y + MOVE, button: 'left', clickCount: 1};
 	const busy = page.evaluate(() => {
@@ -284,6 +538,7 @@ for (const f of fixtures) {
 	check(`${f.name}: the first click locks the pointer`,
 		await page.evaluate(() => document.pointerLockElement === document.getElementById('placard-stage')));
 	sameScreen(`${f.name}: after a left click`, await canvasImage(page), f.reference(6));
+	}
 	await page.keyboard.press('Escape');
 	await settle(page);
 	sameScreen(`${f.name}: the page after Esc`, await canvasImage(page), f.reference(7));
@@ -298,6 +553,8 @@ for (const f of fixtures) {
 		return Math.abs(samples.length - rate * 31 / 64) <= 1 && levels.size === 2 &&
 			levels.has(6000) && levels.has(-6000) && Math.abs(hz - 1193182 / 1331) < 3;
 	});
+	// Headless Firefox here has no sound device: its AudioContext never runs.
+	if (!firefox)
 	check(`${f.name}: ${f.beeps || 0} beep(s) of the PC speaker`, beepsOk,
 		JSON.stringify(sounds.map(({rate, samples}) => ({rate, length: samples.length}))));
 	await page.keyboard.press('x');
@@ -320,6 +577,7 @@ for (const f of fixtures) {
 		JSON.stringify(prevented));
 
 	// The browser enters and leaves full screen a moment after the key.
+	if (!firefox) {
 	await page.keyboard.press('F11');
 	const full = await page.waitForFunction(() => document.fullscreenElement?.id, {timeout: 5000})
 		.then((handle) => handle.jsonValue()).catch(() => '');
@@ -328,6 +586,7 @@ for (const f of fixtures) {
 		{timeout: 5000}).then(() => true).catch(() => false);
 	check(`${f.name}: F11 switches full screen on and off`, full === 'placard-stage' && windowed,
 		`${full} ${windowed}`);
+	}
 
 	await page.click('#placard-again');
 	await page.waitForFunction(() => !Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
@@ -342,6 +601,14 @@ for (const f of fixtures) {
 
 	check(`${f.name}: no page error, console error or request`, problems.length === 0, problems.join('; '));
 	await page.close();
+}
+
+await axeCheck();
+if (!firefox) {
+	for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}])
+		await touchOnly(viewport);
+	await damagedPackage();
+	await withoutScript();
 }
 
 await browser.close();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "display/headless/frame_sink.h"
 #include "display/headless/private/input_script.h"
 #include "display/headless/private/snapshot_writer.h"
 #include "pc/display.h"
@@ -31,6 +32,9 @@ public:
 	void finish(const Screen &screen, int exitCode) override;
 	const char *name() const override { return displayKindName(DisplayKind::Headless); }
 
+	// The sink sees every poll and the end; null for none. Not owned.
+	void setFrameSink(FrameSink *sink) { sink_ = sink; }
+
 private:
 	// Carries out every line due by poll `now`, in order.
 	void carryOutDue(uint64_t now, InputSink &input);
@@ -42,6 +46,7 @@ private:
 	std::optional<SnapshotWriter> snapshots_;
 	bool finished_ = false;
 	bool snapshotFailed_ = false; // the run ends; no more are tried
+	FrameSink *sink_ = nullptr;
 };
 
 } // namespace placard

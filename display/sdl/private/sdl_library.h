@@ -37,6 +37,7 @@
 	X(SDL_GetRendererOutputSize)                                                                   \
 	X(SDL_GetWindowDisplayIndex)                                                                   \
 	X(SDL_GetWindowFlags)                                                                          \
+	X(SDL_GetWindowSize)                                                                           \
 	X(SDL_Init)                                                                                    \
 	X(SDL_InitSubSystem)                                                                           \
 	X(SDL_OpenAudioDevice)                                                                         \
@@ -57,6 +58,8 @@
 	X(SDL_SetTextureScaleMode)                                                                     \
 	X(SDL_SetWindowFullscreen)                                                                     \
 	X(SDL_SetWindowMinimumSize)                                                                    \
+	X(SDL_SetWindowPosition)                                                                       \
+	X(SDL_SetWindowSize)                                                                           \
 	X(SDL_ShowCursor)                                                                              \
 	X(SDL_ShowWindow)                                                                              \
 	X(SDL_UpdateTexture)                                                                           \

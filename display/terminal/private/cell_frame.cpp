@@ -3,6 +3,8 @@
 // (also of the last row) never scrolls.
 #include "display/terminal/private/cell_frame.h"
 
+#include "pc/cp437.h"
+
 namespace placard::terminal {
 
 void CellFrame::reset(int columns, int lines)
@@ -23,25 +25,6 @@ void CellFrame::putText(int col, int row, std::u32string_view text, uint32_t fg,
 		const int c = col + static_cast<int>(i);
 		if (c >= 0 && c < cols)
 			at(c, row) = TermCell{text[i], fg, bg, false};
-	}
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-	if (c < 0x80) {
-		out += static_cast<char>(c);
-	} else if (c < 0x800) {
-		out += static_cast<char>(0xc0 | (c >> 6));
-		out += static_cast<char>(0x80 | (c & 0x3f));
-	} else if (c < 0x10000) {
-		out += static_cast<char>(0xe0 | (c >> 12));
-		out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-		out += static_cast<char>(0x80 | (c & 0x3f));
-	} else {
-		out += static_cast<char>(0xf0 | (c >> 18));
-		out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-		out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-		out += static_cast<char>(0x80 | (c & 0x3f));
 	}
 }
 

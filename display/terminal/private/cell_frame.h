@@ -39,8 +39,6 @@ struct CellFrame {
 	             uint32_t bg = DEFAULT_COLOR);
 };
 
-void appendUtf8(std::string &out, char32_t c);
-
 class Painter {
 public:
 	explicit Painter(ColorDepth depth) : depth_(depth) {}

@@ -40,28 +40,55 @@ PictureArea fitPicture(int cols, int rows, double aspect)
 	return area;
 }
 
-Span sourceSpan(int i, int n, int size)
+namespace {
+
+bool blankGlyph(uint8_t c)
 {
-	Span s;
-	if (n <= 0 || size <= 0)
-		return s;
-	const int64_t first = int64_t{i} * size / n;
-	const int64_t last = int64_t{i + 1} * size / n;
-	s.first = static_cast<int>(std::min<int64_t>(first, size - 1));
-	s.last = static_cast<int>(std::clamp<int64_t>(last, s.first + 1, size));
-	return s;
+	return c == ' ' || c == 0 || c == 0xFF;
 }
 
-void buildTextFrame(const Screen &screen, CellFrame &frame)
+// Nothing but blanks on one background.
+bool blankRow(const Screen &screen, int row)
+{
+	const uint8_t paper = (screen.cell(1, row).attr >> 4) & 7u;
+	for (int col = 1; col <= TEXT_COLUMNS; ++col) {
+		const TextCell &cell = screen.cell(col, row);
+		if (!blankGlyph(cell.ch) || ((cell.attr >> 4) & 7u) != paper)
+			return false;
+	}
+	return true;
+}
+
+} // namespace
+
+bool buildTextFrame(const Screen &screen, CellFrame &frame)
 {
 	frame.reset(frame.cols, frame.rows);
 	const int left = std::max(0, (frame.cols - TEXT_COLUMNS) / 2);
 	const int top = std::max(0, (frame.rows - TEXT_ROWS) / 2);
+	// The frame row of each screen row (from 1); -1 for a row left out.
+	std::array<int, TEXT_ROWS + 1> rowAt{};
+	const int lacking = std::max(0, TEXT_ROWS - frame.rows);
+	std::array<bool, TEXT_ROWS + 1> dropped{};
+	int blanks = 0;
+	for (int row = TEXT_ROWS; row >= 1 && blanks < lacking; --row)
+		if (blankRow(screen, row)) {
+			dropped[static_cast<size_t>(row)] = true;
+			++blanks;
+		}
+	const bool allShown = blanks == lacking;
+	if (!allShown)
+		dropped = {};
+	int next = top;
+	for (int row = 1; row <= TEXT_ROWS; ++row)
+		rowAt[static_cast<size_t>(row)] = dropped[static_cast<size_t>(row)] ? -1 : next++;
 	for (int row = 1; row <= TEXT_ROWS; ++row) {
+		const int r = rowAt[static_cast<size_t>(row)];
+		if (r < 0 || r >= frame.rows)
+			continue;
 		for (int col = 1; col <= TEXT_COLUMNS; ++col) {
 			const int c = left + col - 1;
-			const int r = top + row - 1;
-			if (c >= frame.cols || r >= frame.rows)
+			if (c >= frame.cols)
 				continue;
 			const TextCell &cell = screen.cell(col, row);
 			TermCell &out = frame.at(c, r);
@@ -73,70 +100,53 @@ void buildTextFrame(const Screen &screen, CellFrame &frame)
 	}
 	if (screen.cursorVisible()) {
 		const int c = left + std::clamp(screen.cursorCol, 1, TEXT_COLUMNS) - 1;
-		const int r = top + std::clamp(screen.cursorRow, 1, TEXT_ROWS) - 1;
-		if (c < frame.cols && r < frame.rows) {
+		const int r = rowAt[static_cast<size_t>(std::clamp(screen.cursorRow, 1, TEXT_ROWS))];
+		if (c < frame.cols && r >= 0 && r < frame.rows) {
 			frame.cursorShown = true;
 			frame.cursorCol = c;
 			frame.cursorRow = r;
 		}
 	}
+	return allShown;
 }
 
-std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, int cellHeight,
-                                   int screenWidth, int screenHeight, const PictureArea &area,
-                                   int frameCols, int frameRows)
+std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, const RowLayout &layout,
+                                   int screenWidth, const PictureArea &area, int frameCols)
 {
 	std::vector<PlacedText> placed;
-	if (texts.empty() || screenWidth <= 0 || screenHeight <= 0 || frameRows <= 0)
+	if (texts.empty() || screenWidth <= 0 || layout.textRows.size() != texts.size())
 		return placed;
-	std::vector<size_t> order(texts.size());
-	for (size_t i = 0; i < order.size(); ++i)
-		order[i] = i;
+	std::vector<size_t> order;
+	for (size_t i = 0; i < texts.size(); ++i)
+		if (layout.textRows[i] >= 0)
+			order.push_back(i);
 	std::stable_sort(order.begin(), order.end(), [&](size_t l, size_t r) {
-		return texts[l].top != texts[r].top ? texts[l].top < texts[r].top : texts[l].x < texts[r].x;
+		return layout.textRows[l] != layout.textRows[r] ? layout.textRows[l] < layout.textRows[r]
+		                                                : texts[l].x < texts[r].x;
 	});
-
-	// Lines whose cells overlap in height share a row.
-	struct Group {
-		std::vector<size_t> members;
-		int row = 0;
-	};
-	std::vector<Group> groups;
-	int groupTop = 0;
+	int row = -1;
+	int end = 0; // the first column after the previous line on this row
+	bool full = false;
 	for (const size_t i : order) {
-		if (groups.empty() || texts[i].top >= groupTop + cellHeight) {
-			groupTop = texts[i].top;
-			const double middle = texts[i].top + cellHeight / 2.0;
-			const int halfRow = static_cast<int>(middle * area.halfRows / screenHeight);
-			groups.push_back(Group{{}, area.top + halfRow / 2});
+		const bool first = layout.textRows[i] != row;
+		if (first) {
+			row = layout.textRows[i];
+			full = false;
 		}
-		groups.back().members.push_back(i);
-	}
-	for (size_t g = 1; g < groups.size(); ++g)
-		groups[g].row = std::max(groups[g].row, groups[g - 1].row + 1);
-	for (size_t g = groups.size(); g-- > 0;) {
-		const int limit = g + 1 < groups.size() ? groups[g + 1].row - 1 : frameRows - 1;
-		groups[g].row = std::min(groups[g].row, limit);
-	}
-
-	for (const Group &group : groups) {
-		if (group.row < 0)
+		if (full)
 			continue;
-		int end = 0; // the first column after the previous line on this row
-		bool first = true;
-		for (const size_t i : group.members) {
-			const int length = static_cast<int>(texts[i].text.size());
-			int col = area.left +
-			          static_cast<int>(std::lround(double(texts[i].x) * area.cols / screenWidth));
-			if (col + length > frameCols)
-				col = frameCols - length;
-			col = std::max(col, first ? 0 : end + 1);
-			if (col >= frameCols)
-				break;
-			placed.push_back(PlacedText{col, group.row, i});
-			end = col + length;
-			first = false;
+		const int length = static_cast<int>(texts[i].text.size());
+		int col =
+		    area.left + static_cast<int>(std::lround(double(texts[i].x) * area.cols / screenWidth));
+		if (col + length > frameCols)
+			col = frameCols - length;
+		col = std::max(col, first ? 0 : end + 1);
+		if (col >= frameCols) {
+			full = true;
+			continue;
 		}
+		placed.push_back(PlacedText{col, row, i});
+		end = col + length;
 	}
 	return placed;
 }
@@ -146,6 +156,32 @@ namespace {
 bool isBoxDrawing(uint8_t c)
 {
 	return c >= 0xB3 && c <= 0xDA;
+}
+
+// The plain vertical line (single or double) of a box-drawing glyph whose
+// line runs on up and down; 0 for others.
+uint8_t verticalThrough(uint8_t c)
+{
+	switch (c) {
+	case 0xB3: // │ ┤ ╡ ├ ┼ ╞ ╪
+	case 0xB4:
+	case 0xB5:
+	case 0xC3:
+	case 0xC5:
+	case 0xC6:
+	case 0xD8:
+		return 0xB3;
+	case 0xBA: // ║ ╣ ╢ ╠ ╟ ╬ ╫
+	case 0xB9:
+	case 0xB6:
+	case 0xCC:
+	case 0xC7:
+	case 0xCE:
+	case 0xD7:
+		return 0xBA;
+	default:
+		return 0;
+	}
 }
 
 } // namespace
@@ -212,16 +248,18 @@ PictureArea widenForText(PictureArea area, const std::vector<FoundText> &texts, 
 	return area;
 }
 
-void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &palette,
-                        const PictureArea &area, const std::vector<FoundText> &texts,
-                        int cellHeight, CellFrame &frame)
+RowLayout buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &palette,
+                             const PictureArea &area, const std::vector<FoundText> &texts,
+                             int cellHeight, CellFrame &frame)
 {
 	frame.reset(frame.cols, frame.rows);
 	const int width = screen.width;
 	const int height = screen.height;
 	if (width <= 0 || height <= 0 ||
 	    screen.pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-		return;
+		return {};
+	const RowLayout layout = layOutRows(texts, cellHeight, screen.pixels.data(), width, height,
+	                                    RowArea{area.top, area.halfRows, frame.rows});
 
 	// The text shows as characters: the pixels of its glyphs are left out
 	// of the picture, its cells given the paper they were drawn on, so that
@@ -253,7 +291,7 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 	std::vector<uint32_t> sumG(static_cast<size_t>(area.cols));
 	std::vector<uint32_t> sumB(static_cast<size_t>(area.cols));
 	for (int hy = 0; hy < area.halfRows; ++hy) {
-		const Span rows = sourceSpan(hy, area.halfRows, height);
+		const Span rows = layout.halfRows[static_cast<size_t>(hy)];
 		std::fill(sumR.begin(), sumR.end(), 0u);
 		std::fill(sumG.begin(), sumG.end(), 0u);
 		std::fill(sumB.begin(), sumB.end(), 0u);
@@ -303,8 +341,7 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 	// Cells that hold a character of a line, which the paper beside
 	// another line on the same row leaves alone.
 	std::vector<bool> isText(frame.cells.size(), false);
-	for (const PlacedText &p :
-	     placeTexts(texts, cellHeight, width, height, area, frame.cols, frame.rows)) {
+	for (const PlacedText &p : placeTexts(texts, layout, width, area, frame.cols)) {
 		const FoundText &text = texts[p.index];
 		const uint32_t ink = palette[text.ink];
 		const uint32_t paper = palette[text.paper];
@@ -358,7 +395,19 @@ void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &p
 				isText[static_cast<size_t>(p.row * frame.cols + col)] = true;
 			}
 		}
+		// At a pitch of more than a row, the line's other rows carry on its
+		// vertical lines, so that a frame drawn in text stays closed.
+		const int slotTop = p.row - (layout.pitch - 1) / 2;
+		for (int row = slotTop; layout.pitch > 1 && row < slotTop + layout.pitch; ++row) {
+			if (row == p.row || row < 0 || row >= frame.rows)
+				continue;
+			for (size_t i = 0; i < text.text.size(); ++i)
+				if (const uint8_t line = verticalThrough(text.text[i]);
+				    line != 0 && cols[i] >= 0 && cols[i] < frame.cols)
+					frame.at(cols[i], row) = TermCell{cp437ToUnicode(line), ink, paper, false};
+		}
 	}
+	return layout;
 }
 
 void buildTooSmallFrame(int cols, int rows, int needCols, int needRows, CellFrame &frame)
@@ -367,7 +416,7 @@ void buildTooSmallFrame(int cols, int rows, int needCols, int needRows, CellFram
 	const std::string message =
 	    "This terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
 	    " characters; the announcement needs at least " + std::to_string(needCols) + " x " +
-	    std::to_string(needRows) + ". Please make it larger.";
+	    std::to_string(needRows) + ". Please make it larger. Press Esc or q to leave.";
 	// Word-wrapped to the width, centred.
 	std::vector<std::string> lines;
 	std::string line;

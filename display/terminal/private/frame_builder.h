@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "display/terminal/private/cell_frame.h"
-#include "display/terminal/private/text_finder.h"
+#include "display/terminal/private/row_layout.h"
+#include "display/text_finder.h"
 #include "pc/screen.h"
 
 namespace placard::terminal {
@@ -31,39 +32,30 @@ struct PictureArea {
 // terminal, centred; a half cell counts as square.
 PictureArea fitPicture(int cols, int rows, double aspect);
 
-// The source pixels [first, last) that destination cell i of n covers
-// when `size` pixels are scaled to n cells: the cells split the pixels
-// between them, each taking at least one.
-struct Span {
-	int first = 0;
-	int last = 0;
-	bool operator==(const Span &) const = default;
-};
-Span sourceSpan(int i, int n, int size);
-
-// The PC text screen, 80 x 25, centred in the frame.
-void buildTextFrame(const Screen &screen, CellFrame &frame);
+// The PC text screen, 80 x 25, centred in the frame. A frame of fewer
+// rows leaves out the rows of nothing but blanks on one background nearest
+// the bottom, as many as it lacks; where there are not that many, it shows
+// the screen's first rows. False when a row with something on it is left
+// out.
+bool buildTextFrame(const Screen &screen, CellFrame &frame);
 
 // A graphics screen in `area`, each half cell the mean colour of the pixels
-// it covers, with `texts` laid over it. `palette` holds the colour of each
-// pixel value.
-void buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &palette,
-                        const PictureArea &area, const std::vector<FoundText> &texts,
-                        int cellHeight, CellFrame &frame);
+// it covers (laid out by layOutRows), with `texts` laid over it. `palette`
+// holds the colour of each pixel value. Returns the layout.
+RowLayout buildGraphicsFrame(const Screen &screen, const std::array<uint32_t, 256> &palette,
+                             const PictureArea &area, const std::vector<FoundText> &texts,
+                             int cellHeight, CellFrame &frame);
 
-// Where the lines of text go on the terminal: each on the row where its
-// middle falls, but every line on a row of its own in order from the top
-// (moved down or up as little as needed; lines beyond the terminal's rows
-// are left out), and within the terminal's width.
+// Where the lines of text go on the terminal: on the rows of `layout`, and
+// within the terminal's width; lines that share a row keep their order.
 struct PlacedText {
 	int col = 0;
 	int row = 0;
 	size_t index = 0; // into the lines
 	bool operator==(const PlacedText &) const = default;
 };
-std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, int cellHeight,
-                                   int screenWidth, int screenHeight, const PictureArea &area,
-                                   int frameCols, int frameRows);
+std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, const RowLayout &layout,
+                                   int screenWidth, const PictureArea &area, int frameCols);
 
 // The area made wide enough, as far as the terminal's `cols` allow, for
 // every line of text to show a character a column within the picture's

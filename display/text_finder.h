@@ -53,7 +53,10 @@ private:
 		bool operator==(const Key &) const = default;
 	};
 	struct KeyHash {
-		size_t operator()(const Key &k) const { return k.low * 0x9e3779b97f4a7c15ull ^ k.high; }
+		size_t operator()(const Key &k) const
+		{
+			return static_cast<size_t>(k.low * 0x9e3779b97f4a7c15ull ^ k.high);
+		}
 	};
 
 	int cellHeight_ = 16;

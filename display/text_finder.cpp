@@ -5,7 +5,7 @@
 // there. What is left is looked up whole. Matches 8 pixels apart on the
 // same row, in the same two colours, with cells of plain paper between
 // them, make a line; overlapping lines give way to longer ones.
-#include "display/terminal/private/text_finder.h"
+#include "display/text_finder.h"
 
 #include <algorithm>
 
@@ -141,8 +141,9 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 						break;
 					}
 				}
-				aInk = aInk && rowPatterns_[static_cast<size_t>(r)][pattern];
-				bInk = bInk && rowPatterns_[static_cast<size_t>(r)][~pattern & 0xffu];
+				aInk = aInk && rowPatterns_[static_cast<size_t>(r)][static_cast<size_t>(pattern)];
+				bInk = bInk &&
+				       rowPatterns_[static_cast<size_t>(r)][static_cast<size_t>(~pattern & 0xffu)];
 				if (r < 8)
 					keyA.low |= pattern << (8 * r);
 				else

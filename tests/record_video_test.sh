@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# placard record's videos through ffmpeg, checked with ffprobe: the sample
+# as MP4 (H.264, yuv420p, AAC) and WebM (VP9, Opus) of the tour's length,
+# the beep heard in the sound track of a page that beeps and silence in one
+# that does not, an output name that ffmpeg would take for an option, and
+# the error where ffmpeg is missing.
+#
+#   record_video_test.sh PLACARD SAMPLE PICTURE EXAMPLES WORK
+set -uo pipefail
+tool="$1" sample="$2" picture="$3" examples="$4" work="$5"
+command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null ||
+	{ echo "skipped: no ffmpeg here (Debian package ffmpeg)"; exit 77; }
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 2
+
+failed=0
+check() { # NAME CONDITION...
+	local name="$1"; shift
+	if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failed=1; fi
+}
+probe() { ffprobe -v error -show_entries "$2" -of default=noprint_wrappers=1 "$1"; }
+loudest() { ffmpeg -nostdin -hide_banner -i "$1" -af volumedetect -f null - 2>&1 |
+	sed -n 's/.*max_volume: \(-\?[0-9.]*\) dB.*/\1/p'; }
+
+# The tour with 2 s of scrolling: 3 s of picture, about 2 s of lines, 4 s
+# of the page and 1 s of the end.
+"$tool" record "$sample" -o tour.mp4 --seconds 2 >/dev/null || failed=1
+streams="$(probe tour.mp4 stream=codec_name,pix_fmt,width,height)"
+check "MP4: H.264 in yuv420p at 640 x 480, with AAC" \
+	test "$streams" = $'codec_name=h264\nwidth=640\nheight=480\npix_fmt=yuv420p\ncodec_name=aac'
+duration="$(probe tour.mp4 format=duration | cut -d= -f2)"
+check "MP4: the tour's 10 s (is $duration)" awk -v d="$duration" 'BEGIN { exit !(d >= 9.9 && d <= 10.2) }'
+check "MP4: the sample does not beep, its track is silent" \
+	awk -v v="$(loudest tour.mp4)" 'BEGIN { exit !(v < -80) }'
+
+"$tool" record "$sample" -o tour.webm --seconds 2 >/dev/null || failed=1
+check "WebM: VP9 in yuv420p with Opus" \
+	test "$(probe tour.webm stream=codec_name,pix_fmt)" = $'codec_name=vp9\npix_fmt=yuv420p\ncodec_name=opus'
+
+# Mode 4 (320 x 200) whose page begins with a BEL: twice across and down,
+# shown at 4:3 by its sample aspect ratio, and the beep in the sound.
+printf '\a' >beep-page.txt && cat "$examples/page.txt" >>beep-page.txt
+"$tool" build "$picture" --mode 4 --fit --package-only --document "$examples/document.txt" \
+	--page beep-page.txt -o mode4 2>/dev/null || failed=1
+"$tool" record mode4 -o ./-y.mp4 --seconds 0 >/dev/null || failed=1
+check "an output named like an option is written as it is named" test -s ./-y.mp4
+check "mode 4: 640 x 400 at a sample aspect ratio of 5:6" \
+	test "$(probe ./-y.mp4 stream=width,height,sample_aspect_ratio | head -3)" = \
+	$'width=640\nheight=400\nsample_aspect_ratio=5:6'
+check "mode 4: the beep is heard" awk -v v="$(loudest ./-y.mp4)" 'BEGIN { exit !(v > -30) }'
+
+# Without ffmpeg.
+message="$(PATH=/nonexistent "$tool" record "$sample" -o missing.mp4 2>&1)"
+status=$?
+check "without ffmpeg: status 1, Debian's package named, nothing written" \
+	test "$status" = 1 -a ! -e missing.mp4 -a -n "$(grep -F "Debian's package ffmpeg" <<<"$message")"
+exit "$failed"

@@ -1,0 +1,270 @@
+// Pictures on their way in: scaled from the screen back (only what reaches
+// the screen), decoded row by row, and refused in plain words when they
+// cannot be decoded or would take too much.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "display/screen_image.h"
+#include "support/presentation_run.h"
+#include "support/process.h"
+#include "tool/image.h"
+#include "tool/image_scaler.h"
+#include "tool/image_transforms.h"
+#include "tool/kit_modes.h"
+#include "tool/tool_error.h"
+
+namespace fs = std::filesystem;
+
+namespace placard {
+namespace {
+
+RgbImage noise(int w, int h, unsigned seed)
+{
+	RgbImage image{w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+	for (uint8_t &v : image.rgb) {
+		seed = seed * 1103515245u + 12345u;
+		v = static_cast<uint8_t>(seed >> 16);
+	}
+	return image;
+}
+
+RgbImage scaleRows(const RgbImage &image, const ScalePlan &plan)
+{
+	RowScaler scaler(plan, {0, 0, 0});
+	std::vector<uint8_t> row(static_cast<std::size_t>(image.width) * 4, 255);
+	for (int y = 0; y < image.height; ++y) {
+		for (int x = 0; x < image.width; ++x)
+			std::copy_n(&image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3], 3,
+			            &row[static_cast<std::size_t>(x) * 4]);
+		scaler.addRow(row.data());
+	}
+	return scaler.finish();
+}
+
+// Scaling only the part that reaches the screen gives the pixels that
+// scaling the whole picture and cutting the screen out of it gives, for
+// thin pictures, at every edge and at no scale at all.
+TEST(ToolPictureInput, ThePartThatReachesTheScreenIsScaledAsTheWholeWouldBe)
+{
+	struct Case {
+		int w, h, mode;
+		bool crop;
+		Position position;
+	};
+	const std::vector<Case> cases = {
+	    {300, 2, 22, true, Position::Center},   {300, 2, 22, true, Position::Left},
+	    {3, 250, 13, true, Position::Bottom},   {3, 250, 13, true, Position::Top},
+	    {97, 61, 25, true, Position::TopRight}, {97, 61, 6, false, Position::Center},
+	    {900, 700, 21, true, Position::Center}, {900, 700, 16, false, Position::TopLeft},
+	    {640, 480, 25, true, Position::Center}, {500, 500, 25, true, Position::BottomLeft},
+	};
+	for (const Case &c : cases) {
+		PlacementOptions o;
+		o.crop = c.crop;
+		o.fit = !c.crop;
+		o.position = c.position;
+		const Layout l = planLayout(c.w, c.h, *findKitMode(c.mode), o);
+		const RgbImage source = noise(c.w, c.h, static_cast<unsigned>(c.w * c.h));
+		const RgbImage part = scaleRows(source, scalePlan(l, c.w, c.h));
+		const RgbImage whole = resizeImage(source, l.scaledWidth, l.scaledHeight);
+		const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + " in mode " +
+		                         std::to_string(c.mode);
+		ASSERT_EQ(part.width, l.width) << what;
+		ASSERT_EQ(part.height, l.height) << what;
+		int worst = 0;
+		for (int y = 0; y < l.height; ++y)
+			for (int x = 0; x < l.width * 3; ++x)
+				worst = std::max(
+				    worst,
+				    std::abs(part.rgb[(static_cast<std::size_t>(y) * l.width) * 3 + x] -
+				             whole.rgb[(static_cast<std::size_t>(y + l.cropY) * l.scaledWidth +
+				                        l.cropX) *
+				                           3 +
+				                       x]));
+		EXPECT_LE(worst, 1) << what;
+	}
+	// A picture that is not scaled keeps its pixels, its transparent ones
+	// taking the background.
+	ScalePlan same{2, 1, 0, 0, 2, 1, 2, 1};
+	RowScaler scaler(same, {0, 0, 170});
+	const uint8_t row[] = {200, 100, 0, 255, 200, 100, 0, 0};
+	scaler.addRow(row);
+	EXPECT_EQ(scaler.finish().rgb, (std::vector<uint8_t>{200, 100, 0, 0, 0, 170}));
+}
+
+class PictureFiles : public ::testing::Test {
+protected:
+	void SetUp() override { dir = test::scratchDir("picture-input"); }
+	void spit(const std::string &name, const std::string &bytes)
+	{
+		std::ofstream(dir / name, std::ios::binary) << bytes;
+	}
+	std::string path(const std::string &name) const { return (dir / name).string(); }
+	fs::path dir;
+};
+
+std::string jpegOf(const RgbImage &image)
+{
+	tjhandle tj = tjInitCompress();
+	unsigned char *out = nullptr;
+	unsigned long size = 0;
+	tjCompress2(tj, image.rgb.data(), image.width, 0, image.height, TJPF_RGB, &out, &size,
+	            TJSAMP_420, 90, 0);
+	std::string s(reinterpret_cast<char *>(out), size);
+	tjFree(out);
+	tjDestroy(tj);
+	return s;
+}
+
+struct PngWriter {
+	std::string bytes;
+	static void write(png_structp png, png_bytep data, png_size_t n)
+	{
+		static_cast<PngWriter *>(png_get_io_ptr(png))
+		    ->bytes.append(reinterpret_cast<char *>(data), n);
+	}
+	static void flush(png_structp) {}
+};
+
+// An RGB PNG of `image`, interlaced or not.
+std::string pngOf(const RgbImage &image, bool interlaced)
+{
+	PngWriter w;
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png_create_info_struct(png);
+	png_set_write_fn(png, &w, PngWriter::write, PngWriter::flush);
+	png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+	             static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
+	             interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	std::vector<png_bytep> rows;
+	std::vector<uint8_t> copy = image.rgb;
+	for (int y = 0; y < image.height; ++y)
+		rows.push_back(&copy[static_cast<std::size_t>(y) * image.width * 3]);
+	png_set_rows(png, info, rows.data());
+	png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+	png_destroy_write_struct(&png, &info);
+	return w.bytes;
+}
+
+ScalePlan unscaled(int w, int h)
+{
+	return {w, h, 0, 0, static_cast<double>(w), static_cast<double>(h), w, h};
+}
+
+// PNG rows come out as they went in, interlaced or not.
+TEST_F(PictureFiles, APngIsDecodedRowByRowAsItWasWritten)
+{
+	const RgbImage image = noise(37, 23, 5);
+	std::vector<std::string> warnings;
+	for (const bool interlaced : {false, true}) {
+		spit("p.png", pngOf(image, interlaced));
+		const RgbImage got = loadPicture(path("p.png"), unscaled, {0, 0, 0},
+		                                 [&](const std::string &w) { warnings.push_back(w); });
+		EXPECT_EQ(got.rgb, image.rgb) << interlaced;
+	}
+	EXPECT_TRUE(warnings.empty());
+}
+
+// A JPEG that libjpeg cannot decode is an error in its words; one that it
+// can make good (data that ends early) is a warning; either way no other
+// decoder tries it again.
+TEST_F(PictureFiles, AJpegFailsClosedAndItsFlawsAreReported)
+{
+	const std::string good = jpegOf(noise(64, 48, 9));
+	std::string precision = good;
+	const std::size_t sof = precision.find("\xFF\xC0");
+	ASSERT_NE(sof, std::string::npos);
+	precision[sof + 4] = 9; // bits a sample
+	spit("good.jpg", good);
+	spit("precision.jpg", precision);
+	spit("cut.jpg", good.substr(0, good.size() * 2 / 3));
+	std::vector<std::string> warnings;
+	const auto warn = [&](const std::string &w) { warnings.push_back(w); };
+	EXPECT_EQ(loadPicture(path("good.jpg"), unscaled, {0, 0, 0}, warn).width, 64);
+	EXPECT_TRUE(warnings.empty());
+	try {
+		loadPicture(path("precision.jpg"), unscaled, {0, 0, 0}, warn);
+		ADD_FAILURE() << "a JPEG of 9 bits a sample was decoded";
+	} catch (const ToolError &e) {
+		EXPECT_EQ(std::string(e.what()),
+		          path("precision.jpg") +
+		              ": the JPEG is damaged: Unsupported JPEG data precision 9");
+	}
+	EXPECT_EQ(loadPicture(path("cut.jpg"), unscaled, {0, 0, 0}, warn).height, 48);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_EQ(warnings[0].rfind(path("cut.jpg") + ": the JPEG is damaged, shown as the decoder "
+	                                              "made it out: ",
+	                            0),
+	          0u)
+	    << warnings[0];
+}
+
+// A plan whose scaling would take more than its limit is refused before
+// the picture is decoded, with the sizes.
+TEST_F(PictureFiles, APlanTooLargeToScaleIsRefusedWithItsSizes)
+{
+	spit("p.png", pngOf(noise(30, 20, 3), false));
+	const auto huge = [](int w, int h) {
+		return ScalePlan{w, h, 0, 0, static_cast<double>(w), static_cast<double>(h), 20000, 20000};
+	};
+	try {
+		loadPicture(path("p.png"), huge, {0, 0, 0}, [](const std::string &) {});
+		ADD_FAILURE() << "scaled to 20000 x 20000";
+	} catch (const ToolError &e) {
+		EXPECT_EQ(std::string(e.what()),
+		          path("p.png") +
+		              ": scaling the picture of 30 x 20 to 20000 x 20000 takes 5724 MB, "
+		              "more than the 192 MB allowed");
+	}
+}
+
+#ifdef PLACARD_TOOL_PATH
+
+// --background INDEX takes the colour that the mode starts with at that
+// index, in the modes with a fixed palette and those whose palette placard
+// makes.
+TEST_F(PictureFiles, ABackgroundIndexIsTheModesStartingColourInEveryMode)
+{
+	std::string ppm = "P6\n20 10\n255\n";
+	for (int i = 0; i < 200; ++i)
+		ppm += "\xff\x00\x00";
+	spit("red.ppm", ppm);
+	for (const int mode : {4, 13, 16, 18, 19, 25, 28, 29}) {
+		const std::string m = std::to_string(mode);
+		const test::ProcessResult built =
+		    test::runProcess(dir, PLACARD_TOOL_PATH,
+		                     {"build", "red.ppm", "--mode", m, "--background", "1", "-o", "ann",
+		                      "--package-only", "--force"});
+		ASSERT_EQ(built.status, 0) << m << ": " << built.err;
+		ASSERT_EQ(test::runProcess(dir, PLACARD_TOOL_PATH,
+		                           {"preview", "ann", "-o", "shot.png", "--force"})
+		              .status,
+		          0);
+		png_image shot{};
+		shot.version = PNG_IMAGE_VERSION;
+		ASSERT_TRUE(png_image_begin_read_from_file(&shot, path("shot.png").c_str()));
+		shot.format = PNG_FORMAT_RGB;
+		std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(shot));
+		ASSERT_TRUE(png_image_finish_read(&shot, nullptr, rgb.data(), 0, nullptr));
+		const Rgb6 want = startPalette(*findKitMode(mode))[1];
+		EXPECT_EQ(rgb[0], widenLevel(want.r)) << m;
+		EXPECT_EQ(rgb[1], widenLevel(want.g)) << m;
+		EXPECT_EQ(rgb[2], widenLevel(want.b)) << m;
+		const std::size_t middle = (shot.height / 2 * shot.width + shot.width / 2) * 3;
+		EXPECT_FALSE(std::equal(rgb.begin(), rgb.begin() + 3, rgb.begin() + middle)) << m;
+	}
+}
+
+#endif
+
+} // namespace
+} // namespace placard

@@ -1,0 +1,73 @@
+// An MP4 of placard record in Debian's chromium, headless, driven by
+// puppeteer-core: a <video> on a page of its own loads it at its size,
+// plays it to the end (a `ended` event, at four times the speed) with no
+// media error. Ends with the line "N passed, N failed".
+//
+//   node video_test.mjs --video MP4 --modules NODE_MODULES --work DIR
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2)
+	options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const name of ['video', 'modules', 'work']) {
+	if (!options[name]) {
+		console.error(`video_test: --${name} is missing`);
+		process.exit(2);
+	}
+}
+const require = createRequire(path.join(path.resolve(options.modules), 'index.js'));
+const puppeteer = require('puppeteer-core');
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+	if (ok) {
+		passed++;
+		console.log(`ok: ${name}`);
+	} else {
+		failed++;
+		console.log(`FAILED: ${name}${detail ? ': ' + detail : ''}`);
+	}
+	return ok;
+}
+
+const work = options.work;
+const page = path.join(work, 'video.html');
+fs.writeFileSync(page, `<!doctype html><meta charset="utf-8"><title>recording</title>
+<video id="v" muted playsinline src="${path.basename(options.video)}"></video>`);
+
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+	'--disable-component-update', '--disable-sync', '--disable-default-apps', '--mute-audio',
+	'--autoplay-policy=no-user-gesture-required', `--user-data-dir=${path.join(work, 'profile')}`];
+if (process.getuid && process.getuid() === 0)
+	args.push('--no-sandbox');
+let browser;
+try {
+	browser = await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM || '/usr/bin/chromium',
+		headless: true, args, timeout: 60000});
+} catch (e) {
+	console.log(`skipped: chromium cannot start here: ${String(e.message).split('\n')[0]}`);
+	process.exit(77);
+}
+
+const tab = await browser.newPage();
+await tab.goto(pathToFileURL(page).href, {waitUntil: 'load'});
+const result = await tab.evaluate(() => new Promise((resolve) => {
+	const v = document.getElementById('v');
+	const done = (how) => resolve({how, error: v.error && v.error.message, width: v.videoWidth,
+		height: v.videoHeight, duration: v.duration, time: v.currentTime});
+	v.addEventListener('ended', () => done('ended'));
+	v.addEventListener('error', () => done('error'));
+	setTimeout(() => done('timeout'), 30000);
+	v.playbackRate = 4;
+	v.play().catch((e) => resolve({how: 'play refused', error: String(e)}));
+}));
+check('the MP4 plays to its end', result.how === 'ended', JSON.stringify(result));
+check('at its size, 640 x 480', result.width === 640 && result.height === 480, JSON.stringify(result));
+check('for its length, about 10 s', Math.abs(result.duration - 10) < 0.3, JSON.stringify(result));
+await browser.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A recording of placard record plays in Debian's chromium: checks that
+# ffmpeg, node, chromium and puppeteer-core are there (else exits 77 and
+# says what is missing), records the sample's tour as MP4, then runs
+# video_test.mjs on it.
+#
+#   video_test.sh PLACARD SAMPLE NODE_MODULES WORK
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+tool="$1" sample="$2" modules="$3" work="$4"
+skip() { printf 'skipped: %s\n' "$*"; exit 77; }
+command -v ffmpeg >/dev/null || skip "no ffmpeg here (Debian package ffmpeg)"
+command -v node >/dev/null || skip "no node here (Debian package nodejs)"
+chromium="${PLACARD_CHROMIUM:-$(command -v chromium || true)}"
+[[ -x "$chromium" ]] || skip "no chromium here (Debian package chromium)"
+[[ -f "$modules/puppeteer-core/package.json" ]] ||
+	skip "puppeteer-core is not installed in $modules (scripts/test installs it with npm)"
+rm -rf "$work" && mkdir -p "$work" || exit 2
+"$tool" record "$sample" -o "$work/tour.mp4" --seconds 2 || exit 1
+export PLACARD_CHROMIUM="$chromium"
+NODE_PATH="$modules" exec node "$here/video_test.mjs" --video "$work/tour.mp4" \
+	--modules "$modules" --work "$work"
