@@ -60,7 +60,11 @@ SECTIONS
 	}
 	__extra_paragraphs = (DATA_SEGMENT_SIZE - SIZEOF(.data) + 15) / 16;
 
+	/* Nothing runs constructors of static objects here: there must be none. */
+	.init_array (NOLOAD) : { *(.init_array* .ctors*) }
+
 	/DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }
+ASSERT(SIZEOF(.init_array) == 0, "the DOS player has static constructors, which nothing runs")
 ASSERT(__bss_end < STACK_TOP - 0xC800, "the DOS player's data leave too little stack")
 ASSERT(SIZEOF(.text) < 0x10000, "the DOS player's code is larger than one segment")
