@@ -297,6 +297,9 @@ std::string_view DosConsole::programPath()
 	// The environment's strings end with an empty one; a count word and
 	// the program's full path follow.
 	const uint16_t env = peekWord(psp_, 0x2C);
+	path_[0] = 0;
+	if (env == 0)
+		return {}; // no environment: no path, and the file fails to open
 	uint16_t at = 0;
 	while (at < 0x7FFF && (peekByte(env, at) != 0 || peekByte(env, at + 1) != 0))
 		++at;

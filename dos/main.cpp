@@ -7,6 +7,10 @@
 #include "driver/driver.h"
 #include "package/presentation.h"
 
+// The presentation lives on the stack, which the linker script keeps at
+// 0xC800 bytes at least; 2 KB of it stay for the calls.
+static_assert(sizeof(placard::Presentation) + 2048 <= 0xC800);
+
 extern "C" {
 // Written by the linker script: the .EXE's own length, where the Package
 // begins.
