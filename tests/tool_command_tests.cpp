@@ -1,11 +1,13 @@
 // The placard program as a person runs it: build, info and unpack on real
 // files, the errors that leave no output behind, and an announcement that
 // unpacks and builds back into one that presents the same screens.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,8 @@ namespace placard {
 namespace {
 
 using Outcome = test::ProcessResult;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string slurp(const fs::path &file)
 {
@@ -197,6 +201,71 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	// No temporary file stays behind either.
 	for (const auto &entry : fs::directory_iterator(dir))
 		EXPECT_EQ(entry.path().filename().string().find(".out"), std::string::npos);
+}
+
+// An option that is wrong is reported before any file is opened: before a
+// missing input, before an output that exists, before the player; and
+// nothing is written.
+TEST_F(ToolCommand, ErrorsInOptionsComeBeforeAnyWork)
+{
+	spit(dir / "out", "keep");
+	spit(dir / "out.gif", "keep");
+	struct Case {
+		std::vector<std::string> args;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {{"build", "missing.png", "-o", "new", "--position", "middle"},
+	     "--position middle: give one of center"},
+	    {{"build", "sky.ppm", "-o", "new", "--document", "missing.txt", "--dither", "lots"},
+	     "--dither lots: give floyd, ordered or none"},
+	    {{"build", "sky.ppm", "-o", "out", "--encoding", "latin1"},
+	     "--encoding latin1: give utf-8, cp437 or auto"},
+	    {{"build", "sky.ppm", "-o", "new", "--document", "doc.txt", "--window", "10,10,5,5",
+	      "--player", "nowhere"},
+	     "--window 10,10,5,5: the window is inverted"},
+	    {{"build", "--from", "nodir", "-o", "new", "--page-colors", "9,1"},
+	     "--page-colors 9,1: the background must be 0 to 7"},
+	    {{"build", "sky.ppm", "-o", "new", "--mode", "13", "--background", "20", "--page",
+	      "missing.txt"},
+	     "--background 20: mode 13 has 16 colours"},
+	    {{"build", "missing.png", "-o", "out", "--help-band", "middle"},
+	     "--help-band middle: give top, bottom or none"},
+	    {{"build", "missing.png", "-o", "out", "--text-color", "#12345z"},
+	     "--text-color #12345z: not a colour"},
+	    {{"build", "sky.ppm", "-o", "out", "--document", "missing.txt", "--wrap", "--no-wrap"},
+	     "--wrap and --no-wrap contradict each other"},
+	    {{"preview", "missing", "-o", "out", "--adapter", "hercules"},
+	     "--adapter hercules: give svga, vga, ega or cga"},
+	    {{"preview", "missing", "-o", "new.png", "--keys", "Nosuchkey"},
+	     "--keys Nosuchkey: input script line 1: unknown key"},
+	    {{"record", "missing", "-o", "out.gif", "--adapter", "hercules"},
+	     "--adapter hercules: give"},
+	    {{"record", "missing", "-o", "new.gif", "--seconds", "9999"}, "--seconds 9999: give 0 to"},
+	    {{"play", "missing", "--display", "nonsense"}, "--display nonsense: give auto, sdl"},
+	    {{"render", "missing", "--snapshots", "snaps", "--adapter", "hercules"},
+	     "--adapter hercules: give"},
+	};
+	const auto listing = [&] {
+		std::vector<std::string> names;
+		for (const auto &entry : fs::directory_iterator(dir))
+			if (const std::string name = entry.path().filename().string();
+			    name != ".stdout" && name != ".stderr") // the runs' own
+				names.push_back(name);
+		std::sort(names.begin(), names.end());
+		return names;
+	};
+	const std::vector<std::string> before = listing();
+	for (const Case &c : cases) {
+		const Outcome r = placard(dir, c.args);
+		EXPECT_EQ(r.status, 2) << c.message << "\n" << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
+		EXPECT_THAT(r.err, Not(HasSubstr("cannot open"))) << c.message;
+		EXPECT_THAT(r.err, Not(HasSubstr("exists already"))) << c.message;
+	}
+	EXPECT_EQ(listing(), before);
+	EXPECT_EQ(slurp(dir / "out"), "keep");
+	EXPECT_EQ(slurp(dir / "out.gif"), "keep");
 }
 
 TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
