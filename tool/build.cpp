@@ -1,10 +1,10 @@
-// `placard build`. Cheap checks come first (options, output, player, texts),
-// then the picture; nothing is written until the whole file is ready.
+// `placard build`, with options that resolveBuildOptions has checked. Cheap
+// checks come first (the output, the player, the texts), then the picture;
+// nothing is written until the whole file is ready.
 #include "tool/build.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
