@@ -1,5 +1,6 @@
 // The built player as its own process: its stamped Package offset, and a
 // Package appended behind it presented through the headless display.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +18,9 @@
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using test::PackageBuilder;
 using test::RunResult;
@@ -83,7 +87,7 @@ TEST(Player, BadSettingsAndScriptsAreErrorsBeforeAnythingIsShown)
 		options.script = c.script;
 		const RunResult r = test::presentWithPlayer(smallPresentation(), options);
 		EXPECT_EQ(r.status, 2) << c.message;
-		EXPECT_NE(r.errorOutput.find(c.message), std::string::npos) << r.errorOutput;
+		EXPECT_THAT(r.errorOutput, HasSubstr(c.message));
 		EXPECT_TRUE(r.snapshots.empty()) << c.message;
 	}
 }
@@ -92,7 +96,7 @@ TEST(Player, AnEndedScriptIsReportedWithStatusThree)
 {
 	const RunResult r = test::presentWithPlayer(smallPresentation());
 	EXPECT_EQ(r.status, 3);
-	EXPECT_NE(r.errorOutput.find("input script ended while waiting for input"), std::string::npos);
+	EXPECT_THAT(r.errorOutput, HasSubstr("input script ended while waiting for input"));
 	ASSERT_EQ(r.snapshots.size(), 1u);
 }
 
@@ -159,7 +163,7 @@ TEST(Player, ScriptsAndSnapshotsThatFailEndWithStatusTwo)
 		     {"PLACARD_INPUT", c.input},
 		     {"PLACARD_SNAPSHOTS", c.snapshots}});
 		EXPECT_EQ(r.status, 2);
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 		if (c.limitBlocks.empty()) {
 			EXPECT_FALSE(std::filesystem::exists(dir / "shots" / "0001.screen"));
@@ -192,7 +196,7 @@ TEST(Player, RunningOutOfMemoryIsOneLineAndStatusTwo)
 			EXPECT_EQ(std::count(r.errorOutput.begin(), r.errorOutput.end(), '\n'), 1)
 			    << r.errorOutput;
 		}
-		EXPECT_EQ(r.errorOutput.find("internal error"), std::string::npos) << r.errorOutput;
+		EXPECT_THAT(r.errorOutput, Not(HasSubstr("internal error")));
 	}
 }
 #endif

@@ -1,6 +1,7 @@
 // The terminal display's drawing: colour mapping, the fitting of a graphics
 // screen, the cell frames, and the painter checked against a small model of
 // a terminal that interprets what it writes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,8 @@
 
 namespace placard::terminal {
 namespace {
+
+using ::testing::HasSubstr;
 
 // The PC colours as 6-bit DAC levels, widened as a VGA does.
 uint32_t egaColor(int i)
@@ -317,7 +320,7 @@ TEST(TerminalPainter, OnlyChangedCellsAreWritten)
 	std::string first;
 	painter.paint(frame, first);
 	EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u) << "starts from a cleared screen";
-	EXPECT_NE(first.find("Hello"), std::string::npos);
+	EXPECT_THAT(first, HasSubstr("Hello"));
 
 	std::string same;
 	painter.paint(frame, same);
@@ -332,8 +335,8 @@ TEST(TerminalPainter, OnlyChangedCellsAreWritten)
 	std::string all;
 	painter.paint(frame, all);
 	EXPECT_EQ(all.rfind("\x1b[0m\x1b[2J", 0), 0u);
-	EXPECT_NE(all.find("Hello"), std::string::npos);
-	EXPECT_NE(all.find('X'), std::string::npos);
+	EXPECT_THAT(all, HasSubstr("Hello"));
+	EXPECT_THAT(all, HasSubstr("X"));
 }
 
 TEST(TerminalFrames, TextScreenShowsAsCellsInItsColours)
@@ -717,10 +720,10 @@ TEST(TerminalFrames, TooSmallMessageNamesBothSizes)
 	for (size_t i = 0; i < text.size(); ++i)
 		if (text[i] != ' ' || (!words.empty() && words.back() != ' '))
 			words += text[i];
-	EXPECT_NE(words.find("60 x 20"), std::string::npos) << words;
-	EXPECT_NE(words.find("at least 80 x 25"), std::string::npos) << words;
-	EXPECT_NE(words.find("larger"), std::string::npos) << words;
-	EXPECT_NE(words.find("Esc or q"), std::string::npos) << words;
+	EXPECT_THAT(words, HasSubstr("60 x 20"));
+	EXPECT_THAT(words, HasSubstr("at least 80 x 25"));
+	EXPECT_THAT(words, HasSubstr("larger"));
+	EXPECT_THAT(words, HasSubstr("Esc or q"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // line's centring and the elements as they appear on screen.
 #include "viewer/text_window.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -17,6 +18,8 @@
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
 
 using test::MachineFixture;
 using test::PackageBuilder;
@@ -128,7 +131,7 @@ TEST(TextWindowLayout, TheNarrowModesTakeTheShortHelpText)
 		const std::string line(p.lineBuffer.chars.begin(),
 		                       p.lineBuffer.chars.begin() + p.lineBuffer.length);
 		const char *text = narrow.count(mode) == 1 ? HELP_SHORT : HELP_LONG;
-		EXPECT_NE(line.find(text), std::string::npos) << "mode " << mode << ": " << line;
+		EXPECT_THAT(line, HasSubstr(text)) << "mode " << mode << ": " << line;
 	}
 }
 

@@ -1,6 +1,7 @@
 // ANSI and text art as the picture: the escape sequences played onto cells
 // as ANSI.SYS plays them, and the picture that `placard build` makes of
 // them, pixel for pixel the player's own text screen of the same cells.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
 
 // A SAUCE record of character art: width, iCE colours, letter spacing.
 std::string sauce(int width, bool ice, int spacing)
@@ -182,7 +185,7 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 		args.insert(args.end(), c.options.begin(), c.options.end());
 		const test::ProcessResult r = placard(args);
 		ASSERT_EQ(r.status, 0) << r.err;
-		EXPECT_NE(r.out.find("mode " + std::to_string(c.mode)), std::string::npos) << r.out;
+		EXPECT_THAT(r.out, HasSubstr("mode " + std::to_string(c.mode)));
 		EXPECT_EQ(r.err.find("blink") != std::string::npos, !c.ice) << r.err;
 		const IndexedImage png = picture(std::string(c.name) + ".pkg");
 		ASSERT_EQ(png.width, 80 * c.cellWidth);
@@ -219,15 +222,15 @@ TEST_F(ToolArtBuild, TallArtShowsOneScreenFromTheRowAsked)
 	spit("tall.ans", tall);
 	test::ProcessResult r = placard({"build", "tall.ans", "-o", "tall", "--package-only"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.err.find("tall.ans: the art is 60 rows high, taller than the screen's 25; the "
-	                     "picture shows rows 1 to 25 (--art-top N starts at row N)"),
-	          std::string::npos)
+	EXPECT_THAT(r.err,
+	            HasSubstr("tall.ans: the art is 60 rows high, taller than the screen's 25; the "
+	                      "picture shows rows 1 to 25 (--art-top N starts at row N)"))
 	    << r.err;
 	EXPECT_EQ(picture("tall").height, 400);
 
 	r = placard({"build", "tall.ans", "-o", "end", "--package-only", "--art-top", "50"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.err.find("shows rows 50 to 60"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("shows rows 50 to 60"));
 	const IndexedImage end = picture("end");
 	EXPECT_EQ(end.height, 11 * 16);
 	// Row 50's "r" in its colour (50 % 8 = 2: green, PC colour 2).
@@ -239,16 +242,16 @@ TEST_F(ToolArtBuild, TallArtShowsOneScreenFromTheRowAsked)
 
 	r = placard({"build", "tall.ans", "-o", "beyond", "--art-top", "61"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("--art-top 61: tall.ans has rows 1 to 60"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("--art-top 61: tall.ans has rows 1 to 60"));
 
 	// Into another mode with --fit: scaled like any picture, centred.
 	r = placard({"build", "tall.ans", "-o", "small", "--package-only", "--mode", "19", "--fit"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("mode 19, picture 320 x 200"), std::string::npos) << r.out;
+	EXPECT_THAT(r.out, HasSubstr("mode 19, picture 320 x 200"));
 	// Without it, art larger than the screen is refused.
 	r = placard({"build", "tall.ans", "-o", "refused", "--mode", "19"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("larger than mode 19's screen"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("larger than mode 19's screen"));
 }
 
 #endif

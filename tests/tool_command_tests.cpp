@@ -1,11 +1,13 @@
 // The placard program as a person runs it: build, info and unpack on real
 // files, the errors that leave no output behind, and an announcement that
 // unpacks and builds back into one that presents the same screens.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,8 @@ namespace placard {
 namespace {
 
 using Outcome = test::ProcessResult;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string slurp(const fs::path &file)
 {
@@ -191,12 +195,77 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 		args.insert(args.end(), {"-o", "out"});
 		const Outcome r = placard(dir, args);
 		EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_FALSE(exists("out")) << c.message;
 	}
 	// No temporary file stays behind either.
 	for (const auto &entry : fs::directory_iterator(dir))
-		EXPECT_EQ(entry.path().filename().string().find(".out"), std::string::npos);
+		EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".out")));
+}
+
+// An option that is wrong is reported before any file is opened: before a
+// missing input, before an output that exists, before the player; and
+// nothing is written.
+TEST_F(ToolCommand, ErrorsInOptionsComeBeforeAnyWork)
+{
+	spit(dir / "out", "keep");
+	spit(dir / "out.gif", "keep");
+	struct Case {
+		std::vector<std::string> args;
+		std::string message;
+	};
+	const std::vector<Case> cases = {
+	    {{"build", "missing.png", "-o", "new", "--position", "middle"},
+	     "--position middle: give one of center"},
+	    {{"build", "sky.ppm", "-o", "new", "--document", "missing.txt", "--dither", "lots"},
+	     "--dither lots: give floyd, ordered or none"},
+	    {{"build", "sky.ppm", "-o", "out", "--encoding", "latin1"},
+	     "--encoding latin1: give utf-8, cp437 or auto"},
+	    {{"build", "sky.ppm", "-o", "new", "--document", "doc.txt", "--window", "10,10,5,5",
+	      "--player", "nowhere"},
+	     "--window 10,10,5,5: the window is inverted"},
+	    {{"build", "--from", "nodir", "-o", "new", "--page-colors", "9,1"},
+	     "--page-colors 9,1: the background must be 0 to 7"},
+	    {{"build", "sky.ppm", "-o", "new", "--mode", "13", "--background", "20", "--page",
+	      "missing.txt"},
+	     "--background 20: mode 13 has 16 colours"},
+	    {{"build", "missing.png", "-o", "out", "--help-band", "middle"},
+	     "--help-band middle: give top, bottom or none"},
+	    {{"build", "missing.png", "-o", "out", "--text-color", "#12345z"},
+	     "--text-color #12345z: not a colour"},
+	    {{"build", "sky.ppm", "-o", "out", "--document", "missing.txt", "--wrap", "--no-wrap"},
+	     "--wrap and --no-wrap contradict each other"},
+	    {{"preview", "missing", "-o", "out", "--adapter", "hercules"},
+	     "--adapter hercules: give svga, vga, ega or cga"},
+	    {{"preview", "missing", "-o", "new.png", "--keys", "Nosuchkey"},
+	     "--keys Nosuchkey: input script line 1: unknown key"},
+	    {{"record", "missing", "-o", "out.gif", "--adapter", "hercules"},
+	     "--adapter hercules: give"},
+	    {{"record", "missing", "-o", "new.gif", "--seconds", "9999"}, "--seconds 9999: give 0 to"},
+	    {{"play", "missing", "--display", "nonsense"}, "--display nonsense: give auto, sdl"},
+	    {{"render", "missing", "--snapshots", "snaps", "--adapter", "hercules"},
+	     "--adapter hercules: give"},
+	};
+	const auto listing = [&] {
+		std::vector<std::string> names;
+		for (const auto &entry : fs::directory_iterator(dir))
+			if (const std::string name = entry.path().filename().string();
+			    name != ".stdout" && name != ".stderr") // the runs' own
+				names.push_back(name);
+		std::sort(names.begin(), names.end());
+		return names;
+	};
+	const std::vector<std::string> before = listing();
+	for (const Case &c : cases) {
+		const Outcome r = placard(dir, c.args);
+		EXPECT_EQ(r.status, 2) << c.message << "\n" << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
+		EXPECT_THAT(r.err, Not(HasSubstr("cannot open"))) << c.message;
+		EXPECT_THAT(r.err, Not(HasSubstr("exists already"))) << c.message;
+	}
+	EXPECT_EQ(listing(), before);
+	EXPECT_EQ(slurp(dir / "out"), "keep");
+	EXPECT_EQ(slurp(dir / "out.gif"), "keep");
 }
 
 TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
@@ -204,7 +273,7 @@ TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
 	spit(dir / "out", "keep");
 	Outcome r = placard(dir, {"build", "sky.ppm", "-o", "out"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("out: exists already (--force replaces it)"), std::string::npos);
+	EXPECT_THAT(r.err, HasSubstr("out: exists already (--force replaces it)"));
 	EXPECT_EQ(slurp(dir / "out"), "keep");
 	r = placard(dir, {"build", "sky.ppm", "-o", "out", "--force"});
 	EXPECT_EQ(r.status, 0) << r.err;
@@ -223,7 +292,7 @@ TEST_F(ToolCommand, AnExistingOutputIsReplacedOnlyWithForce)
 	spit(dir / "parts" / "announcement.json", "{}");
 	r = placard(dir, {"unpack", "out", "parts"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("picture.png: exists already"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("picture.png: exists already"));
 	EXPECT_EQ(slurp(dir / "parts" / "announcement.json"), "{}");
 	EXPECT_EQ(placard(dir, {"unpack", "out", "parts", "--force"}).status, 0);
 	EXPECT_NE(slurp(dir / "parts" / "announcement.json"), "{}");
@@ -245,7 +314,7 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	      "long.txt: line 3 is wider than the window, which fits 39 characters",
 	      "tall.txt: the page reaches row 26 of the screen",
 	      "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
-		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
+		EXPECT_THAT(r.err, HasSubstr(warning)) << warning << "\n" << r.err;
 }
 
 // The texts people bring: a code page 437 NFO with Ctrl-Z and SAUCE, an
@@ -263,8 +332,8 @@ TEST_F(ToolCommand, FieldTextsBuildWithOneCommandAndSayWhatWasDone)
 	for (const char *warning :
 	     {"group.nfo: read as code page 437", "notes.txt: 3 typographic characters",
 	      "notes.txt: 1 line wrapped to the window's 78 characters"})
-		EXPECT_NE(r.err.find(warning), std::string::npos) << warning << "\n" << r.err;
-	EXPECT_EQ(r.err.find("wider than the window"), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(warning)) << warning << "\n" << r.err;
+	EXPECT_THAT(r.err, Not(HasSubstr("wider than the window")));
 	r = placard(dir, {"unpack", "nfo", "parts"});
 	ASSERT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "╔═╗ greets\n╚═╝\n");
@@ -273,7 +342,7 @@ TEST_F(ToolCommand, FieldTextsBuildWithOneCommandAndSayWhatWasDone)
 
 	r = placard(dir, {"build", "sky.ppm", "-o", "ans", "--page", "art.ans"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.err.find("art.ans: 2 ANSI escape sequences removed"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("art.ans: 2 ANSI escape sequences removed"));
 
 	// Thirty characters that the window cannot show: all in one run.
 	std::string bad;
@@ -282,10 +351,8 @@ TEST_F(ToolCommand, FieldTextsBuildWithOneCommandAndSayWhatWasDone)
 	spit(dir / "bad.txt", bad);
 	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--document", "bad.txt"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("bad.txt: 30 characters that the text window cannot show"),
-	          std::string::npos)
-	    << r.err;
-	EXPECT_NE(r.err.find("and 10 more, 30 in all"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("bad.txt: 30 characters that the text window cannot show"));
+	EXPECT_THAT(r.err, HasSubstr("and 10 more, 30 in all"));
 	EXPECT_FALSE(exists("bad"));
 }
 
@@ -393,10 +460,10 @@ TEST_F(ToolCommand, PicturesOfEveryShapeArePlacedOnTheBackground)
 
 	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--position", "middle"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("--position middle: give one of center, top-left"), std::string::npos);
+	EXPECT_THAT(r.err, HasSubstr("--position middle: give one of center, top-left"));
 	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--dither", "lots"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("--dither lots: give floyd, ordered or none"), std::string::npos);
+	EXPECT_THAT(r.err, HasSubstr("--dither lots: give floyd, ordered or none"));
 }
 
 TEST_F(ToolCommand, InfoDescribesEverySection)
@@ -433,9 +500,7 @@ TEST_F(ToolCommand, InfoDescribesEverySection)
 	spit(dir / "behind", std::string(1000, 'z') + package.substr(0, package.size() - 5));
 	const Outcome text = placard(dir, {"info", "behind", "--offset", "1000"});
 	EXPECT_EQ(text.status, 0);
-	EXPECT_NE(text.out.find("missing END_OF_TEXT: the Package ends inside the TextPage"),
-	          std::string::npos)
-	    << text.out;
+	EXPECT_THAT(text.out, HasSubstr("missing END_OF_TEXT: the Package ends inside the TextPage"));
 }
 
 // The screens an announcement presents, through the headless display.
@@ -475,9 +540,8 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 		    readIndexedPng((dir / ("unpacked" + std::string(mode)) / "picture.png").string());
 		ASSERT_TRUE(png.has_value());
 		EXPECT_EQ(png->palette.size(), std::string(mode) == "25" ? 256u : 16u);
-		EXPECT_NE(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt")
-		              .find("\n        ┌──┐ tab and box"),
-		          std::string::npos);
+		EXPECT_THAT(slurp(dir / ("unpacked" + std::string(mode)) / "document.txt"),
+		            HasSubstr("\n        ┌──┐ tab and box"));
 		r = placard(dir, {"build", "--from", "unpacked" + std::string(mode), "-o", ann + "-again"});
 		ASSERT_EQ(r.status, 0) << r.err;
 
@@ -549,7 +613,7 @@ TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
 	const Outcome r = placard(
 	    dir, {"build", "--from", "crafted", "-o", "rebuilt.pkg", "--package-only", "--force"});
 	EXPECT_EQ(r.status, 0);
-	EXPECT_NE(r.err.find("page.zeroBytes does not fit"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("page.zeroBytes does not fit"));
 }
 
 // A page's lone CRs end its lines, and its long lines are counted as the
@@ -561,7 +625,7 @@ TEST_F(ToolCommand, APageWithLoneCrsShowsEveryLine)
 	Outcome r =
 	    placard(dir, {"build", "sky.ppm", "-o", "cr.pkg", "--package-only", "--page", "cr.txt"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(r.err.find("longer than the screen"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, Not(HasSubstr("longer than the screen")));
 	spit(dir / "key.txt", "key a\n+10 snap\nkey a\n");
 	r = placard(dir, {"render", "cr.pkg", "--input", "key.txt", "--snapshots", "crshots"});
 	ASSERT_EQ(r.status, 0) << r.err;
@@ -578,16 +642,14 @@ TEST_F(ToolCommand, APageWithLoneCrsShowsEveryLine)
 	spit(dir / "wide.txt", std::string(79, 'w') + "\a\a" + "ww\n");
 	r = placard(dir,
 	            {"build", "sky.ppm", "-o", "wide.pkg", "--package-only", "--page", "wide.txt"});
-	EXPECT_NE(r.err.find("line 1 is longer than the screen's 80 columns"), std::string::npos)
-	    << r.err;
+	EXPECT_THAT(r.err, HasSubstr("line 1 is longer than the screen's 80 columns"));
 }
 
 TEST_F(ToolCommand, CommandsAPersonLooksFor)
 {
 	Outcome r = placard(dir, {"bild", "x"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("bild is not a command; the nearest is build"), std::string::npos)
-	    << r.err;
+	EXPECT_THAT(r.err, HasSubstr("bild is not a command; the nearest is build"));
 
 	spit(dir / "program", "\x7F"
 	                      "ELF and more bytes");
@@ -599,34 +661,26 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 
 	r = placard(dir, {"modes"});
 	EXPECT_EQ(r.status, 0);
-	EXPECT_NE(r.out.find("  16   10h   640 x 350        16  fixed: the 16 EGA colours"),
-	          std::string::npos)
-	    << r.out;
-	EXPECT_NE(r.out.find("  25   kit   640 x 480       256  own palette, 256 entries"),
-	          std::string::npos);
+	EXPECT_THAT(r.out, HasSubstr("  16   10h   640 x 350        16  fixed: the 16 EGA colours"));
+	EXPECT_THAT(r.out, HasSubstr("  25   kit   640 x 480       256  own palette, 256 entries"));
 	// Modes 19 and 20 show the same screen; the table tells them apart.
-	EXPECT_NE(r.out.find("  19   13h   320 x 200"), std::string::npos) << r.out;
-	EXPECT_NE(r.out.find("  20   kit   320 x 200"), std::string::npos) << r.out;
-	EXPECT_NE(r.out.find("19 is the BIOS's mode 13h, 20 the kit's"), std::string::npos);
+	EXPECT_THAT(r.out, HasSubstr("  19   13h   320 x 200"));
+	EXPECT_THAT(r.out, HasSubstr("  20   kit   320 x 200"));
+	EXPECT_THAT(r.out, HasSubstr("19 is the BIOS's mode 13h, 20 the kit's"));
 
 	// A mistyped option is named with the nearest that the command has.
 	r = placard(dir, {"build", "sky.ppm", "-o", "x", "--fti"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("--fti is not an option of build; the nearest is --fit"),
-	          std::string::npos)
-	    << r.err;
+	EXPECT_THAT(r.err, HasSubstr("--fti is not an option of build; the nearest is --fit"));
 	r = placard(dir, {"render", "x", "--snapshots", "s", "--inptu=a"});
-	EXPECT_NE(r.err.find("--inptu is not an option of render; the nearest is --input"),
-	          std::string::npos)
+	EXPECT_THAT(r.err, HasSubstr("--inptu is not an option of render; the nearest is --input"))
 	    << r.err;
 	// BIOS mode numbers in hexadecimal, with a note of the kit's number.
 	for (const char *hex : {"13h", "0x13", "13H"}) {
 		r = placard(dir, {"build", "sky.ppm", "-o", "m19", "--mode", hex, "--fit", "--force"});
 		ASSERT_EQ(r.status, 0) << r.err;
-		EXPECT_NE(r.err.find("BIOS mode 13h is kit mode 19 (320 x 200, 256 colours)"),
-		          std::string::npos)
-		    << r.err;
-		EXPECT_NE(r.out.find("mode 19, picture 320 x 200"), std::string::npos) << r.out;
+		EXPECT_THAT(r.err, HasSubstr("BIOS mode 13h is kit mode 19 (320 x 200, 256 colours)"));
+		EXPECT_THAT(r.out, HasSubstr("mode 19, picture 320 x 200"));
 	}
 	const std::pair<const char *, const char *> badModes[] = {
 	    {"14h", "BIOS mode 14h is not one of the kit's"},
@@ -637,13 +691,11 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	for (const auto &[mode, message] : badModes) {
 		r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--mode", mode});
 		EXPECT_EQ(r.status, 2) << mode;
-		EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(message));
 	}
 	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--fit", "--crop"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("--fit and --crop each choose how the picture is scaled"),
-	          std::string::npos)
-	    << r.err;
+	EXPECT_THAT(r.err, HasSubstr("--fit and --crop each choose how the picture is scaled"));
 	EXPECT_FALSE(exists("bad"));
 
 	// Colour names in the window's options; an inverted window is refused.
@@ -656,9 +708,9 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	r = placard(dir, {"build", "sky.ppm", "-o", "inverted", "--document", "doc.txt", "--window",
 	                  "10,10,5,5"});
 	EXPECT_EQ(r.status, 2);
-	EXPECT_NE(r.err.find("--window 10,10,5,5: the window is inverted: its left edge 10 lies right "
-	                     "of its right edge 5"),
-	          std::string::npos)
+	EXPECT_THAT(r.err,
+	            HasSubstr("--window 10,10,5,5: the window is inverted: its left edge 10 lies right "
+	                      "of its right edge 5"))
 	    << r.err;
 	EXPECT_FALSE(exists("inverted"));
 
@@ -694,8 +746,7 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	r = placard(dir, {"render", "ann", "--adapter", "cga", "--snapshots", "cga"});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "Required video mode not supported by this computer.\nProgram halted.\n");
-	EXPECT_NE(r.err.find("mode 13 needs the ega adapter or better; this one is cga"),
-	          std::string::npos)
+	EXPECT_THAT(r.err, HasSubstr("mode 13 needs the ega adapter or better; this one is cga"))
 	    << r.err;
 }
 
@@ -708,7 +759,7 @@ TEST_F(ToolCommand, HelpAndVersion)
 	     {"build", "exe", "dos", "info", "unpack", "play", "render", "preview", "modes"}) {
 		r = placard(dir, {command, "--help"});
 		EXPECT_EQ(r.status, 0) << command;
-		EXPECT_NE(r.out.find("Usage: placard " + std::string(command)), std::string::npos) << r.out;
+		EXPECT_THAT(r.out, HasSubstr("Usage: placard " + std::string(command)));
 	}
 	r = placard(dir, {});
 	EXPECT_EQ(r.status, 2);
@@ -729,8 +780,8 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 	args.insert(args.end(), {"--windows", "-o", "ann.exe"});
 	Outcome r = placard(dir, args);
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("ann.exe: Windows announcement of"), std::string::npos) << r.out;
-	EXPECT_EQ(r.err.find("ends in .exe"), std::string::npos) << r.err;
+	EXPECT_THAT(r.out, HasSubstr("ann.exe: Windows announcement of"));
+	EXPECT_THAT(r.err, Not(HasSubstr("ends in .exe")));
 	ASSERT_EQ(placard(dir, linuxArgs).status, 0);
 
 	const std::string exe = slurp(dir / "ann.exe");
@@ -743,11 +794,9 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 	// info and unpack find the Package behind the Windows player.
 	r = placard(dir, {"info", "ann.exe"});
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("ann.exe: announcement for Windows: a player of " +
-	                     std::to_string(windowsPlayer.size()) + " bytes and a Package of " +
-	                     std::to_string(exe.size() - windowsPlayer.size())),
-	          std::string::npos)
-	    << r.out;
+	EXPECT_THAT(r.out, HasSubstr("ann.exe: announcement for Windows: a player of " +
+	                             std::to_string(windowsPlayer.size()) + " bytes and a Package of " +
+	                             std::to_string(exe.size() - windowsPlayer.size())));
 	r = placard(dir, {"info", "ann.exe", "--json"});
 	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "windows") << r.out;
 	r = placard(dir, {"info", "ann", "--json"});
@@ -768,8 +817,8 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 	}
 	r = placard(dir, {"exe", "ann", "-o", "again"});
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.err.find("again: Windows runs a program only from a name that ends in .exe"),
-	          std::string::npos)
+	EXPECT_THAT(r.err,
+	            HasSubstr("again: Windows runs a program only from a name that ends in .exe"))
 	    << r.err;
 	struct stat st {};
 	ASSERT_EQ(stat((dir / "again").c_str(), &st), 0);
@@ -791,7 +840,7 @@ TEST_F(ToolCommand, AnnouncementsForWindows)
 	for (const Case &c : cases) {
 		r = placard(dir, c.args);
 		EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_FALSE(exists("out")) << c.message;
 	}
 }
@@ -821,7 +870,7 @@ TEST_F(ToolCommand, PlayersMustMatchTheirSystem)
 		SCOPED_TRACE(c.message);
 		const Outcome r = placard(dir, c.args);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_FALSE(exists("out.exe"));
 	}
 	EXPECT_EQ(placard(dir, {"exe", "ann.pkg", "--player", windowsPlayer, "-o", "out.exe"}).status,
@@ -836,8 +885,7 @@ TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
 	      std::vector<std::string>{"exe", "ann", "-o", "ann.exe"}}) {
 		const Outcome r = placard(dir, args);
 		EXPECT_EQ(r.status, 1) << args[0];
-		EXPECT_NE(r.err.find("this build of placard has no Windows player"), std::string::npos)
-		    << r.err;
+		EXPECT_THAT(r.err, HasSubstr("this build of placard has no Windows player"));
 		EXPECT_FALSE(exists("ann.exe")) << args[0];
 	}
 }
@@ -859,8 +907,8 @@ TEST_F(ToolCommand, AnnouncementsForDos)
 	args.insert(args.end(), {"--dos", "-o", "HELLO.EXE"});
 	Outcome r = placard(dir, args);
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("HELLO.EXE: DOS announcement of"), std::string::npos) << r.out;
-	EXPECT_EQ(r.err.find("short name"), std::string::npos) << r.err;
+	EXPECT_THAT(r.out, HasSubstr("HELLO.EXE: DOS announcement of"));
+	EXPECT_THAT(r.err, Not(HasSubstr("short name")));
 	ASSERT_EQ(placard(dir, linuxArgs).status, 0);
 
 	const std::string exe = slurp(dir / "HELLO.EXE");
@@ -923,7 +971,7 @@ TEST_F(ToolCommand, AnnouncementsForDos)
 	for (const Case &c : cases) {
 		r = placard(dir, c.args);
 		EXPECT_EQ(r.status, 2) << c.message << "\n" << r.err;
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_FALSE(exists("out")) << c.message;
 	}
 }
@@ -936,8 +984,7 @@ TEST_F(ToolCommand, WithoutADosPlayerDosIsRefusedPlainly)
 	      std::vector<std::string>{"dos", "ann", "-o", "HELLO.EXE"}}) {
 		const Outcome r = placard(dir, args);
 		EXPECT_EQ(r.status, 1) << args[0];
-		EXPECT_NE(r.err.find("this build of placard has no DOS player"), std::string::npos)
-		    << r.err;
+		EXPECT_THAT(r.err, HasSubstr("this build of placard has no DOS player"));
 		EXPECT_FALSE(exists("HELLO.EXE")) << args[0];
 	}
 }

@@ -1,6 +1,7 @@
 // The authoring tool's files under careless use and hostile input: outputs
 // that never destroy what they must not replace, and inputs read with a
 // limit and only from where they may come.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,6 +37,9 @@ namespace fs = std::filesystem;
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string slurp(const fs::path &file)
 {
@@ -143,9 +147,8 @@ TEST_F(ToolFiles, OutputsThatAreNotRegularFilesAreNeverReplaced)
 				SCOPED_TRACE(args[0] + " " + args[2] + " " + c.name + (force ? " --force" : ""));
 				const test::ProcessResult r = placard(args);
 				EXPECT_EQ(r.status, 1);
-				EXPECT_NE(r.err.find(std::string(c.name) + ": is " + c.kind +
-				                     "; the output must be a regular file"),
-				          std::string::npos)
+				EXPECT_THAT(r.err, HasSubstr(std::string(c.name) + ": is " + c.kind +
+				                             "; the output must be a regular file"))
 				    << r.err;
 				const fs::file_status st = fs::symlink_status(dir / c.name);
 				EXPECT_FALSE(fs::is_regular_file(st));
@@ -158,7 +161,7 @@ TEST_F(ToolFiles, OutputsThatAreNotRegularFilesAreNeverReplaced)
 	ASSERT_EQ(mkfifo((dir / "parts" / "picture.png").c_str(), 0644), 0);
 	const test::ProcessResult r = placard({"unpack", "ann.pkg", "parts", "--force"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("picture.png: is a FIFO"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("picture.png: is a FIFO"));
 	EXPECT_TRUE(fs::is_fifo(dir / "parts" / "picture.png"));
 	EXPECT_FALSE(fs::exists(dir / "parts" / "announcement.json"));
 }
@@ -190,8 +193,7 @@ TEST_F(ToolFiles, AnOutputThatIsAnInputIsRefusedEvenWithForce)
 		const test::ProcessResult r = placard(args);
 		SCOPED_TRACE(args[args.size() - 2]);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find("is the same file as the input " + c.input), std::string::npos)
-		    << r.err;
+		EXPECT_THAT(r.err, HasSubstr("is the same file as the input " + c.input));
 	}
 	EXPECT_EQ(slurp(dir / "pic.ppm"), picture);
 	EXPECT_EQ(slurp(dir / "doc.txt"), document);
@@ -203,7 +205,7 @@ TEST_F(ToolFiles, AnOutputThatIsAnInputIsRefusedEvenWithForce)
 	const test::ProcessResult r =
 	    placard({"build", "--from", "parts", "-o", "parts/document.txt", "--force"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("is the same file as the input"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("is the same file as the input"));
 	EXPECT_EQ(
 	    placard({"build", "--from", "parts", "-o", "parts/announcement.json", "--force"}).status,
 	    1);
@@ -278,9 +280,9 @@ TEST_F(ToolFiles, OfTwoBuildsAtOnceWithoutForceOnlyOneWrites)
 		EXPECT_EQ(r.out, "");
 		if (!system.move.empty()) {
 			const std::string calls = slurp(dir / ".calls");
-			EXPECT_NE(calls.find(system.move), std::string::npos) << calls;
+			EXPECT_THAT(calls, HasSubstr(system.move));
 			if (system.move != "renameat2 ") {
-				EXPECT_EQ(calls.find("renameat2 "), std::string::npos) << calls;
+				EXPECT_THAT(calls, Not(HasSubstr("renameat2 ")));
 			}
 		}
 	}
@@ -424,11 +426,11 @@ TEST_F(ToolFiles, RunningOutOfMemoryIsOneLineAndStatusOne)
 			                                                {"PLACARD_SHIM_MALLOC_LIMIT", limit}});
 			EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.err;
 			if (r.status == 1) {
-				EXPECT_NE(r.err.find("out of memory\n"), std::string::npos) << r.err;
+				EXPECT_THAT(r.err, HasSubstr("out of memory\n"));
 				EXPECT_EQ(r.err.find("out of memory\n"), r.err.size() - 14) << r.err;
 				EXPECT_FALSE(fs::exists(dir / "out"));
 			}
-			EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+			EXPECT_THAT(r.err, Not(HasSubstr("terminate")));
 			EXPECT_TRUE(hidden(dir).empty());
 			fs::remove_all(dir / "out");
 		}
@@ -515,13 +517,13 @@ TEST_F(ToolFiles, AFifoAsAnInputIsRefusedAtOnce)
 		const test::ProcessResult r = test::runProcess(dir, "/bin/sh", args);
 		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find(": is a FIFO, not a file"), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(": is a FIFO, not a file"));
 		EXPECT_FALSE(fs::exists(dir / "out"));
 	}
 	const test::ProcessResult r = placard({"info", "ann.pkg", "--offset", "-1"});
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(r.err.rfind("placard: ", 0), 0u) << r.err;
-	EXPECT_NE(r.err.find("--offset"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("--offset"));
 }
 
 #ifdef PLACARD_WINDOWS_PLAYER_PATH
@@ -550,9 +552,7 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 		spit(dir / "other.pkg", other);
 		r = placard({"exe", "other.pkg", "-o", "other.exe", "--force"});
 		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_NE(r.err.find("the player shows only \"Required video mode not supported"),
-		          std::string::npos)
-		    << r.err;
+		EXPECT_THAT(r.err, HasSubstr("the player shows only \"Required video mode not supported"));
 	}
 }
 #endif
@@ -585,7 +585,7 @@ TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)
 			args.insert(args.end(), command.begin(), command.end());
 			const test::ProcessResult r = test::runProcess(dir, "/bin/sh", args, env);
 			EXPECT_EQ(r.status, 1);
-			EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+			EXPECT_THAT(r.err, HasSubstr("File too large"));
 			EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 			EXPECT_TRUE(hidden(dir).empty());
 			EXPECT_FALSE(fs::exists(dir / "ann"));
@@ -654,8 +654,7 @@ TEST_F(ToolFiles, AnUnpackThatFailsLeavesNothing)
 	test::ProcessResult r = test::runProcess(
 	    dir, "/bin/sh", {"-c", limited, "sh", PLACARD_TOOL_PATH, "unpack", "ann.pkg", "parts"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("document.txt: cannot write the file (File too large)"), std::string::npos)
-	    << r.err;
+	EXPECT_THAT(r.err, HasSubstr("document.txt: cannot write the file (File too large)"));
 	EXPECT_FALSE(fs::exists(dir / "parts"));
 	EXPECT_TRUE(hidden(dir).empty());
 
@@ -692,7 +691,7 @@ TEST_F(ToolFiles, AnUnpackThatFailsLeavesNothing)
 		            {{"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
 		             {"PLACARD_SHIM_FAIL_MOVE_TO", c.failingMove}});
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_TRUE(hidden(dir).empty());
 	}
 	EXPECT_EQ(names(dir / "kept"), std::vector<std::string>{"notes"});
@@ -763,8 +762,8 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 			continue;
 		}
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-		EXPECT_EQ(r.err.find("not for sending"), std::string::npos);
+		EXPECT_THAT(r.err, HasSubstr(c.message));
+		EXPECT_THAT(r.err, Not(HasSubstr("not for sending")));
 	}
 
 	// A key given twice is refused, wherever it stands: parsers differ in
@@ -779,7 +778,7 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 		const test::ProcessResult r =
 		    placard({"build", "--from", "parts", "-o", "out.pkg", "--package-only", "--force"});
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find(std::string("appears twice ") + where), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(std::string("appears twice ") + where));
 	}
 }
 
@@ -812,7 +811,7 @@ TEST_F(ToolFiles, InputsAreReadWithALimit)
 		const test::ProcessResult r = placard(args, peakKb);
 		EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 		EXPECT_EQ(r.status, 1);
-		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+		EXPECT_THAT(r.err, HasSubstr(c.message));
 		EXPECT_GT(peakKb, 0);
 		EXPECT_LT(peakKb, 64 * 1024);
 	}
@@ -822,7 +821,7 @@ TEST_F(ToolFiles, InputsAreReadWithALimit)
 	    {"-c", "exec \"$0\" .peak \"$1\" build pic.ppm --document <(yes) -o out --package-only",
 	     PLACARD_PEAK_MEMORY_PATH, PLACARD_TOOL_PATH});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find(": the file is larger than 164000 bytes"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr(": the file is larger than 164000 bytes"));
 	EXPECT_LT(std::stol("0" + slurp(dir / ".peak")), 64 * 1024);
 	EXPECT_FALSE(fs::exists(dir / "out"));
 }
@@ -900,12 +899,12 @@ TEST_F(ToolFiles, ALargeFileIsInspectedInLittleMemory)
 	long peakKb = 0;
 	test::ProcessResult r = placard({"info", "zeros"}, peakKb);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("neither an announcement nor a Package"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, HasSubstr("neither an announcement nor a Package"));
 	EXPECT_GT(peakKb, 0);
 	EXPECT_LT(peakKb, 64 * 1024);
 	r = placard({"info", "long", "--json"}, peakKb);
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("\"trailingBytes\": " + std::to_string(GIB)), std::string::npos) << r.out;
+	EXPECT_THAT(r.out, HasSubstr("\"trailingBytes\": " + std::to_string(GIB)));
 	EXPECT_LT(peakKb, 64 * 1024);
 	r = placard({"unpack", "long", "parts"}, peakKb);
 	EXPECT_EQ(r.status, 0) << r.err;

@@ -1,6 +1,7 @@
 // placard record: the canvas plan, the tour, the beep track, and GIF
 // recordings whose frames, decoded, are the headless snapshots at their
 // times.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
@@ -22,6 +23,8 @@
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -300,7 +303,7 @@ TEST(RecordErrors, WhatIsWrongIsSaid)
 			runRecord(o);
 			ADD_FAILURE() << "no error for " << expected;
 		} catch (const ToolError &e) {
-			EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+			EXPECT_THAT(std::string(e.what()), HasSubstr(expected));
 		}
 		EXPECT_FALSE(fs::exists(o.output)) << o.output;
 	};

@@ -1,6 +1,7 @@
 // Documents reflowed to the window's width, and pages whose full lines do
 // not show double-spaced: the rules case by case, and the GPL in a
 // 320-pixel mode as a person would build it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 ConvertedText document(const std::string &text)
 {
@@ -187,13 +191,13 @@ TEST(ToolReflowBuild, AnNfoPageOfFullLinesShowsSingleSpaced)
 	};
 	test::ProcessResult r = placard({"build", "art.ans", "-o", "nfo", "--page", "group.nfo"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.err.find("group.nfo: 2 lines of exactly 80 characters written without their CR "
-	                     "LF"),
-	          std::string::npos)
+	EXPECT_THAT(r.err,
+	            HasSubstr("group.nfo: 2 lines of exactly 80 characters written without their CR "
+	                      "LF"))
 	    << r.err;
 	r = placard({"build", "art.ans", "-o", "kept", "--page", "group.nfo", "--keep-line-ends"});
 	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(r.err.find("exactly 80"), std::string::npos) << r.err;
+	EXPECT_THAT(r.err, Not(HasSubstr("exactly 80")));
 	const auto page = [&](const std::string &ann) {
 		return nlohmann::json::parse(placard({"info", ann, "--json"}).out)["page"];
 	};

@@ -1,5 +1,6 @@
 // UTF-8 documents and pages into code page 437 and back: the characters
 // that map, the ones the player cannot show, and where errors point.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::vector<uint8_t> bytes(std::initializer_list<int> values)
 {
@@ -160,11 +164,11 @@ TEST(ToolText, Utf16WithAByteOrderMarkIsReadAsUtf16)
 		EXPECT_EQ(t.bytes, bytes({'G', 'r', 0x81, 0xE1, 'e', 13, 10, '?'}));
 		EXPECT_TRUE(warned(t, little ? "read as UTF-16 LE" : "read as UTF-16 BE"));
 		// A broken character is named with its byte.
-		EXPECT_NE(errorOf(utf16(u"ab\xD800", little), TextKind::Page)
-		              .find("UTF-16 text (by its byte order mark) broken at byte 6: a first half"),
-		          std::string::npos);
-		EXPECT_NE(errorOf(utf16(u"ab", little) + "c", TextKind::Page).find("ends in the middle"),
-		          std::string::npos);
+		EXPECT_THAT(
+		    errorOf(utf16(u"ab\xD800", little), TextKind::Page),
+		    HasSubstr("UTF-16 text (by its byte order mark) broken at byte 6: a first half"));
+		EXPECT_THAT(errorOf(utf16(u"ab", little) + "c", TextKind::Page),
+		            HasSubstr("ends in the middle"));
 	}
 	// --encoding cp437 takes the bytes as they are.
 	EXPECT_EQ(convert("\xFF\xFE"
@@ -178,7 +182,7 @@ TEST(ToolText, SymbolsBelow32ShowOnThePageButNotInTheWindow)
 {
 	// ↑ is byte 24: the page shows it, the window leaves such bytes out.
 	EXPECT_EQ(convert("↑♥", TextKind::Page).bytes, bytes({24, 3}));
-	EXPECT_NE(errorOf("ok ↑", TextKind::Document).find("byte 24"), std::string::npos);
+	EXPECT_THAT(errorOf("ok ↑", TextKind::Document), HasSubstr("byte 24"));
 	// → is byte 26, END_OF_TEXT, and • byte 7, the beep: both get plain forms.
 	EXPECT_EQ(convert("→•", TextKind::Page).bytes, bytes({'-', '>', 249}));
 	// The page keeps the beep and spaces out a tab to the next stop of 8.
@@ -216,13 +220,11 @@ TEST(ToolText, EveryUnshownCharacterIsReportedInOneMessage)
 		text += "line € and ♥\n";
 	const std::string e = errorOf(text, TextKind::Document);
 	EXPECT_EQ(e.rfind("doc.txt: 30 characters that the text window cannot show", 0), 0u) << e;
-	EXPECT_NE(e.find("doc.txt line 1, column 6: U+20AC has no code page 437 character"),
-	          std::string::npos);
-	EXPECT_NE(e.find("doc.txt line 1, column 12: U+2665 is code page 437 byte 3"),
-	          std::string::npos);
-	EXPECT_NE(e.find("doc.txt line 10, column 12"), std::string::npos);
-	EXPECT_EQ(e.find("doc.txt line 11,"), std::string::npos); // 20 shown
-	EXPECT_NE(e.find("and 10 more, 30 in all"), std::string::npos);
+	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 6: U+20AC has no code page 437 character"));
+	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 12: U+2665 is code page 437 byte 3"));
+	EXPECT_THAT(e, HasSubstr("doc.txt line 10, column 12"));
+	EXPECT_THAT(e, Not(HasSubstr("doc.txt line 11,"))); // 20 shown
+	EXPECT_THAT(e, HasSubstr("and 10 more, 30 in all"));
 
 	const ConvertedText t = convert(text, TextKind::Document, TextEncoding::Auto, true);
 	EXPECT_EQ(t.replaced, 30);
@@ -281,8 +283,7 @@ TEST(ToolText, Cp437WithCtrlZSauceAndAnsiBecomesItsBytes)
 
 	// The same bytes named as UTF-8 are an error; text after a Ctrl-Z that
 	// is not a SAUCE record is dropped with a warning.
-	EXPECT_NE(errorOf(file, TextKind::Page, TextEncoding::Utf8).find("not valid UTF-8"),
-	          std::string::npos);
+	EXPECT_THAT(errorOf(file, TextKind::Page, TextEncoding::Utf8), HasSubstr("not valid UTF-8"));
 	const ConvertedText cut = convert("kept\n\x1Alost\n", TextKind::Page);
 	EXPECT_EQ(cut.bytes, bytes({'k', 'e', 'p', 't'}));
 	EXPECT_TRUE(warned(cut, "ends at the Ctrl-Z (byte 26) on line 2; 5 bytes after it"));

@@ -1,6 +1,7 @@
 // The web page of an announcement: the template filled with an escaped title
 // and the Package in base64, and the html command and build --html on real
 // files, or their plain refusal in a build without a web player.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,9 @@ namespace fs = std::filesystem;
 
 namespace placard {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::span<const uint8_t> bytesOf(std::string_view text)
 {
@@ -140,8 +144,7 @@ TEST(WebPage, ABuildWithoutAWebPlayerSaysSo)
 		makeWebPage({}, "t", {});
 		ADD_FAILURE() << "no error";
 	} catch (const ToolError &e) {
-		EXPECT_NE(std::string(e.what()).find("this build of placard has no web player"),
-		          std::string::npos)
+		EXPECT_THAT(std::string(e.what()), HasSubstr("this build of placard has no web player"))
 		    << e.what();
 	}
 }
@@ -204,8 +207,7 @@ TEST_F(WebPageCommand, OnePageWithTheAnnouncementsPackage)
 		const test::ProcessResult r = placard(command);
 		if (embeddedPlayer(PlayerTarget::Web).empty()) {
 			EXPECT_EQ(r.status, 1);
-			EXPECT_NE(r.err.find("this build of placard has no web player"), std::string::npos)
-			    << r.err;
+			EXPECT_THAT(r.err, HasSubstr("this build of placard has no web player"));
 			EXPECT_FALSE(fs::exists(dir / output));
 			continue;
 		}
@@ -218,9 +220,9 @@ TEST_F(WebPageCommand, OnePageWithTheAnnouncementsPackage)
 		    base64Decode(between(page, "id=\"placard-package\">", "</script>"));
 		EXPECT_EQ(std::string(decoded.begin(), decoded.end()), package) << output;
 		// Nothing to fetch: no address the page would load from.
-		EXPECT_EQ(page.find("src=\""), std::string::npos);
-		EXPECT_EQ(page.find("http:"), std::string::npos);
-		EXPECT_EQ(page.find("https:"), std::string::npos);
+		EXPECT_THAT(page, Not(HasSubstr("src=\"")));
+		EXPECT_THAT(page, Not(HasSubstr("http:")));
+		EXPECT_THAT(page, Not(HasSubstr("https:")));
 		EXPECT_EQ(fs::status(dir / output).permissions() & fs::perms::owner_exec, fs::perms::none);
 	}
 }
@@ -248,11 +250,11 @@ TEST_F(WebPageCommand, AnAnnouncementGivesItsOwnPackageAndAGivenTitle)
 	std::ofstream(dir / "empty.bin") << "";
 	const test::ProcessResult empty = placard({"html", "empty.bin", "-o", "e.html"});
 	EXPECT_EQ(empty.status, 1);
-	EXPECT_NE(empty.err.find("empty.bin: holds no Package"), std::string::npos) << empty.err;
+	EXPECT_THAT(empty.err, HasSubstr("empty.bin: holds no Package"));
 	EXPECT_FALSE(fs::exists(dir / "e.html"));
 	const test::ProcessResult again = placard({"html", sample.string(), "-o", "page.html"});
 	EXPECT_EQ(again.status, 1);
-	EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+	EXPECT_THAT(again.err, HasSubstr("exists already"));
 	EXPECT_EQ(slurp(dir / "page.html"), page);
 }
 

@@ -1,10 +1,10 @@
-// `placard build`. Cheap checks come first (options, output, player, texts),
-// then the picture; nothing is written until the whole file is ready.
+// `placard build`, with options that resolveBuildOptions has checked. Cheap
+// checks come first (the output, the player, the texts), then the picture;
+// nothing is written until the whole file is ready.
 #include "tool/build.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -39,15 +39,8 @@ namespace placard {
 
 namespace {
 
-constexpr int DEFAULT_MODE = 25;
-constexpr int ART_MODE = 24; // 640 x 400: 80 x 25 cells of 8 x 16
 constexpr std::size_t LINES_LISTED = 12;
 
-constexpr std::array<const char *, WINDOW_COLOR_COUNT> OPTIONS = {
-    "--window-color",    "--text-color",  "--help-band-color",
-    "--help-text-color", "--frame-color", "--shadow-color"};
-constexpr std::array<const char *, WINDOW_COLOR_COUNT> KEYS = {"window",   "text",  "helpBand",
-                                                               "helpText", "frame", "shadow"};
 // Light face, black text, a help band like the window, a black frame and a
 // dark grey shadow.
 constexpr std::array<Rgb6, WINDOW_COLOR_COUNT> DEFAULT_COLORS = {
@@ -281,9 +274,9 @@ Recipe readRecipe(const std::string &folder)
 					fail("window.colors must be an object");
 				check.onlyKnownKeys(colors, COLOR_KEYS, "window.colors");
 				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
-					if (colors.contains(KEYS[i])) {
-						const json &c = colors.at(KEYS[i]);
-						const std::string field = std::string("window.colors.") + KEYS[i];
+					if (colors.contains(windowColorKey(i))) {
+						const json &c = colors.at(windowColorKey(i));
+						const std::string field = std::string("window.colors.") + windowColorKey(i);
 						r.colors[i] = c.is_string()
 						                  ? c.get<std::string>()
 						                  : std::to_string(check.integer(c, field, 0, 255));
@@ -371,36 +364,6 @@ std::string fileInFolder(const std::string &folder, const std::string &field,
 		                     ? " (to " + resolved.string() + ")"
 		                     : ""));
 	return (fs::path(folder) / relative).string();
-}
-
-std::array<int, 4> parseRect(const std::string &text)
-{
-	std::array<int, 4> v{};
-	const char *p = text.data(), *end = text.data() + text.size();
-	for (int i = 0; i < 4; ++i) {
-		const auto r = std::from_chars(p, end, v[i]);
-		if (r.ec != std::errc() || v[i] < -32768 || v[i] > 32767 ||
-		    (i < 3 && (r.ptr == end || *r.ptr != ',')) || (i == 3 && r.ptr != end))
-			throw UsageError("--window " + text +
-			                 ": give LEFT,TOP,RIGHT,BOTTOM in pixels, for instance 4,227,636,470");
-		p = r.ptr + 1;
-	}
-	return v;
-}
-
-std::string rectText(const std::array<int, 4> &r)
-{
-	return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
-	       std::to_string(r[3]);
-}
-
-constexpr std::array<const char *, 3> HELP_BANDS = {"none", "top", "bottom"};
-
-int parseHelpBand(const std::string &text)
-{
-	if (const int placement = helpPlacementNamed(text); placement >= 0)
-		return placement;
-	throw UsageError("--help-band " + text + ": give top, bottom or none");
 }
 
 // The lower half of the screen, as in a 640 x 480 window from (4, 227) to
@@ -571,70 +534,9 @@ uint8_t resolveColor(const ColorChoice &choice, const char *option, const Pictur
 	return static_cast<uint8_t>(i);
 }
 
-} // namespace
-
-const char *helpBandName(int placement)
-{
-	return placement >= 0 && placement < static_cast<int>(HELP_BANDS.size()) ? HELP_BANDS[placement]
-	                                                                         : nullptr;
-}
-
-int helpPlacementNamed(std::string_view name)
-{
-	for (std::size_t i = 0; i < HELP_BANDS.size(); ++i)
-		if (name == HELP_BANDS[i])
-			return static_cast<int>(i);
-	return -1;
-}
-
-const char *windowColorOption(std::size_t which)
-{
-	return OPTIONS[which];
-}
-
-const char *windowColorKey(std::size_t which)
-{
-	return KEYS[which];
-}
-
-namespace {
-
-void checkOptions(const BuildOptions &o)
-{
-	if (o.image && o.from)
-		throw UsageError("give either IMAGE or --from DIR, not both");
-	if (!o.image && !o.from)
-		throw UsageError("no IMAGE given (or --from DIR)");
-	if (o.from && (o.mode || o.fit || o.noDither || o.crop || o.noUpscale || o.position ||
-	               o.background || o.dither))
-		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit, "
-		                 "--crop, --no-upscale, --position, --background and the dithering "
-		                 "options do not apply");
-	if (o.from && (o.art || o.artTop))
-		throw UsageError("--from DIR takes the picture from DIR; --art and --art-top do not apply");
-	if (o.fit && o.crop)
-		throw UsageError("--fit and --crop each choose how the picture is scaled; give one");
-	if (o.output.empty())
-		throw UsageError("no output given (-o OUT)");
-	if (o.html && o.packageOnly)
-		throw UsageError("--html and --package-only each choose what is written; give one");
-	if (o.html && o.player)
-		throw UsageError("--player does not apply to --html: the page carries the web player");
-	if (o.title && !o.html)
-		throw UsageError("--title applies to --html only");
-	if (o.windows && o.packageOnly)
-		throw UsageError("--package-only writes no player; --windows does not apply");
-	if (o.windows && o.html)
-		throw UsageError("--windows and --html each choose what is written; give one");
-	if (o.dos && o.packageOnly)
-		throw UsageError("--package-only writes no player; --dos does not apply");
-	if (o.dos && (o.html || o.windows))
-		throw UsageError(std::string("--dos and ") + (o.html ? "--html" : "--windows") +
-		                 " each choose what is written; give one");
-}
-
 // The options with the announcement.json of --from DIR behind them.
 struct Sources {
+	const ResolvedBuild &r;
 	const BuildOptions &o;
 	Recipe recipe;
 
@@ -645,19 +547,10 @@ struct Sources {
 	}
 };
 
-// The picture is text art: an .ans file, or any file with --art.
-bool artPicture(const BuildOptions &o)
-{
-	return o.image && (o.art || isAnsiArtName(*o.image));
-}
-
 const KitMode &chooseMode(const Sources &s)
 {
 	const BuildOptions &o = s.o;
-	const int modeCode = o.mode          ? *o.mode
-	                     : s.recipe.mode ? *s.recipe.mode
-	                     : artPicture(o) ? ART_MODE
-	                                     : DEFAULT_MODE;
+	const int modeCode = s.r.mode ? *s.r.mode : s.recipe.mode.value_or(DEFAULT_MODE);
 	if (const KitMode *mode = findKitMode(modeCode))
 		return *mode;
 	const std::string message =
@@ -770,22 +663,21 @@ WindowPlan planWindow(const Sources &s, const KitMode &mode, const WarningSink &
 	const Recipe &recipe = s.recipe;
 	WindowPlan plan;
 	plan.wanted = o.document.has_value() || (o.from && recipe.hasWindow);
-	const int helpPlacement =
-	    o.helpBand ? parseHelpBand(*o.helpBand) : recipe.helpPlacement.value_or(0);
+	const int helpPlacement = s.r.helpPlacement.value_or(recipe.helpPlacement.value_or(0));
 	if (helpPlacement < 0 || helpPlacement > 255)
 		throw ToolError(s.inFrom("announcement.json") + ": window.helpBand " +
 		                std::to_string(helpPlacement) + " is not 0 to 255");
 	plan.explicitRect = o.window.has_value() || recipe.rect.has_value();
-	plan.rect = o.window      ? parseRect(*o.window)
+	plan.rect = s.r.window    ? *s.r.window
 	            : recipe.rect ? *recipe.rect
 	                          : defaultRect(mode, helpPlacement);
 	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i) {
-		if (o.colors[i]) {
-			plan.colors[i] = parseColorChoice(*o.colors[i], OPTIONS[i]);
+		if (s.r.colors[i]) {
+			plan.colors[i] = *s.r.colors[i];
 			plan.given[i] = true;
 		} else if (recipe.colors[i]) {
-			plan.colors[i] =
-			    parseColorChoice(*recipe.colors[i], std::string("window.colors.") + KEYS[i]);
+			plan.colors[i] = parseColorChoice(*recipe.colors[i],
+			                                  std::string("window.colors.") + windowColorKey(i));
 			plan.given[i] = true;
 		} else {
 			plan.colors[i].rgb = DEFAULT_COLORS[i];
@@ -795,7 +687,7 @@ WindowPlan planWindow(const Sources &s, const KitMode &mode, const WarningSink &
 	if (!plan.wanted) {
 		for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
 			if (o.colors[i])
-				warn(std::string(OPTIONS[i]) + " has no effect without --document");
+				warn(std::string(windowColorOption(i)) + " has no effect without --document");
 		if (o.window || o.framed || o.helpBand)
 			warn("--window, --framed and --help-band have no effect without --document");
 	}
@@ -811,26 +703,14 @@ WindowPlan planWindow(const Sources &s, const KitMode &mode, const WarningSink &
 	// A window that shows nothing: the player draws no line of an inverted
 	// rectangle, nor of one wholly off the screen. From an unpacked folder
 	// the Package's own window is kept, with a warning.
-	if (plan.wanted) {
-		const std::array<int, 4> &rect = plan.rect;
-		std::string why;
-		if (w.left > w.right)
-			why = "is inverted: its left edge " + std::to_string(rect[0]) +
-			      " lies right of its right edge " + std::to_string(rect[2]);
-		else if (w.top > w.bottom)
-			why = "is inverted: its top edge " + std::to_string(rect[1]) +
-			      " lies below its bottom edge " + std::to_string(rect[3]);
-		else if (w.right < 0 || w.bottom < 0 || w.left > mode.width - 1 || w.top > mode.height - 1)
-			why = "lies wholly outside mode " + std::to_string(mode.code) + "'s screen of " +
-			      std::to_string(mode.width) + " x " + std::to_string(mode.height);
-		if (!why.empty()) {
-			const std::string message = "the window (" + rectText(rect) + ") " + why;
+	if (plan.wanted)
+		if (const std::string why = windowFault(plan.rect, mode); !why.empty()) {
 			if (o.window || !o.from)
-				throw UsageError("--window " + rectText(rect) + ": the window " + why +
+				throw UsageError("--window " + rectText(plan.rect) + ": the window " + why +
 				                 "; give LEFT,TOP,RIGHT,BOTTOM within the screen");
-			warn(s.inFrom("announcement.json") + ": " + message + "; it shows no text");
+			warn(s.inFrom("announcement.json") + ": the window (" + rectText(plan.rect) + ") " +
+			     why + "; it shows no text");
 		}
-	}
 	return plan;
 }
 
@@ -855,7 +735,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		     plural(document.tabsKept, " tab", " tabs") +
 		     " kept (--keep-tabs); the window shows each as 5 spaces");
 	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
-	if (o.wrap.value_or(!fromRecipe) && width >= 1) {
+	if (s.r.wrap.value_or(!fromRecipe) && width >= 1) {
 		ReflowCount count;
 		if (!o.noReflow && widerThan(document, width))
 			count = reflowLines(document, width);
@@ -871,7 +751,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 			warn(name + ": " + std::to_string(count.wrapped) +
 			     plural(count.wrapped, " line", " lines") + " wrapped to the window's " +
 			     std::to_string(width) + " characters (--no-wrap keeps them)");
-	} else if (o.noReflow && !o.wrap.value_or(!fromRecipe)) {
+	} else if (o.noReflow && !s.r.wrap.value_or(!fromRecipe)) {
 		warn("--no-reflow has no effect without wrapping");
 	}
 	if (fromRecipe && !applyLineEnds(document, s.recipe.documentLineEnds))
@@ -930,16 +810,14 @@ Texts loadTexts(const Sources &s, const WindowPlan &window, const WarningSink &w
 {
 	const BuildOptions &o = s.o;
 	Texts texts;
-	TextEncoding encoding = TextEncoding::Auto;
-	if (o.encoding && !parseTextEncoding(*o.encoding, encoding))
-		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
+	const TextEncoding encoding = s.r.encoding;
 	if (window.wanted)
 		texts.document = loadDocument(s, window.spec, encoding, texts.documentName, warn);
 	if (o.page || (o.from && s.recipe.hasPage))
 		texts.page = loadPage(s, encoding, texts.pageName, warn);
 	else if (o.pageColors || o.pageBlink)
 		warn("--page-colors and --page-blink have no effect without --page");
-	if (!window.wanted && (o.wrap || o.keepTabs))
+	if (!window.wanted && (o.wrap || o.noWrap || o.keepTabs))
 		warn("--wrap, --no-wrap and --keep-tabs have no effect without --document");
 	return texts;
 }
@@ -951,8 +829,8 @@ std::pair<uint8_t, uint8_t> choosePageColors(const Sources &s)
 	const BuildOptions &o = s.o;
 	PageColors colors;
 	bool blink = o.pageBlink;
-	if (o.pageColors) {
-		colors = parsePageColors(*o.pageColors);
+	if (s.r.pageColors) {
+		colors = *s.r.pageColors;
 	} else {
 		colors.background = s.recipe.pageBackground.value_or(0) & 7;
 		colors.text = s.recipe.pageText.value_or(7);
@@ -1079,130 +957,80 @@ RgbImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mod
 	return resizeImage(image, width, image.height);
 }
 
-Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
-                    const WarningSink &warn)
+// A picture larger than the screen is refused by its size, before it is
+// decoded, unless it is to be scaled.
+void refuseTooLarge(const std::string &path, int w, int h, const KitMode &mode,
+                    const PlacementOptions &place)
 {
-	const BuildOptions &o = s.o;
-	const std::string imagePath = pictureFile(s);
-	if (o.from)
-		if (const std::optional<IndexedImage> png = readIndexedPng(imagePath))
-			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount, s.recipe,
-			                             warn);
+	if ((w > mode.width || h > mode.height) && !place.fit && !place.crop)
+		throw ToolError(path + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
+		                ", larger than mode " + std::to_string(mode.code) + "'s screen of " +
+		                std::to_string(mode.width) + " x " + std::to_string(mode.height) +
+		                " (--fit scales it down, --crop fills the screen and cuts the rest)");
+}
 
-	// Cheap checks of the options before the picture is read.
-	PlacementOptions place;
-	place.fit = o.fit;
-	place.crop = o.crop;
-	place.upscale = !o.noUpscale;
-	// A scaled picture is centred; one at its own size stays at the top
-	// left, where the Package draws it, unless a place or a background is
-	// asked for.
-	place.position = o.fit || o.crop || o.background ? Position::Center : Position::TopLeft;
-	if (o.position && !parsePosition(*o.position, place.position))
-		throw UsageError("--position " + *o.position + ": give one of " + positionNames());
-	place.fullScreen = o.background.has_value() || place.position != Position::TopLeft;
-	if (o.artTop && !artPicture(o))
-		warn("--art-top has no effect: " + imagePath + " is not art (--art takes it as art)");
-	if (o.noUpscale && !o.fit && !o.crop)
-		warn("--no-upscale has no effect without --fit or --crop");
-	QuantizeOptions q;
-	q.dither = o.noDither ? Dither::None : Dither::Floyd;
-	if (o.dither) {
-		if (*o.dither == "floyd")
-			q.dither = Dither::Floyd;
-		else if (*o.dither == "ordered")
-			q.dither = Dither::Ordered;
-		else if (*o.dither == "none")
-			q.dither = Dither::None;
-		else
-			throw UsageError("--dither " + *o.dither + ": give floyd, ordered or none");
-		if (o.noDither && q.dither != Dither::None)
-			throw UsageError("--no-dither and --dither " + *o.dither + " contradict each other");
-	}
-	// The background: a colour index names the colour that the mode
-	// starts with there.
-	Rgb6 background{};
-	std::optional<int> backgroundIndex;
-	if (o.background) {
-		const ColorChoice c = parseColorChoice(*o.background, "--background");
-		if (c.index) {
-			if (*c.index >= mode.colors)
-				throw UsageError("--background " + c.text + ": mode " + std::to_string(mode.code) +
-				                 " has " + std::to_string(mode.colors) + " colours");
-			background = startPalette(mode)[static_cast<std::size_t>(*c.index)];
-			backgroundIndex = *c.index;
-		} else {
-			background = *c.rgb;
-		}
-	}
-
-	// A JPEG is decoded no larger than what the picture is scaled to.
-	// Too large a picture is refused by its header's size, before it is
-	// decoded.
-	const auto refuseTooLarge = [&](int w, int h) {
-		if ((w > mode.width || h > mode.height) && !o.fit && !o.crop)
-			throw ToolError(imagePath + ": the image is " + std::to_string(w) + " x " +
-			                std::to_string(h) + ", larger than mode " + std::to_string(mode.code) +
-			                "'s screen of " + std::to_string(mode.width) + " x " +
-			                std::to_string(mode.height) +
-			                " (--fit scales it down, --crop fills the screen and cuts the rest)");
-	};
-	std::optional<ArtFile> art;
-	if (artPicture(o)) {
-		art = loadArtFile(imagePath, o.artTop, warn);
-		if (const std::optional<Picture> direct =
-		        artInTextColors(*art, o, mode, place, windowColors))
-			return *direct;
-	}
-	// Planned from the screen back: only the part of the picture that
-	// reaches the screen is scaled, straight to its size there.
-	Layout layout;
-	RgbImage image;
+// The picture read and scaled, planned from the screen back: only the part
+// of it that reaches the screen is scaled, straight to its size there. A
+// JPEG is decoded no larger than that.
+RgbImage scaledPicture(const Sources &s, const std::optional<ArtFile> &art, const KitMode &mode,
+                       const std::string &path, Layout &layout, const WarningSink &warn)
+{
+	const PlacementOptions &place = s.r.place;
 	if (art) {
-		const RgbImage source = artSource(*art, o, mode, imagePath, warn);
-		refuseTooLarge(source.width, source.height);
+		const RgbImage source = artSource(*art, s.o, mode, path, warn);
+		refuseTooLarge(path, source.width, source.height, mode, place);
 		layout = planLayout(source.width, source.height, mode, place);
-		image = scaleImage(source, scalePlan(layout, source.width, source.height));
-	} else {
-		image = loadPicture(
-		    imagePath,
-		    [&](int w, int h) {
-			    refuseTooLarge(w, h);
-			    layout = planLayout(w, h, mode, place);
-			    return scalePlan(layout, w, h);
-		    },
-		    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+		return scaleImage(source, scalePlan(layout, source.width, source.height));
 	}
+	const Rgb6 &background = s.r.background;
+	return loadPicture(
+	    path,
+	    [&](int w, int h) {
+		    refuseTooLarge(path, w, h, mode, place);
+		    layout = planLayout(w, h, mode, place);
+		    return scalePlan(layout, w, h);
+	    },
+	    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+}
 
+// The scaled picture in the mode's colours, placed on the screen over the
+// background where it leaves some of it uncovered.
+Picture mapPicture(const RgbImage &image, const Layout &layout, const ResolvedBuild &r,
+                   const KitMode &mode, const std::vector<Rgb6> &windowColors,
+                   const WarningSink &warn)
+{
 	// The window's colours keep their places among the reserved ones; the
 	// background around the picture comes after them.
+	const Rgb6 &background = r.background;
 	std::vector<Rgb6> reserved = windowColors;
 	const bool coversScreen = image.width == mode.width && image.height == mode.height;
-	const bool around = place.fullScreen && !coversScreen;
+	const bool around = r.place.fullScreen && !coversScreen;
 	std::size_t backgroundSlot = reserved.size();
-	if (around && (!backgroundIndex || modeTakesPalette(mode.code))) {
+	if (around && (!r.backgroundIndex || modeTakesPalette(mode.code))) {
 		backgroundSlot = static_cast<std::size_t>(
 		    std::find(reserved.begin(), reserved.end(), background) - reserved.begin());
 		if (backgroundSlot == reserved.size())
 			reserved.push_back(background);
 	}
+	QuantizeOptions q;
+	q.dither = r.dither;
 	q.reserved = reserved;
-	q.blackFirst = !place.fullScreen && !coversScreen;
+	q.blackFirst = !r.place.fullScreen && !coversScreen;
 	Quantized quantized = quantizePicture(image, mode, q);
 	Picture picture;
 	picture.indexed = std::move(quantized.picture);
 	if (around) {
 		int index = 0;
-		if (modeTakesPalette(mode.code) || !backgroundIndex) {
+		if (modeTakesPalette(mode.code) || !r.backgroundIndex) {
 			index = quantized.reservedIndex.at(backgroundSlot);
 			if (!modeTakesPalette(mode.code) &&
 			    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
-				warn("--background " + *o.background + ": mode " + std::to_string(mode.code) +
+				warn("--background " + *r.given.background + ": mode " + std::to_string(mode.code) +
 				     "'s palette has no such colour; taking " + "colour " + std::to_string(index) +
 				     " " + rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
 				     ", the nearest");
 		} else {
-			index = *backgroundIndex;
+			index = *r.backgroundIndex;
 		}
 		picture.indexed.pixels =
 		    placeOnScreen(picture.indexed.pixels, picture.indexed.width, picture.indexed.height,
@@ -1213,6 +1041,28 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	picture.paletteMadeHere = modeTakesPalette(mode.code);
 	picture.reservedIndex = quantized.reservedIndex;
 	return picture;
+}
+
+// The picture: read, scaled and mapped to the mode's colours; from an
+// unpacked folder, its indexed PNG as it is.
+Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
+                    const WarningSink &warn)
+{
+	const std::string imagePath = pictureFile(s);
+	if (s.o.from)
+		if (const std::optional<IndexedImage> png = readIndexedPng(imagePath))
+			return pictureFromIndexedPng(*png, imagePath, mode, s.recipe.paletteCount, s.recipe,
+			                             warn);
+	std::optional<ArtFile> art;
+	if (artPicture(s.o)) {
+		art = loadArtFile(imagePath, s.o.artTop, warn);
+		if (const std::optional<Picture> direct =
+		        artInTextColors(*art, s.o, mode, s.r.place, windowColors))
+			return *direct;
+	}
+	Layout layout;
+	const RgbImage image = scaledPicture(s, art, mode, imagePath, layout, warn);
+	return mapPicture(image, layout, s.r, mode, windowColors, warn);
 }
 
 // Each colour of the window as an index of the picture's palette; warns
@@ -1230,7 +1080,7 @@ void chooseWindowColors(WindowPlan &plan, const std::vector<Rgb6> &reserved, con
 			reservedIndex = picture.reservedIndex.at(static_cast<std::size_t>(at));
 		}
 		colorField(plan.spec, role) =
-		    resolveColor(plan.colors[i], OPTIONS[i], picture, mode, reservedIndex,
+		    resolveColor(plan.colors[i], windowColorOption(i), picture, mode, reservedIndex,
 		                 plan.given[i] && plan.shows(role) ? warn : quiet);
 	}
 }
@@ -1268,10 +1118,10 @@ uint8_t windowColorOf(const TextWindowSpec &window, WindowColor role)
 	return colorField(window, role);
 }
 
-BuildResult buildAnnouncement(const BuildOptions &o, const WarningSink &warn)
+BuildResult buildAnnouncement(const ResolvedBuild &resolved, const WarningSink &warn)
 {
-	checkOptions(o);
-	Sources sources{o, o.from ? readRecipe(*o.from) : Recipe{}};
+	const BuildOptions &o = resolved.given;
+	Sources sources{resolved, o, o.from ? readRecipe(*o.from) : Recipe{}};
 	const KitMode &mode = chooseMode(sources);
 	Player player = loadPlayer(o);
 	// What the output may not be: every file that the build reads.
@@ -1427,9 +1277,10 @@ void checkDosName(const std::string &output, const WarningSink &warn)
 		              "signs with the extension .EXE, such as HELLO.EXE");
 }
 
-void runBuild(const BuildOptions &options, const WarningSink &warn)
+void runBuild(const ResolvedBuild &resolved, const WarningSink &warn)
 {
-	const BuildResult r = buildAnnouncement(options, warn);
+	const BuildOptions &options = resolved.given;
+	const BuildResult r = buildAnnouncement(resolved, warn);
 	if (options.windows)
 		checkWindowsName(options.output, warn);
 	if (options.dos)

@@ -2,6 +2,7 @@
 #include "tool/inspect.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <span>
@@ -557,6 +558,26 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		add("page.txt", textToUtf8(info.pageText, TextKind::Page));
 	add("announcement.json", j.dump(2) + "\n");
 	out.commit();
+}
+
+int runInfo(const InfoOptions &o)
+{
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const PackageInfo info = inspectPackage(file);
+	if (const auto why = notAPackage(file, info)) {
+		std::fprintf(stderr, "placard: %s\n", why->c_str());
+		return EXIT_FAILED;
+	}
+	const std::string description = o.json ? describeJson(file, info) : describeText(file, info);
+	std::fwrite(description.data(), 1, description.size(), stdout);
+	return o.check && !info.problems.empty() ? EXIT_FAILED : 0;
+}
+
+void runUnpack(const UnpackOptions &o, const std::function<void(const std::string &)> &warn)
+{
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	unpackPackage(file, inspectPackage(file), o.folder, o.force, warn);
+	std::printf("%s: unpacked into %s\n", o.file.c_str(), o.folder.c_str());
 }
 
 } // namespace placard

@@ -56,4 +56,24 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
 void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
                    bool force, const std::function<void(const std::string &)> &warn);
 
+struct InfoOptions {
+	std::string file;
+	std::optional<uint32_t> offset;
+	bool json = false;  // described as JSON
+	bool check = false; // exit with 1 when the Package breaks a limit
+};
+
+// The whole `placard info` command; returns its exit status.
+int runInfo(const InfoOptions &options);
+
+struct UnpackOptions {
+	std::string file;
+	std::string folder;
+	std::optional<uint32_t> offset;
+	bool force = false;
+};
+
+// The whole `placard unpack` command.
+void runUnpack(const UnpackOptions &options, const std::function<void(const std::string &)> &warn);
+
 } // namespace placard

@@ -145,7 +145,6 @@ void printUnsupported(const LoadedPackage &file, const Settings &settings, const
 
 int runPresent(const PresentOptions &o)
 {
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	if (o.headless) {
 		settings.display = DisplayKind::Headless;
@@ -154,6 +153,7 @@ int runPresent(const PresentOptions &o)
 	} else if (o.display) {
 		settings.display = displayOption(*o.display);
 	}
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 
 	std::string error;
 	const std::string title = std::filesystem::path(o.file).filename().string();
@@ -173,8 +173,6 @@ int runPresent(const PresentOptions &o)
 
 int runPreview(const PreviewOptions &o)
 {
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	checkOutput(o.output, o.force, {o.file});
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
 	settings.inputScript.reset();
@@ -197,6 +195,8 @@ int runPreview(const PreviewOptions &o)
 	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
 	if (!headless)
 		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	checkOutput(o.output, o.force, {o.file});
 	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));
 	Screen screen;
 	const int status = presentPackage(file, settings, display, o.file, &screen);

@@ -199,6 +199,11 @@ int runRecord(const RecordOptions &o)
 		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
 		                 std::to_string(LONGEST_SCALE));
 
+	Settings settings = presentSettings(o.adapter, o.noMouse);
+	settings.display = DisplayKind::Headless;
+	settings.inputScript = o.script;
+	settings.snapshotDir.reset();
+
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 	const PackageInfo info = inspectPackage(file);
 	if (const auto why = notAPackage(file, info))
@@ -207,11 +212,6 @@ int runRecord(const RecordOptions &o)
 	if (o.script)
 		inputs.push_back(*o.script);
 	checkOutput(o.output, o.force, inputs);
-
-	Settings settings = presentSettings(o.adapter, o.noMouse);
-	settings.display = DisplayKind::Headless;
-	settings.inputScript = o.script;
-	settings.snapshotDir.reset();
 	std::optional<std::string> script;
 	if (!o.script)
 		script = tourScript(info, o.seconds.value_or(TOUR_DEFAULT_SECONDS));
