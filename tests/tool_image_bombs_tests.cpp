@@ -227,7 +227,14 @@ protected:
 		return run;
 	}
 	static constexpr int ADDRESS_SPACE_MB = 1536;
+	// A guard against a hang, not a measure of speed: an optimised tool
+	// takes at most about 2 s for any of them; a build without optimisation
+	// (the option builds) takes several times that.
+#if defined(__OPTIMIZE__)
 	static constexpr int TIME_LIMIT = 10;
+#else
+	static constexpr int TIME_LIMIT = 60;
+#endif
 	fs::path dir;
 };
 
