@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	options.output = (folder() / "never-written").string();
 	options.packageOnly = true;
 	try {
-		const BuildResult r = buildAnnouncement(options, [](const std::string &) {});
+		const WarningSink quiet = [](const std::string &) {};
+		const BuildResult r = buildAnnouncement(resolveBuildOptions(options, quiet, quiet), quiet);
 		// Only the folder's own files: the text outside never gets in.
 		if (contains(r.package, "SECRET-OUTSIDE"))
 			std::abort();

@@ -61,7 +61,9 @@ placard::BuildOptions fromUnpacked()
 std::vector<uint8_t> buildFromFolder(const char *what)
 {
 	try {
-		return placard::buildAnnouncement(fromUnpacked(), quiet).package;
+		return placard::buildAnnouncement(
+		           placard::resolveBuildOptions(fromUnpacked(), quiet, quiet), quiet)
+		    .package;
 	} catch (const placard::ToolError &e) {
 		std::fprintf(stderr, "the %s folder does not build: %s\n", what, e.what());
 		std::abort();
@@ -97,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		built = buildFromFolder("unpacked");
 	} else {
 		try {
-			built = placard::buildAnnouncement(fromUnpacked(), quiet).package;
+			built = placard::buildAnnouncement(
+			            placard::resolveBuildOptions(fromUnpacked(), quiet, quiet), quiet)
+			            .package;
 		} catch (const ToolError &) {
 			return 0;
 		}

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	options.image = picture.string();
 	options.output = (folder() / "never-written").string();
 	options.packageOnly = true;
-	options.mode = MODES[data[0] % std::size(MODES)];
+	options.mode = std::to_string(MODES[data[0] % std::size(MODES)]);
 	options.fit = data[1] & 1;
 	options.crop = data[1] & 2;
 	options.noUpscale = data[1] & 4;
@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		break;
 	}
 	try {
-		const BuildResult r = buildAnnouncement(options, [](const std::string &) {});
+		const WarningSink quiet = [](const std::string &) {};
+		const BuildResult r = buildAnnouncement(resolveBuildOptions(options, quiet, quiet), quiet);
 		if (r.width <= 0 || r.height <= 0 || r.package.empty())
 			std::abort();
 	} catch (const ToolError &) {
