@@ -2,9 +2,11 @@
 // title and the Package written into it.
 #include "tool/web_page.h"
 
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "tool/embedded_players.h"
 #include "tool/files.h"
@@ -90,12 +92,123 @@ size_t markerAt(std::string_view page, std::string_view marker)
 	return at;
 }
 
+constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The template cut at its two markers, in the order they stand.
+struct TemplateParts {
+	std::string_view before, between, after;
+	bool titleFirst = true;
+};
+
+TemplateParts splitTemplate(std::span<const uint8_t> page)
+{
+	if (page.empty())
+		throw ToolError("this build of placard has no web player (it was built without "
+		                "emscripten; scripts/web-build makes one), so it cannot write a web page");
+	const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
+	const size_t titleAt = markerAt(text, TITLE_MARKER);
+	const size_t packageAt = markerAt(text, PACKAGE_MARKER);
+	TemplateParts parts;
+	parts.titleFirst = titleAt < packageAt;
+	const size_t first = std::min(titleAt, packageAt);
+	const size_t second = std::max(titleAt, packageAt);
+	const size_t firstSize = parts.titleFirst ? TITLE_MARKER.size() : PACKAGE_MARKER.size();
+	const size_t secondSize = parts.titleFirst ? PACKAGE_MARKER.size() : TITLE_MARKER.size();
+	parts.before = text.substr(0, first);
+	parts.between = text.substr(first + firstSize, second - first - firstSize);
+	parts.after = text.substr(second + secondSize);
+	return parts;
+}
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+	return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
+}
+
+// The Package's base64, made and written a piece at a time; the pieces of a
+// mapped file are given back once encoded.
+void writeBase64(std::span<const uint8_t> package, const MappedFile *mapped,
+                 std::size_t mappedOffset, const ByteWriter &write)
+{
+	constexpr std::size_t PIECE = std::size_t(3) << 20; // whole groups of 3
+	for (std::size_t at = 0; at < package.size(); at += PIECE) {
+		const std::size_t n = std::min(PIECE, package.size() - at);
+		const std::string encoded = base64Encode(package.subspan(at, n));
+		write(bytesOf(encoded));
+		if (mapped)
+			mapped->forget(mappedOffset + at, n);
+	}
+}
+
+int digitValue(char c)
+{
+	if (c >= 'A' && c <= 'Z')
+		return c - 'A';
+	if (c >= 'a' && c <= 'z')
+		return c - 'a' + 26;
+	if (c >= '0' && c <= '9')
+		return c - '0' + 52;
+	if (c == '+')
+		return 62;
+	if (c == '/')
+		return 63;
+	return -1;
+}
+
+// The bytes of base64 exactly as base64Encode writes it (padded, no other
+// characters, unused bits 0); nothing for any other text.
+std::optional<std::vector<uint8_t>> strictBase64Decode(std::string_view text)
+{
+	if (text.size() % 4 != 0)
+		return std::nullopt;
+	std::vector<uint8_t> out;
+	out.reserve(text.size() / 4 * 3);
+	for (std::size_t i = 0; i < text.size(); i += 4) {
+		const bool last = i + 4 == text.size();
+		const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=')
+		                     : 0;
+		int v[4] = {0, 0, 0, 0};
+		for (int k = 0; k < 4 - pad; ++k)
+			if ((v[k] = digitValue(text[i + k])) < 0)
+				return std::nullopt;
+		const uint32_t group = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 |
+		                       uint32_t(v[3]);
+		out.push_back(static_cast<uint8_t>(group >> 16));
+		if (pad < 2)
+			out.push_back(static_cast<uint8_t>(group >> 8));
+		if (pad < 1)
+			out.push_back(static_cast<uint8_t>(group));
+		if ((pad == 1 && (group & 0xFF) != 0) || (pad == 2 && (group & 0xFFFF) != 0))
+			return std::nullopt;
+	}
+	return out;
+}
+
+// The title as `escapeHtml` wrote it, read back.
+std::string unescapeHtml(std::string_view text)
+{
+	static constexpr std::pair<std::string_view, char> ENTITIES[] = {
+	    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+	std::string out;
+	for (std::size_t i = 0; i < text.size();) {
+		bool found = false;
+		for (const auto &[entity, c] : ENTITIES)
+			if (text.substr(i, entity.size()) == entity) {
+				out += c;
+				i += entity.size();
+				found = true;
+				break;
+			}
+		if (!found)
+			out += text[i++];
+	}
+	return out;
+}
+
 } // namespace
 
 std::string base64Encode(std::span<const uint8_t> bytes)
 {
-	static constexpr char DIGITS[] =
-	    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 	std::string out;
 	out.reserve((bytes.size() + 2) / 3 * 4);
 	size_t i = 0;
@@ -118,44 +231,76 @@ std::string base64Encode(std::span<const uint8_t> bytes)
 	return out;
 }
 
+void writeWebPage(std::span<const uint8_t> page, std::string_view title,
+                  std::span<const uint8_t> package, const ByteWriter &write,
+                  const MappedFile *mapped, std::size_t mappedOffset)
+{
+	const TemplateParts parts = splitTemplate(page);
+	const std::string escapedTitle = escapeHtml(cleanTitle(title));
+	const auto writeTitle = [&] { write(bytesOf(escapedTitle)); };
+	const auto writePackage = [&] { writeBase64(package, mapped, mappedOffset, write); };
+	write(bytesOf(parts.before));
+	parts.titleFirst ? writeTitle() : writePackage();
+	write(bytesOf(parts.between));
+	parts.titleFirst ? writePackage() : writeTitle();
+	write(bytesOf(parts.after));
+}
+
 std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
                         std::span<const uint8_t> package)
 {
-	if (page.empty())
-		throw ToolError("this build of placard has no web player (it was built without "
-		                "emscripten; scripts/web-build makes one), so it cannot write a web page");
-	const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
-	const size_t titleAt = markerAt(text, TITLE_MARKER);
-	const size_t packageAt = markerAt(text, PACKAGE_MARKER);
-	const std::string escapedTitle = escapeHtml(cleanTitle(title));
-	const std::string encoded = base64Encode(package);
-
-	// Put together in the order the markers stand, so the one filled first
-	// cannot be taken for the other.
-	struct Part {
-		size_t at;
-		std::string_view marker;
-		const std::string *value;
-	};
-	std::array<Part, 2> parts = {
-	    {{titleAt, TITLE_MARKER, &escapedTitle}, {packageAt, PACKAGE_MARKER, &encoded}}};
-	if (parts[1].at < parts[0].at)
-		std::swap(parts[0], parts[1]);
 	std::string out;
-	out.reserve(text.size() + escapedTitle.size() + encoded.size());
-	size_t from = 0;
-	for (const Part &part : parts) {
-		out.append(text.substr(from, part.at - from));
-		out += *part.value;
-		from = part.at + part.marker.size();
-	}
-	out.append(text.substr(from));
+	out.reserve(page.size() + title.size() * 6 + (package.size() + 2) / 3 * 4);
+	writeWebPage(page, title, package, [&](std::span<const uint8_t> piece) {
+		out.append(reinterpret_cast<const char *>(piece.data()), piece.size());
+	});
 	return out;
 }
 
 std::string makeWebPage(std::string_view title, std::span<const uint8_t> package)
 {
 	return makeWebPage(embeddedPlayer(PlayerTarget::Web), title, package);
+}
+
+std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
+                                                      std::span<const uint8_t> file)
+{
+	const TemplateParts parts = splitTemplate(page);
+	const std::string_view text(reinterpret_cast<const char *>(file.data()), file.size());
+	const std::string_view notOurs = "not the web page that this placard makes: ";
+	if (!text.starts_with(parts.before))
+		return std::string(notOurs) + "its start differs from the page's";
+	if (!text.ends_with(parts.after) || text.size() < parts.before.size() + parts.after.size())
+		return std::string(notOurs) + "its end differs from the page's";
+	const std::string_view inside =
+	    text.substr(parts.before.size(), text.size() - parts.before.size() - parts.after.size());
+	const size_t between = inside.find(parts.between);
+	if (between == std::string_view::npos)
+		return std::string(notOurs) + "the page's script or markup was changed";
+	const std::string_view first = inside.substr(0, between);
+	const std::string_view second = inside.substr(between + parts.between.size());
+	const std::string_view title = parts.titleFirst ? first : second;
+	const std::string_view encoded = parts.titleFirst ? second : first;
+	WebPageContent content;
+	content.title = unescapeHtml(title);
+	if (escapeHtml(cleanTitle(content.title)) != title)
+		return std::string(notOurs) + "its title is not one that placard writes";
+	std::optional<std::vector<uint8_t>> package = strictBase64Decode(encoded);
+	if (!package)
+		return std::string(notOurs) +
+		       "the page's script or markup was changed, or its Package is not base64 as "
+		       "placard writes it";
+	content.package = std::move(*package);
+	return content;
+}
+
+bool looksLikeWebPage(std::span<const uint8_t> file)
+{
+	std::string start;
+	for (std::size_t i = 0; i < file.size() && start.size() < 15; ++i)
+		if (!std::isspace(file[i]) || !start.empty())
+			start += static_cast<char>(std::tolower(file[i]));
+	return start.starts_with("<!doctype html") || start.starts_with("<html");
 }
 
 std::string pageTitleFor(const std::string &path)
@@ -185,12 +330,23 @@ void runHtml(const HtmlOptions &o)
 	// The Package up to its end as the player reads it: trailing bytes are
 	// never read, and do not go into the page.
 	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
-	const std::string page = makeWebPage(o.title ? *o.title : pageTitleFor(o.file), package);
-	writeFileAtomically(o.output,
-	                    std::span(reinterpret_cast<const uint8_t *>(page.data()), page.size()),
-	                    false, o.force, {o.file});
+	// Streamed: the page is written piece by piece, never whole in memory.
+	std::size_t written = 0;
+	writeFileAtomically(
+	    o.output,
+	    [&](const ByteWriter &write) {
+		    writeWebPage(
+		        embeddedPlayer(PlayerTarget::Web), o.title ? *o.title : pageTitleFor(o.file),
+		        package,
+		        [&](std::span<const uint8_t> piece) {
+			        write(piece);
+			        written += piece.size();
+		        },
+		        file.file.get(), file.offset);
+	    },
+	    false, o.force, {o.file});
 	std::printf("%s: web page of %zu bytes with a Package of %zu bytes\n", o.output.c_str(),
-	            page.size(), package.size());
+	            written, package.size());
 }
 
 } // namespace placard
