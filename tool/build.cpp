@@ -1343,14 +1343,6 @@ constexpr ProgramKind PROGRAM_KINDS[] = {
     {"Windows (PE)", isPe},
 };
 
-const char *programSystem(std::span<const uint8_t> file)
-{
-	for (const ProgramKind &k : PROGRAM_KINDS)
-		if (k.is(file))
-			return k.system;
-	return nullptr;
-}
-
 // A player given by its path must be one for the system asked for.
 void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, bool windows)
 {
@@ -1364,6 +1356,14 @@ void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, b
 }
 
 } // namespace
+
+const char *programSystem(std::span<const uint8_t> file)
+{
+	for (const ProgramKind &k : PROGRAM_KINDS)
+		if (k.is(file))
+			return k.system;
+	return nullptr;
+}
 
 std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
 {

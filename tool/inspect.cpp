@@ -19,6 +19,7 @@
 #include "tool/png_io.h"
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
+#include "tool/verify.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -180,11 +181,14 @@ const char *playerSystem(const LoadedPackage &file)
 
 } // namespace
 
-std::string describeText(const LoadedPackage &file, const PackageInfo &info)
+std::string describeText(const LoadedPackage &file, const PackageInfo &info,
+                         const Verdict *verdict)
 {
 	std::ostringstream out;
 	out << file.path << ": ";
-	if (file.announcement)
+	if (verdict && verdict->webPage)
+		out << "web page with a Package of " << info.size << " bytes\n";
+	else if (file.announcement)
 		out << (std::string_view(playerSystem(file)) == "windows" ? "announcement for Windows"
 		                                                          : "announcement")
 		    << ": a player of " << file.offset << " bytes and a Package of " << info.size
@@ -291,15 +295,20 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 		out << "limits: all kept\n";
 	for (const Finding &p : info.problems)
 		out << "problem at " << p.offset << ": " << p.message << "\n";
+	if (verdict)
+		out << verdict->line() << "\n";
 	return out.str();
 }
 
-std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
+std::string describeJson(const LoadedPackage &file, const PackageInfo &info,
+                         const Verdict *verdict)
 {
 	ordered_json j;
 	j["file"] = file.path;
 	j["fileSize"] = file.bytes.size();
-	j["kind"] = file.announcement ? "announcement" : "package";
+	j["kind"] = verdict && verdict->webPage ? "web page"
+	            : file.announcement         ? "announcement"
+	                                        : "package";
 	if (file.announcement)
 		j["player"] = playerSystem(file);
 	j["packageOffset"] = file.offset;
@@ -405,6 +414,12 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	j["trailingBytes"] = info.trailingBytes;
 	j["problems"] = findingsJson(info.problems);
 	j["notes"] = findingsJson(info.notes);
+	if (verdict)
+		j["verdict"] = {{"player", verdict->playerId.empty() ? ordered_json(nullptr)
+		                                                     : ordered_json(verdict->playerId)},
+		                {"packageKept", verdict->packageKept},
+		                {"verified", verdict->verified()},
+		                {"line", verdict->line()}};
 	return j.dump(2) + "\n";
 }
 

@@ -19,6 +19,7 @@
 #include "tool/present.h"
 #include "tool/record.h"
 #include "tool/tool_error.h"
+#include "tool/verify.h"
 #include "tool/web_page.h"
 
 #ifndef PLACARD_VERSION
@@ -228,6 +229,14 @@ int runTool(int argc, char **argv)
 	infoCmd->add_flag("--json", json, "Describe it as JSON");
 	infoCmd->add_flag("--check", check, "Exit with 1 when the Package breaks any limit");
 
+	std::string verifyFile;
+	CLI::App *verifyCmd = app.add_subcommand(
+	    "verify", "Check that an announcement's player is one that placard carries, byte for "
+	              "byte, and that its Package keeps every limit");
+	verifyCmd->add_option("FILE", verifyFile, "An announcement or a web page")
+	    ->required()
+	    ->type_name("");
+
 	PreviewOptions preview;
 	CLI::App *previewCmd = app.add_subcommand(
 	    "preview", "Write the screen as the presentation first waits for input, as a PNG");
@@ -377,15 +386,19 @@ int runTool(int argc, char **argv)
 		} else if (*exeCmd) {
 			runExe(exe, warn);
 		} else if (*infoCmd) {
-			const LoadedPackage file = loadPackageFile(infoFile, infoOffset);
-			const PackageInfo info = inspectPackage(file);
+			const CheckedFile c = checkFile(infoFile, infoOffset);
+			const LoadedPackage &file = c.file;
+			const PackageInfo &info = c.info;
 			if (const auto why = notAPackage(file, info)) {
 				std::fprintf(stderr, "placard: %s\n", why->c_str());
 				return EXIT_FAILED;
 			}
-			std::cout << (json ? describeJson(file, info) : describeText(file, info));
+			std::cout << (json ? describeJson(file, info, &c.verdict)
+			                   : describeText(file, info, &c.verdict));
 			if (check && !info.problems.empty())
 				return EXIT_FAILED;
+		} else if (*verifyCmd) {
+			return runVerify(verifyFile);
 		} else if (*unpackCmd) {
 			const LoadedPackage file = loadPackageFile(unpackFile, unpackOffset);
 			unpackPackage(file, inspectPackage(file), unpackDir, unpackForce, warn);
