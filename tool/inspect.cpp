@@ -181,8 +181,7 @@ const char *playerSystem(const LoadedPackage &file)
 
 } // namespace
 
-std::string describeText(const LoadedPackage &file, const PackageInfo &info,
-                         const Verdict *verdict)
+std::string describeText(const LoadedPackage &file, const PackageInfo &info, const Verdict *verdict)
 {
 	std::ostringstream out;
 	out << file.path << ": ";
@@ -300,8 +299,7 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info,
 	return out.str();
 }
 
-std::string describeJson(const LoadedPackage &file, const PackageInfo &info,
-                         const Verdict *verdict)
+std::string describeJson(const LoadedPackage &file, const PackageInfo &info, const Verdict *verdict)
 {
 	ordered_json j;
 	j["file"] = file.path;

@@ -165,14 +165,14 @@ std::optional<std::vector<uint8_t>> strictBase64Decode(std::string_view text)
 	out.reserve(text.size() / 4 * 3);
 	for (std::size_t i = 0; i < text.size(); i += 4) {
 		const bool last = i + 4 == text.size();
-		const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=')
-		                     : 0;
+		const int pad =
+		    last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
 		int v[4] = {0, 0, 0, 0};
 		for (int k = 0; k < 4 - pad; ++k)
 			if ((v[k] = digitValue(text[i + k])) < 0)
 				return std::nullopt;
-		const uint32_t group = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 |
-		                       uint32_t(v[3]);
+		const uint32_t group =
+		    uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
 		out.push_back(static_cast<uint8_t>(group >> 16));
 		if (pad < 2)
 			out.push_back(static_cast<uint8_t>(group >> 8));
@@ -332,19 +332,18 @@ void runHtml(const HtmlOptions &o)
 	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
 	// Streamed: the page is written piece by piece, never whole in memory.
 	std::size_t written = 0;
-	writeFileAtomically(
-	    o.output,
-	    [&](const ByteWriter &write) {
-		    writeWebPage(
-		        embeddedPlayer(PlayerTarget::Web), o.title ? *o.title : pageTitleFor(o.file),
-		        package,
-		        [&](std::span<const uint8_t> piece) {
-			        write(piece);
-			        written += piece.size();
-		        },
-		        file.file.get(), file.offset);
-	    },
-	    false, o.force, {o.file});
+	writeFileAtomically(o.output,
+	                    [&](const ByteWriter &write) {
+		                    writeWebPage(
+		                        embeddedPlayer(PlayerTarget::Web),
+		                        o.title ? *o.title : pageTitleFor(o.file), package,
+		                        [&](std::span<const uint8_t> piece) {
+			                        write(piece);
+			                        written += piece.size();
+		                        },
+		                        file.file.get(), file.offset);
+	                    },
+	                    false, o.force, {o.file});
 	std::printf("%s: web page of %zu bytes with a Package of %zu bytes\n", o.output.c_str(),
 	            written, package.size());
 }
