@@ -102,8 +102,11 @@ LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedF
 
 PackageInfo inspectPackage(const LoadedPackage &file)
 {
+	// A long picture's bytes are given back as they are read.
+	ReadOptions options;
+	options.readPast = [&](std::size_t past) { file.file->forget(file.offset, past); };
 	PackageInfo info =
-	    readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
+	    readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset, options);
 	// A reading cut short by the memory is no account of the Package.
 	if (info.outOfMemory)
 		throw std::bad_alloc();
