@@ -842,6 +842,8 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	t.encoding = encoding;
 	t.replace = o.replace;
 	t.keepTabs = o.keepTabs || fromRecipe;
+	// Text that unpack wrote holds no SAUCE record, only what may look like one.
+	t.sauce = !fromRecipe;
 	ConvertedText document = convertText(readTextFile(name, DOCUMENT_READ_LIMIT), name, t);
 	for (const std::string &w : document.warnings)
 		warn(w);
@@ -886,6 +888,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	t.kind = TextKind::Page;
 	t.encoding = encoding;
 	t.replace = o.replace;
+	t.sauce = o.page.has_value();
 	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);
 	for (const std::string &w : page.warnings)
 		warn(w);
