@@ -79,12 +79,16 @@ struct Recipe {
 	RecordedLineEnds documentLineEnds;
 	RecordedLineEnds pageLineEnds;
 	std::vector<std::size_t> pageZeroBytes;
+	// The document's bytes that the window does not show, which
+	// document.txt leaves out: (offset in the document, byte).
+	std::vector<std::pair<std::size_t, uint8_t>> documentHiddenBytes;
 	std::optional<std::vector<Rgb6>> palette;
 };
 
 // The keys that announcement.json may hold, object by object.
-const std::vector<std::string> TOP_KEYS = {"mode",   "picture",  "paletteCount",     "palette",
-                                           "window", "document", "documentLineEnds", "page"};
+const std::vector<std::string> TOP_KEYS = {
+    "mode",     "picture",          "paletteCount",        "palette", "window",
+    "document", "documentLineEnds", "documentHiddenBytes", "page"};
 const std::vector<std::string> WINDOW_KEYS = {"left",   "top",      "right", "bottom",
                                               "framed", "helpBand", "colors"};
 const std::vector<std::string> COLOR_KEYS = {"window",   "text",  "helpBand",
@@ -325,6 +329,26 @@ Recipe readRecipe(const std::string &folder)
 		}
 		if (j.contains("documentLineEnds"))
 			r.documentLineEnds = check.lineEnds(j.at("documentLineEnds"), "documentLineEnds");
+		if (j.contains("documentHiddenBytes")) {
+			const json &h = j.at("documentHiddenBytes");
+			const auto bad = [&] {
+				fail("documentHiddenBytes must be a list of [offset, byte] pairs, by rising "
+				     "offset");
+			};
+			if (!h.is_array())
+				bad();
+			for (const json &pair : h) {
+				if (!pair.is_array() || pair.size() != 2)
+					bad();
+				const auto at = static_cast<std::size_t>(
+				    check.integer(pair[0], "documentHiddenBytes", 0, BLOCK_SIZE - 1));
+				const auto byte =
+				    static_cast<uint8_t>(check.integer(pair[1], "documentHiddenBytes", 0, 31));
+				if (!r.documentHiddenBytes.empty() && at <= r.documentHiddenBytes.back().first)
+					bad();
+				r.documentHiddenBytes.emplace_back(at, byte);
+			}
+		}
 		if (j.contains("palette")) {
 			const json &p = j.at("palette");
 			if (!p.is_array() || p.size() > 256)
@@ -875,6 +899,23 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		warn(s.inFrom("announcement.json") + ": documentLineEnds lists " +
 		     std::to_string(s.recipe.documentLineEnds.each.size()) + " line ends, but " + name +
 		     " has " + std::to_string(document.lines.size()) + " lines; they end with CR LF");
+	// The bytes that the window does not show go back where they stood.
+	if (fromRecipe && !s.recipe.documentHiddenBytes.empty()) {
+		std::vector<uint8_t> bytes = document.bytes;
+		bool fits = true;
+		for (const auto &[at, byte] : s.recipe.documentHiddenBytes) {
+			if (at > bytes.size()) {
+				fits = false;
+				break;
+			}
+			bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), byte);
+		}
+		if (fits)
+			document.bytes = std::move(bytes);
+		else
+			warn(s.inFrom("announcement.json") + ": documentHiddenBytes does not fit " + name +
+			     ", which was changed; its hidden bytes are left out");
+	}
 	checkDocument(document, name, window, warn);
 	return document;
 }

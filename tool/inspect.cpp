@@ -535,9 +535,19 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		win["colors"] = windowColors(w);
 		j["window"] = win;
 		j["document"] = "document.txt";
-		if (document)
+		if (document) {
 			if (const ordered_json ends = lineEndsJson(info.document); !ends.is_null())
 				j["documentLineEnds"] = ends;
+			// Bytes that the window does not show, which document.txt leaves out.
+			ordered_json hidden = ordered_json::array();
+			for (std::size_t i = 0; i < info.document.size(); ++i) {
+				const uint8_t b = info.document[i];
+				if (b < 32 && b != 9 && b != 10 && b != 13)
+					hidden.push_back(ordered_json::array({i, b}));
+			}
+			if (!hidden.empty())
+				j["documentHiddenBytes"] = hidden;
+		}
 	}
 	if (page) {
 		ordered_json p = {{"file", "page.txt"},
