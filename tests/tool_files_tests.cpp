@@ -558,8 +558,9 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 #endif
 
 // A Package that is itself a gigabyte long (a picture whose rows of runs of
-// 0 never end) is read, and written into a web page, a piece at a time:
-// neither the file nor the page is ever in memory as a whole.
+// 0 never end) is read, and written into a web page and behind the Windows
+// player, a piece at a time: neither the file nor the output is ever in
+// memory as a whole.
 TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 {
 	constexpr uintmax_t GIB = uintmax_t(1) << 30;
@@ -590,6 +591,13 @@ TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 		EXPECT_EQ(head.substr(end - 4, 4), "AA==");
 		fs::remove(dir / "long.html");
 	}
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+	r = placard({"exe", "long.pkg", "-o", "long.exe"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_LT(peakKb, 64 * 1024);
+	EXPECT_EQ(fs::file_size(dir / "long.exe"), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + GIB);
+	fs::remove(dir / "long.exe");
+#endif
 	fs::remove(dir / "long.pkg");
 }
 
