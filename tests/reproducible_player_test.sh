@@ -4,7 +4,8 @@
 # bytes. Only the player is built (the tool, the tests and the other
 # players are left out), with two jobs.
 #
-# Usage: reproducible_player_test.sh SOURCE WORK CXX BUILD_TYPE
+# Usage: reproducible_player_test.sh SOURCE WORK CXX BUILD_TYPE [CMAKE_OPTION...]
+# (the options of the build whose player this is, such as -DPLACARD_WITH_SDL=OFF).
 # Exits 77 (skipped) where cmake, ninja or the compiler is missing.
 set -euo pipefail
 
@@ -12,6 +13,8 @@ SOURCE=${1:?usage: reproducible_player_test.sh SOURCE WORK CXX BUILD_TYPE}
 WORK=${2:?}
 CXX=${3:?}
 TYPE=${4:-RelWithDebInfo}
+shift 4 || true
+OPTIONS=("$@")
 for tool in cmake ninja "$CXX"; do
 	command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
@@ -21,7 +24,7 @@ mkdir -p "$WORK"
 build() {
 	cmake -S "$SOURCE" -B "$1" -G Ninja -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD_TYPE="$TYPE" \
 		-DPLACARD_BUILD_TOOL=OFF -DPLACARD_BUILD_TESTS=OFF -DPLACARD_BUILD_BENCH=OFF \
-		-DPLACARD_WINDOWS_PLAYER=OFF -DPLACARD_WEB_PLAYER=OFF >"$1.log" 2>&1 &&
+		-DPLACARD_WINDOWS_PLAYER=OFF -DPLACARD_WEB_PLAYER=OFF "${OPTIONS[@]}" >"$1.log" 2>&1 &&
 		ninja -C "$1" -j 2 placard-player >>"$1.log" 2>&1 ||
 		{ echo "FAIL: the build in $1 failed:"; tail -20 "$1.log"; exit 1; }
 }
