@@ -4,18 +4,26 @@
 // Package. Reading, both descriptions and unpacking must neither crash nor
 // fail in any way but the tool's own clear error; what unpack accepts must
 // build back with `build --from`, and that build must come through unpack
-// and build again to the same bytes.
+// and build again to the same bytes. A Package within the limits and the one
+// built back from its unpacked folder present the same screens, one after
+// the other, on the headless display with a tour of keys.
 #include <stdlib.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "display/display_factory.h"
+#include "pc/display.h"
+#include "pc/settings.h"
 #include "tool/build.h"
 #include "tool/inspect.h"
+#include "tool/present.h"
 #include "tool/tool_error.h"
 
 namespace {
@@ -70,6 +78,69 @@ std::vector<uint8_t> buildFromFolder(const char *what)
 	}
 }
 
+// The screens of a headless run, each as a snapshot saves it, kept when
+// they differ from the one before; the run ends a little after the tour.
+class ScreenList final : public placard::FrameSink {
+public:
+	void frame(const placard::Screen &screen, const placard::FramePoll &poll) override
+	{
+		if (poll.scriptOver && poll.number > poll.lastDue + 20)
+			throw placard::ProgramEnded{0};
+		keep(screen);
+	}
+	void finish(const placard::Screen &screen) override { keep(screen); }
+
+	struct Shot {
+		placard::ScreenKind kind;
+		int mode, width, height, cursorCol, cursorRow;
+		bool cursorOn;
+		uint32_t beeps;
+		std::vector<uint8_t> pixels;
+		std::array<placard::Rgb6, 256> palette;
+		std::array<placard::TextCell, placard::TEXT_COLUMNS * placard::TEXT_ROWS> cells;
+		bool operator==(const Shot &) const = default;
+	};
+	std::vector<Shot> shots;
+
+private:
+	void keep(const placard::Screen &s)
+	{
+		if (seen_ && s.changes == changes_)
+			return;
+		seen_ = true;
+		changes_ = s.changes;
+		Shot shot{s.kind,  s.mode, s.width,   s.height, s.cursorCol, s.cursorRow, s.cursorVisible(),
+		          s.beeps, {},     s.palette, {}};
+		if (s.kind == placard::ScreenKind::Graphics)
+			shot.pixels = s.pixels;
+		else
+			shot.cells = s.cells;
+		if (shots.empty() || !(shots.back() == shot))
+			shots.push_back(std::move(shot));
+	}
+	bool seen_ = false;
+	uint64_t changes_ = 0;
+};
+
+// The tour: the document scrolled every way and left, then the page.
+constexpr const char *TOUR = "+10 snap\nkey Down\n+5 key Down\n+5 key PgDn\n+5 key End\n"
+                             "+5 key Up\n+5 key PgUp\n+5 key Home\n+5 key Esc\n+5 key Esc\n"
+                             "+5 key Esc\n";
+
+std::vector<ScreenList::Shot> screensOf(const placard::LoadedPackage &file)
+{
+	placard::Settings settings;
+	settings.display = placard::DisplayKind::Headless;
+	ScreenList list;
+	std::string error;
+	std::unique_ptr<placard::Display> display =
+	    placard::makeRecordingDisplay(settings, std::string_view(TOUR), list, error);
+	if (!display)
+		std::abort();
+	placard::presentPackage(file, settings, *display, file.path);
+	return std::move(list.shots);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -108,6 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	const LoadedPackage again =
 	    loadPackage("built", MappedFile::of(built), std::optional<uint32_t>(0));
+	if (info.problems.empty() && screensOf(file) != screensOf(again)) {
+		std::fprintf(stderr, "a Package built from its unpacked folder presents otherwise\n");
+		std::abort();
+	}
 	unpackPackage(again, inspectPackage(again), unpackFolder(), true, quiet);
 	if (buildFromFolder("rebuilt") != built) {
 		std::fprintf(stderr, "a Package built from an unpacked folder builds back otherwise\n");

@@ -591,6 +591,19 @@ TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
 	    {"a full document of LFs", std::string(40999, '\n'), "x"},
 	    {"mixed line ends", "a\rb\nc\r\nd\r", "a\r\nb\nc\rover"},
 	    {"palette levels above 63", "x", "x", 100},
+	    // Unpacked, "SAUCE00" stands 128 bytes before the file's end, where a
+	    // SAUCE record would, and is text all the same.
+	    {"a document that ends as a SAUCE record would",
+	     "intro\r\nSAUCE00" + std::string(60, 'a') + "\r\n" + std::string(59, 'b'), "x"},
+	    {"a page that ends as a SAUCE record would", "x", "SAUCE00" + std::string(120, 'c')},
+	    {"document bytes that the window does not show",
+	     std::string("\x01"
+	                 "a\x06"
+	                 "b\r\n\x00"
+	                 "c\x1b\x7f"
+	                 "d\x1f",
+	                 13),
+	     "x"},
 	    {"page bytes 0", "x", std::string("a\0b\0\0", 5)},
 	};
 	for (const Case &c : cases) {

@@ -557,6 +557,50 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 }
 #endif
 
+// A Package that is itself a gigabyte long (a picture whose rows of runs of
+// 0 never end) is read, and written into a web page and behind the Windows
+// player, a piece at a time: neither the file nor the output is ever in
+// memory as a whole.
+TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
+{
+	constexpr uintmax_t GIB = uintmax_t(1) << 30;
+	spit(dir / "long.pkg", std::string("\x0d\x01\x40\x00\xc8\x00", 6));
+	fs::resize_file(dir / "long.pkg", GIB); // a hole of zeros: runs of 0
+	long peakKb = 0;
+	test::ProcessResult r = placard({"info", "long.pkg"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("PictureRows, " + std::to_string(GIB - 6) + " bytes"), std::string::npos)
+	    << r.out;
+	EXPECT_GT(peakKb, 0);
+	EXPECT_LT(peakKb, 64 * 1024);
+	if (!embeddedPlayer(PlayerTarget::Web).empty()) {
+		r = placard({"html", "long.pkg", "-o", "long.html"}, peakKb);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_LT(peakKb, 64 * 1024);
+		const uintmax_t size = fs::file_size(dir / "long.html");
+		EXPECT_GT(size, GIB / 3 * 4);
+		// The base64 of the header, then of zeros, to the end of the Package.
+		std::ifstream page(dir / "long.html", std::ios::binary);
+		const std::string head(std::istreambuf_iterator<char>(page), {});
+		const std::size_t at = head.find("id=\"placard-package\">");
+		ASSERT_NE(at, std::string::npos);
+		const std::size_t from = at + 21;
+		EXPECT_EQ(head.substr(from, 12), "DQFAAMgAAAAA");
+		const std::size_t end = head.find("</script>", from);
+		EXPECT_EQ(end - from, (GIB + 2) / 3 * 4);
+		EXPECT_EQ(head.substr(end - 4, 4), "AA==");
+		fs::remove(dir / "long.html");
+	}
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+	r = placard({"exe", "long.pkg", "-o", "long.exe"}, peakKb);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_LT(peakKb, 64 * 1024);
+	EXPECT_EQ(fs::file_size(dir / "long.exe"), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + GIB);
+	fs::remove(dir / "long.exe");
+#endif
+	fs::remove(dir / "long.pkg");
+}
+
 // A file size limit (ulimit -f) is a failed write like a full disk: one
 // line, status 1 and nothing left, on every way of writing.
 TEST_F(ToolFiles, AFileSizeLimitIsOneLineAndLeavesNothing)

@@ -72,12 +72,16 @@ struct Recipe {
 	RecordedLineEnds documentLineEnds;
 	RecordedLineEnds pageLineEnds;
 	std::vector<std::size_t> pageZeroBytes;
+	// The document's bytes that the window does not show, which
+	// document.txt leaves out: (offset in the document, byte).
+	std::vector<std::pair<std::size_t, uint8_t>> documentHiddenBytes;
 	std::optional<std::vector<Rgb6>> palette;
 };
 
 // The keys that announcement.json may hold, object by object.
-const std::vector<std::string> TOP_KEYS = {"mode",   "picture",  "paletteCount",     "palette",
-                                           "window", "document", "documentLineEnds", "page"};
+const std::vector<std::string> TOP_KEYS = {
+    "mode",     "picture",          "paletteCount",        "palette", "window",
+    "document", "documentLineEnds", "documentHiddenBytes", "page"};
 const std::vector<std::string> WINDOW_KEYS = {"left",   "top",      "right", "bottom",
                                               "framed", "helpBand", "colors"};
 const std::vector<std::string> COLOR_KEYS = {"window",   "text",  "helpBand",
@@ -318,6 +322,26 @@ Recipe readRecipe(const std::string &folder)
 		}
 		if (j.contains("documentLineEnds"))
 			r.documentLineEnds = check.lineEnds(j.at("documentLineEnds"), "documentLineEnds");
+		if (j.contains("documentHiddenBytes")) {
+			const json &h = j.at("documentHiddenBytes");
+			const auto bad = [&] {
+				fail("documentHiddenBytes must be a list of [offset, byte] pairs, by rising "
+				     "offset");
+			};
+			if (!h.is_array())
+				bad();
+			for (const json &pair : h) {
+				if (!pair.is_array() || pair.size() != 2)
+					bad();
+				const auto at = static_cast<std::size_t>(
+				    check.integer(pair[0], "documentHiddenBytes", 0, BLOCK_SIZE - 1));
+				const auto byte =
+				    static_cast<uint8_t>(check.integer(pair[1], "documentHiddenBytes", 0, 31));
+				if (!r.documentHiddenBytes.empty() && at <= r.documentHiddenBytes.back().first)
+					bad();
+				r.documentHiddenBytes.emplace_back(at, byte);
+			}
+		}
 		if (j.contains("palette")) {
 			const json &p = j.at("palette");
 			if (!p.is_array() || p.size() > 256)
@@ -727,6 +751,8 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	t.encoding = encoding;
 	t.replace = o.replace;
 	t.keepTabs = o.keepTabs || fromRecipe;
+	// Text that unpack wrote holds no SAUCE record, only what may look like one.
+	t.sauce = !fromRecipe;
 	ConvertedText document = convertText(readTextFile(name, DOCUMENT_READ_LIMIT), name, t);
 	for (const std::string &w : document.warnings)
 		warn(w);
@@ -758,6 +784,23 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		warn(s.inFrom("announcement.json") + ": documentLineEnds lists " +
 		     std::to_string(s.recipe.documentLineEnds.each.size()) + " line ends, but " + name +
 		     " has " + std::to_string(document.lines.size()) + " lines; they end with CR LF");
+	// The bytes that the window does not show go back where they stood.
+	if (fromRecipe && !s.recipe.documentHiddenBytes.empty()) {
+		std::vector<uint8_t> bytes = document.bytes;
+		bool fits = true;
+		for (const auto &[at, byte] : s.recipe.documentHiddenBytes) {
+			if (at > bytes.size()) {
+				fits = false;
+				break;
+			}
+			bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), byte);
+		}
+		if (fits)
+			document.bytes = std::move(bytes);
+		else
+			warn(s.inFrom("announcement.json") + ": documentHiddenBytes does not fit " + name +
+			     ", which was changed; its hidden bytes are left out");
+	}
 	checkDocument(document, name, window, warn);
 	return document;
 }
@@ -771,6 +814,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	t.kind = TextKind::Page;
 	t.encoding = encoding;
 	t.replace = o.replace;
+	t.sauce = o.page.has_value();
 	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);
 	for (const std::string &w : page.warnings)
 		warn(w);
@@ -1188,10 +1232,36 @@ bool isPe(std::span<const uint8_t> f)
 	       f[at + 3] == 0;
 }
 
+// An MZ program without a PE header: a program for DOS.
+bool isDosMz(std::span<const uint8_t> f)
+{
+	return f.size() >= 0x1C && f[0] == 'M' && f[1] == 'Z' && !isPe(f);
+}
+
+constexpr const char *LINUX_PROGRAM = "Linux (ELF)";
+constexpr const char *WINDOWS_PROGRAM = "Windows (PE)";
+constexpr const char *DOS_PROGRAM = "DOS (MZ)";
+
 constexpr ProgramKind PROGRAM_KINDS[] = {
-    {"Linux (ELF)", isElf},
-    {"Windows (PE)", isPe},
+    {LINUX_PROGRAM, isElf},
+    {WINDOWS_PROGRAM, isPe},
+    {DOS_PROGRAM, isDosMz},
 };
+
+// A player given by its path must be one for the system asked for.
+void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, const char *wanted)
+{
+	const char *system = programSystem(file);
+	if (system == nullptr)
+		throw ToolError(path + ": not a program, so not a player for " + wanted);
+	if (std::string_view(system) != wanted)
+		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
+		                (wanted == LINUX_PROGRAM
+		                     ? " (--windows takes a Windows player, --dos a DOS player)"
+		                     : ""));
+}
+
+} // namespace
 
 const char *programSystem(std::span<const uint8_t> file)
 {
@@ -1200,20 +1270,6 @@ const char *programSystem(std::span<const uint8_t> file)
 			return k.system;
 	return nullptr;
 }
-
-// A player given by its path must be one for the system asked for.
-void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, bool windows)
-{
-	const char *wanted = windows ? "Windows (PE)" : "Linux (ELF)";
-	const char *system = programSystem(file);
-	if (system == nullptr)
-		throw ToolError(path + ": not a program, so not a player for " + wanted);
-	if (std::string_view(system) != wanted)
-		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
-		                (windows ? "" : " (--windows takes a Windows player)"));
-}
-
-} // namespace
 
 std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
 {
@@ -1228,7 +1284,7 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 	}
 	const std::string file = findPlayer(path);
 	std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
-	checkPlayerSystem(bytes, file, windows);
+	checkPlayerSystem(bytes, file, windows ? WINDOWS_PROGRAM : LINUX_PROGRAM);
 	return stampedPlayer(std::move(bytes), file);
 }
 
@@ -1243,8 +1299,12 @@ void checkWindowsName(const std::string &output, const WarningSink &warn)
 
 std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path)
 {
-	if (path)
-		return readPlayer(path, false);
+	if (path) {
+		const std::string file = findPlayer(path);
+		std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
+		checkPlayerSystem(bytes, file, DOS_PROGRAM);
+		return stampedPlayer(std::move(bytes), file);
+	}
 	const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Dos);
 	if (carried.empty())
 		throw ToolError("this build of placard has no DOS player (it was built without "

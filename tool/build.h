@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ void runBuild(const ResolvedBuild &options, const WarningSink &warn);
 // `path` when given, else the Windows player that this placard carries
 // (`windows`), else the player installed beside placard. Throws ToolError.
 std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows);
+
+// The system that a program file is for, by its magic number ("Linux
+// (ELF)", "Windows (PE)"); null when it is none the tool knows.
+const char *programSystem(std::span<const uint8_t> file);
 
 // Warns when a Windows announcement's name does not end in .exe, the only
 // names that Windows runs.

@@ -17,6 +17,7 @@
 #include "tool/kit_modes.h"
 #include "tool/present.h"
 #include "tool/record.h"
+#include "tool/verify.h"
 #include "tool/web_page.h"
 
 namespace placard {
@@ -212,6 +213,13 @@ CommandRun declareDos(CLI::App &cmd)
 	};
 }
 
+CommandRun declareVerify(CLI::App &cmd)
+{
+	const auto file = std::make_shared<std::string>();
+	cmd.add_option("FILE", *file, "An announcement or a web page")->required()->type_name("");
+	return [file] { return runVerify(*file); };
+}
+
 CommandRun declareInfo(CLI::App &cmd)
 {
 	const auto o = std::make_shared<InfoOptions>();
@@ -321,6 +329,10 @@ constexpr Command COMMANDS[] = {
     {"exe", "Make an announcement for Windows from an announcement or a bare Package", declareExe},
     {"dos", "Make an announcement for DOS from an announcement or a bare Package", declareDos},
     {"info", "Describe an announcement or a bare Package", declareInfo},
+    {"verify",
+     "Check that an announcement's player is one that placard carries, byte for byte, and that "
+     "its Package keeps every limit",
+     declareVerify},
     {"preview", "Write the screen as the presentation first waits for input, as a PNG",
      declarePreview},
     {"record", "Record the presentation as a GIF, an MP4 or a WebM, for sharing", declareRecord},

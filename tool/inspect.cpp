@@ -20,6 +20,7 @@
 #include "tool/png_io.h"
 #include "tool/text_conversion.h"
 #include "tool/tool_error.h"
+#include "tool/verify.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -102,8 +103,11 @@ LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedF
 
 PackageInfo inspectPackage(const LoadedPackage &file)
 {
+	// A long picture's bytes are given back as they are read.
+	ReadOptions options;
+	options.readPast = [&](std::size_t past) { file.file->forget(file.offset, past); };
 	PackageInfo info =
-	    readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset);
+	    readPackage(file.bytes.data() + file.offset, file.bytes.size() - file.offset, options);
 	// A reading cut short by the memory is no account of the Package.
 	if (info.outOfMemory)
 		throw std::bad_alloc();
@@ -190,11 +194,13 @@ const char *playerSystem(const LoadedPackage &file)
 
 } // namespace
 
-std::string describeText(const LoadedPackage &file, const PackageInfo &info)
+std::string describeText(const LoadedPackage &file, const PackageInfo &info, const Verdict *verdict)
 {
 	std::ostringstream out;
 	out << file.path << ": ";
-	if (file.announcement)
+	if (verdict && verdict->webPage)
+		out << "web page with a Package of " << info.size << " bytes\n";
+	else if (file.announcement)
 		out << (std::string_view(playerSystem(file)) == "windows" ? "announcement for Windows"
 		        : std::string_view(playerSystem(file)) == "dos"   ? "announcement for DOS"
 		                                                          : "announcement")
@@ -302,15 +308,19 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info)
 		out << "limits: all kept\n";
 	for (const Finding &p : info.problems)
 		out << "problem at " << p.offset << ": " << p.message << "\n";
+	if (verdict)
+		out << verdict->line() << "\n";
 	return out.str();
 }
 
-std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
+std::string describeJson(const LoadedPackage &file, const PackageInfo &info, const Verdict *verdict)
 {
 	ordered_json j;
 	j["file"] = file.path;
 	j["fileSize"] = file.bytes.size();
-	j["kind"] = file.announcement ? "announcement" : "package";
+	j["kind"] = verdict && verdict->webPage ? "web page"
+	            : file.announcement         ? "announcement"
+	                                        : "package";
 	if (file.announcement)
 		j["player"] = playerSystem(file);
 	j["packageOffset"] = file.offset;
@@ -416,6 +426,12 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info)
 	j["trailingBytes"] = info.trailingBytes;
 	j["problems"] = findingsJson(info.problems);
 	j["notes"] = findingsJson(info.notes);
+	if (verdict)
+		j["verdict"] = {{"player", verdict->playerId.empty() ? ordered_json(nullptr)
+		                                                     : ordered_json(verdict->playerId)},
+		                {"packageKept", verdict->packageKept},
+		                {"verified", verdict->verified()},
+		                {"line", verdict->line()}};
 	return j.dump(2) + "\n";
 }
 
@@ -530,9 +546,19 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		win["colors"] = windowColors(w);
 		j["window"] = win;
 		j["document"] = "document.txt";
-		if (document)
+		if (document) {
 			if (const ordered_json ends = lineEndsJson(info.document); !ends.is_null())
 				j["documentLineEnds"] = ends;
+			// Bytes that the window does not show, which document.txt leaves out.
+			ordered_json hidden = ordered_json::array();
+			for (std::size_t i = 0; i < info.document.size(); ++i) {
+				const uint8_t b = info.document[i];
+				if (b < 32 && b != 9 && b != 10 && b != 13)
+					hidden.push_back(ordered_json::array({i, b}));
+			}
+			if (!hidden.empty())
+				j["documentHiddenBytes"] = hidden;
+		}
 	}
 	if (page) {
 		ordered_json p = {{"file", "page.txt"},
@@ -562,13 +588,15 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 
 int runInfo(const InfoOptions &o)
 {
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	const PackageInfo info = inspectPackage(file);
+	const CheckedFile checked = checkFile(o.file, o.offset);
+	const LoadedPackage &file = checked.file;
+	const PackageInfo &info = checked.info;
 	if (const auto why = notAPackage(file, info)) {
 		std::fprintf(stderr, "placard: %s\n", why->c_str());
 		return EXIT_FAILED;
 	}
-	const std::string description = o.json ? describeJson(file, info) : describeText(file, info);
+	const std::string description = o.json ? describeJson(file, info, &checked.verdict)
+	                                       : describeText(file, info, &checked.verdict);
 	std::fwrite(description.data(), 1, description.size(), stdout);
 	return o.check && !info.problems.empty() ? EXIT_FAILED : 0;
 }

@@ -47,8 +47,13 @@ void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,
 void writeMapped(const MappedFile &file, std::size_t offset, std::span<const uint8_t> bytes,
                  const ByteWriter &write);
 
-std::string describeText(const LoadedPackage &file, const PackageInfo &info);
-std::string describeJson(const LoadedPackage &file, const PackageInfo &info);
+struct Verdict;
+// With a verdict (tool/verify.h), the description ends with it, and a web
+// page is named as one.
+std::string describeText(const LoadedPackage &file, const PackageInfo &info,
+                         const Verdict *verdict = nullptr);
+std::string describeJson(const LoadedPackage &file, const PackageInfo &info,
+                         const Verdict *verdict = nullptr);
 
 // Writes picture.png, document.txt, page.txt and announcement.json into
 // `folder` (made if missing), all of them or none. Existing files there are

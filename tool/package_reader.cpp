@@ -199,11 +199,18 @@ bool Reader::rows(const ReadOptions &options)
 	const int16_t height = s16(info_.pictureHeight);
 	const int16_t lastX = s16(width - 1);
 	bool truncated = false;
+	constexpr std::size_t READ_PAST_STEP = std::size_t(8) << 20;
+	std::size_t readPastAt = pos_ + READ_PAST_STEP;
 	for (int y = 0; y < height && !truncated; ++y) {
 		int16_t x = 0;
 		int total = 0;
 		bool zeroRun = false;
 		do {
+			if (pos_ >= readPastAt) {
+				if (options.readPast)
+					options.readPast(pos_);
+				readPastAt = pos_ + READ_PAST_STEP;
+			}
 			if (left() < 2) {
 				truncated = true;
 				pos_ = size_;

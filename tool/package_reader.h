@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ struct PackageInfo {
 
 struct ReadOptions {
 	bool drawPicture = true;
+	// Told now and then, as the reading goes on through a long picture,
+	// that the bytes before this offset will not be looked at again.
+	std::function<void(std::size_t)> readPast;
 };
 
 PackageInfo readPackage(const uint8_t *bytes, std::size_t size, const ReadOptions &options = {});

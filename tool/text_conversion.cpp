@@ -377,7 +377,8 @@ ConvertedText Converter::run(std::string_view text)
 		                      ", as its byte order mark says");
 	}
 	bool sauce = false;
-	text = dropSauce(text, sauce);
+	if (o_.sauce)
+		text = dropSauce(text, sauce);
 	const std::size_t ctrlZ = text.find('\x1A');
 	if (ctrlZ != std::string_view::npos) {
 		const std::string_view after = text.substr(ctrlZ + 1);

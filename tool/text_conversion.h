@@ -28,6 +28,7 @@ struct TextOptions {
 	TextEncoding encoding = TextEncoding::Auto;
 	bool replace = false;  // "?" for characters that the player cannot show
 	bool keepTabs = false; // documents: TAB stays (five spaces) instead of spaces to stops of 8
+	bool sauce = true;     // a SAUCE record at the end is left out (not for unpack's own texts)
 };
 
 struct ConvertedText {

@@ -7,7 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "tool/files.h"
 
 namespace placard {
 
@@ -19,6 +22,32 @@ namespace placard {
 // web player.
 std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
                         std::span<const uint8_t> package);
+
+// The same page given piece by piece to `write`, the Package's base64 made
+// a piece at a time; when the Package lies in `mapped` from `mappedOffset`,
+// each piece's memory is given back once encoded. `document`, when given,
+// is the Package's document as the caller read it already (so that the
+// Package is not read again for the page's text). Throws as makeWebPage.
+void writeWebPage(std::span<const uint8_t> page, std::string_view title,
+                  std::span<const uint8_t> package, const ByteWriter &write,
+                  const MappedFile *mapped = nullptr, std::size_t mappedOffset = 0,
+                  const std::vector<uint8_t> *document = nullptr);
+
+// What a page made from the template `page` holds.
+struct WebPageContent {
+	std::string title; // as given, HTML escapes undone
+	std::vector<uint8_t> package;
+};
+
+// The title and the Package of `file` when it is `page` byte for byte but
+// for the two that makeWebPage writes (the title as it writes titles, the
+// Package in base64 as it writes it); else why it is not. Throws ToolError
+// when the template is empty or broken.
+std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
+                                                      std::span<const uint8_t> file);
+
+// Whether `file` starts as an HTML document does.
+bool looksLikeWebPage(std::span<const uint8_t> file);
 
 // The page of the web player this tool carries. Throws ToolError when this
 // build has none.
