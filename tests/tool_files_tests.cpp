@@ -564,19 +564,25 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 {
 	constexpr uintmax_t GIB = uintmax_t(1) << 30;
+	// The sanitizers keep freed blocks aside (AddressSanitizer's quarantine
+	// is 256 MB), so the bound there only says that the file is not held.
+#if defined(PLACARD_SANITIZED_TESTS)
+	constexpr long LIMIT_KB = 512 * 1024;
+#else
+	constexpr long LIMIT_KB = 64 * 1024;
+#endif
 	spit(dir / "long.pkg", std::string("\x0d\x01\x40\x00\xc8\x00", 6));
 	fs::resize_file(dir / "long.pkg", GIB); // a hole of zeros: runs of 0
 	long peakKb = 0;
 	test::ProcessResult r = placard({"info", "long.pkg"}, peakKb);
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("PictureRows, " + std::to_string(GIB - 6) + " bytes"), std::string::npos)
-	    << r.out;
+	EXPECT_THAT(r.out, HasSubstr("PictureRows, " + std::to_string(GIB - 6) + " bytes"));
 	EXPECT_GT(peakKb, 0);
-	EXPECT_LT(peakKb, 64 * 1024);
+	EXPECT_LT(peakKb, LIMIT_KB);
 	if (!embeddedPlayer(PlayerTarget::Web).empty()) {
 		r = placard({"html", "long.pkg", "-o", "long.html"}, peakKb);
 		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_LT(peakKb, 64 * 1024);
+		EXPECT_LT(peakKb, LIMIT_KB);
 		const uintmax_t size = fs::file_size(dir / "long.html");
 		EXPECT_GT(size, GIB / 3 * 4);
 		// The base64 of the header, then of zeros, to the end of the Package.
@@ -594,7 +600,7 @@ TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 #ifdef PLACARD_WINDOWS_PLAYER_PATH
 	r = placard({"exe", "long.pkg", "-o", "long.exe"}, peakKb);
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_LT(peakKb, 64 * 1024);
+	EXPECT_LT(peakKb, LIMIT_KB);
 	EXPECT_EQ(fs::file_size(dir / "long.exe"), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + GIB);
 	fs::remove(dir / "long.exe");
 #endif
