@@ -61,6 +61,59 @@ var Module = (function () {
 			wake();
 	}
 
+	// Drawing: `frameBusy` while a picture drawn since the last animation
+	// frame waits for the next; the waiters for that frame. The program's
+	// code is never run inside the browser's rendering of a frame (it would
+	// hold the frame back): what waits for a frame goes on in a task after it.
+	let frameBusy = false;
+	let frameWaiters = [];
+	const resume = new MessageChannel();
+	let resumeQueue = [];
+	resume.port1.onmessage = () => {
+		const queue = resumeQueue;
+		resumeQueue = [];
+		for (const then of queue)
+			then();
+	};
+	function later(then) {
+		resumeQueue.push(then);
+		if (resumeQueue.length === 1)
+			resume.port2.postMessage(0);
+	}
+	function frame() {
+		frameBusy = false;
+		const waiters = frameWaiters;
+		frameWaiters = [];
+		for (const waiter of waiters)
+			waiter();
+	}
+	// Runs `then` after the next animation frame, in a task of its own.
+	function afterFrame(then) {
+		frameWaiters.push(() => later(then));
+	}
+	// Draws with `draw` now, or at the next animation frame when one was
+	// drawn since the last; resolves in a task after the drawing.
+	function inFrame(draw) {
+		return new Promise((resolve) => {
+			const drawNow = () => {
+				draw();
+				stats.draws++;
+				stats.lastDrawAt = performance.now();
+				if (!frameBusy) {
+					frameBusy = true;
+					requestAnimationFrame(frame);
+				}
+				later(resolve);
+			};
+			if (!frameBusy)
+				drawNow();
+			else
+				frameWaiters.push(() => {
+					drawNow();
+				});
+		});
+	}
+
 	// The picture kept from the last present for each blink phase (0 off,
 	// 1 on), and the phase the canvas shows.
 	let phases = [null, null];
@@ -81,8 +134,11 @@ var Module = (function () {
 	const documentText = document.getElementById('placard-document');
 	textButton.hidden = !documentText || documentText.textContent.trim() === '';
 
+	// The stage's size as the ResizeObserver last gave it, so that drawing
+	// a picture of a new size needs no layout of the page.
+	let stageSize = null;
 	function layout() {
-		const room = stage.getBoundingClientRect();
+		const room = stageSize || stage.getBoundingClientRect();
 		const aspect = square ? canvas.width / canvas.height : 4 / 3;
 		let width = room.width, height = room.width / aspect;
 		if (height > room.height) {
@@ -394,8 +450,16 @@ var Module = (function () {
 		push({type: EVENT_KEY, a: 0, b: 0, code: 'Escape', key: 'Escape'});
 	});
 	fullButton.addEventListener('click', () => toggleFullscreen());
-	document.addEventListener('fullscreenchange', layout);
-	new ResizeObserver(layout).observe(stage);
+	document.addEventListener('fullscreenchange', () => {
+		stageSize = null;
+		layout();
+	});
+	// It gives the stage's size before the page is first drawn as well.
+	new ResizeObserver((entries) => {
+		const box = entries[entries.length - 1].contentRect;
+		stageSize = {width: box.width, height: box.height};
+		layout();
+	}).observe(stage);
 
 	const host = {
 		stats: stats,
@@ -408,45 +472,36 @@ var Module = (function () {
 			return events.shift() || null;
 		},
 
-		// Draws the picture at the next animation frame and resolves then.
-		// `fresh`: the screen changed since the last picture (not only its
-		// blink phase). The first picture, while it is all black, is not
-		// drawn: the canvas is black already, and so it waits for no frame.
+		// Draws the picture and resolves once the browser has had its turn.
+		// It is drawn at once, unless a picture was drawn since the last
+		// animation frame: then it is drawn at the next one, so that the
+		// canvas is drawn at most once a frame. `fresh`: the screen changed
+		// since the last picture (not only its blink phase).
 		present(pixels, width, height, blinkOn, fresh) {
 			const phase = blinkOn ? 1 : 0;
 			if (fresh)
 				phases = [null, null];
 			if (!stats.firstPictureAt)
 				stats.firstPictureAt = performance.now();
-			if (stats.draws === 0 && allBlack(pixels)) {
-				stats.draws++;
-				stats.lastDrawAt = performance.now();
-				return Promise.resolve();
-			}
-			return new Promise((resolve) => {
-				requestAnimationFrame(() => {
-					if (!image || canvas.width !== width || canvas.height !== height) {
-						canvas.width = width;
-						canvas.height = height;
-						image = context.createImageData(width, height);
-						layout();
-					}
-					image.data.set(pixels);
-					context.putImageData(image, 0, 0);
-					shownPhase = phase;
-					// A second picture of one screen is a blink phase: it is
-					// kept, so each phase is drawn here once.
-					if (!fresh) {
-						const kept = document.createElement('canvas');
-						kept.width = width;
-						kept.height = height;
-						kept.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
-						phases[phase] = kept;
-					}
-					stats.draws++;
-					stats.lastDrawAt = performance.now();
-					resolve();
-				});
+			return inFrame(() => {
+				if (!image || canvas.width !== width || canvas.height !== height) {
+					canvas.width = width;
+					canvas.height = height;
+					image = context.createImageData(width, height);
+					layout();
+				}
+				image.data.set(pixels);
+				context.putImageData(image, 0, 0);
+				shownPhase = phase;
+				// A second picture of one screen is a blink phase: it is
+				// kept, so each phase is drawn here once.
+				if (!fresh) {
+					const kept = document.createElement('canvas');
+					kept.width = width;
+					kept.height = height;
+					kept.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
+					phases[phase] = kept;
+				}
 			});
 		},
 
@@ -458,14 +513,20 @@ var Module = (function () {
 				return Promise.resolve(0);
 			if (shownPhase === phase)
 				return Promise.resolve(1);
+			return inFrame(() => {
+				context.drawImage(kept, 0, 0);
+				shownPhase = phase;
+			}).then(() => 1);
+		},
+
+		// Resolves once what was drawn is on the screen: after the animation
+		// frame that shows it.
+		settle() {
 			return new Promise((resolve) => {
-				requestAnimationFrame(() => {
-					context.drawImage(kept, 0, 0);
-					shownPhase = phase;
-					stats.draws++;
-					stats.lastDrawAt = performance.now();
-					resolve(1);
-				});
+				if (!frameBusy)
+					resolve();
+				else
+					afterFrame(resolve);
 			});
 		},
 
@@ -526,17 +587,6 @@ var Module = (function () {
 			beepsEnd = at + buffer.duration;
 		},
 	};
-
-	function allBlack(pixels) {
-		const words = new Uint32Array(pixels.buffer, pixels.byteOffset, pixels.length >> 2);
-		const black = words[0];
-		if ((black & 0x00ffffff) !== 0)
-			return false;
-		for (let i = 1; i < words.length; i++)
-			if (words[i] !== black)
-				return false;
-		return true;
-	}
 
 	const BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
 
@@ -606,7 +656,6 @@ var Module = (function () {
 		againButton.blur();
 		play();
 	});
-	layout();
 
 	return {
 		placardHost: host,

@@ -8,7 +8,11 @@
 // still sleeps for a moment every LONGEST_BUSY. A poll that finds the screen
 // changed hands the picture to the page and sleeps until the next animation
 // frame has drawn it, so the canvas is drawn at most once a frame and a
-// waiting presentation draws nothing at all.
+// waiting presentation draws nothing at all. The program goes on outside
+// the browser's rendering of the frame, so that a picture reaches the
+// screen as soon as it is drawn. The screen's text for the page's readers
+// is found only when the program waits for input, once the picture is on
+// the screen: finding it takes longer than drawing a frame.
 #include "display/web/web_display.h"
 
 #include <emscripten.h>
@@ -60,6 +64,8 @@ EM_JS(void, placard_host_text, (const char *utf8, int size, int pitch, int cellH
 EM_JS(int, placard_host_steady, (), { return Module.placardHost.steady() ? 1 : 0; });
 EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
             { await Module.placardHost.wait(milliseconds); });
+// Resolves once the picture last handed over is on the screen.
+EM_ASYNC_JS(void, placard_host_settle, (), { await Module.placardHost.settle(); });
 EM_JS(int, placard_host_audio_rate, (), { return Module.placardHost.audioRate(); });
 EM_JS(void, placard_host_beep, (const int16_t *samples, int count),
       { Module.placardHost.beep(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
@@ -105,13 +111,21 @@ private:
 	               unsigned modifiers, InputSink &input);
 
 	void exportText(const Screen &screen);
+	bool textCurrent(const Screen &screen) const
+	{
+		return textValid_ && screen.changes == textChanges_;
+	}
 
 	FramePacer pacer_{
 	    {.waitForFrame = false, .blinkEdgeMargin = BLINK_EDGE_MARGIN, .longestBusy = LONGEST_BUSY}};
 
+	// The screen of the poll under way.
+	const Screen *screen_ = nullptr;
 	ScreenImage image_;
-	std::vector<uint8_t> rgba_;
+	// 0xAABBGGRR: the bytes R, G, B, A of the page's canvas.
+	std::vector<uint32_t> rgba_;
 	bool imageValid_ = false;
+	bool presented_ = false;
 	uint64_t imageChanges_ = 0;
 	bool steady_ = false;
 
@@ -134,11 +148,19 @@ void WebDisplay::start(const Screen &, InputSink &input)
 
 void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
+	screen_ = &screen;
 	pacer_.poll(*this, screen, input, info);
+	screen_ = nullptr;
 }
 
 void WebDisplay::waitForEvents(InputSink &input, Clock::time_point until)
 {
+	// The program waits for input: the screen it shows is read out once the
+	// picture is on the page.
+	if (screen_ != nullptr && until > Clock::now() && !textCurrent(*screen_)) {
+		placard_host_settle();
+		exportText(*screen_);
+	}
 	placard_host_wait(
 	    Milliseconds(std::max(until - Clock::now(), Clock::duration::zero())).count());
 	pumpEvents(input);
@@ -202,25 +224,26 @@ void WebDisplay::presentFrame(const Screen &screen, bool phase)
 	options.blinkOn = blink;
 	options.cursorOn = blink;
 	renderScreen(screen, image_, options);
-	const size_t count = image_.pixels.size();
-	rgba_.resize(count * 4);
-	for (size_t i = 0; i < count; ++i) {
-		const uint32_t p = image_.pixels[i];
-		rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
-		rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-		rgba_[4 * i + 2] = static_cast<uint8_t>(p);
-		rgba_[4 * i + 3] = 255;
-	}
 	imageValid_ = true;
 	imageChanges_ = screen.changes;
-	placard_host_present(rgba_.data(), image_.width, image_.height, blink ? 1 : 0, fresh ? 1 : 0);
-	exportText(screen);
+	// The page is black until the first picture that is not: the blank
+	// screen of the switched-on PC is not handed over.
+	if (!presented_ &&
+	    std::all_of(image_.pixels.begin(), image_.pixels.end(), [](uint32_t p) { return p == 0; }))
+		return;
+	presented_ = true;
+	const size_t count = image_.pixels.size();
+	rgba_.resize(count);
+	for (size_t i = 0; i < count; ++i) {
+		const uint32_t p = image_.pixels[i];
+		rgba_[i] = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+	}
+	placard_host_present(reinterpret_cast<const uint8_t *>(rgba_.data()), image_.width,
+	                     image_.height, blink ? 1 : 0, fresh ? 1 : 0);
 }
 
 void WebDisplay::exportText(const Screen &screen)
 {
-	if (textValid_ && screen.changes == textChanges_)
-		return;
 	const ShownText shown = text_.read(screen);
 	textValid_ = true;
 	textChanges_ = screen.changes;
@@ -246,6 +269,8 @@ void WebDisplay::finish(const Screen &screen, int)
 	// The last screen stays in the canvas.
 	if (!pacer_.showing(screen))
 		pacer_.showFrame(*this, screen);
+	if (!textCurrent(screen))
+		exportText(screen);
 }
 
 bool WebDisplay::hasFeature(DisplayFeature feature) const
