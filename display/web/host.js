@@ -139,6 +139,9 @@ var Module = (function () {
 	let stageSize = null;
 	function layout() {
 		const room = stageSize || stage.getBoundingClientRect();
+		applyLayout(room);
+	}
+	function applyLayout(room) {
 		const aspect = square ? canvas.width / canvas.height : 4 / 3;
 		let width = room.width, height = room.width / aspect;
 		if (height > room.height) {
@@ -488,7 +491,11 @@ var Module = (function () {
 					canvas.width = width;
 					canvas.height = height;
 					image = context.createImageData(width, height);
-					layout();
+					// Before the page's first frame the ResizeObserver lays
+					// the canvas out; a layout of the page now would only
+					// hold the picture back.
+					if (stageSize)
+						applyLayout(stageSize);
 				}
 				image.data.set(pixels);
 				context.putImageData(image, 0, 0);
@@ -659,15 +666,14 @@ var Module = (function () {
 
 	return {
 		placardHost: host,
-		// The player's script stands before the Package in the page, so that
-		// its WebAssembly compiles while the Package is still being read.
+		// The player's script stands after the Package in the page, and its
+		// WebAssembly is made ready while the script runs: the presentation
+		// starts at once, so that the page's first frame can show the first
+		// picture.
 		onRuntimeInitialized() {
 			host.module = Module;
 			stats.runtimeAt = performance.now();
-			if (document.readyState === 'loading')
-				document.addEventListener('DOMContentLoaded', play, {once: true});
-			else
-				play();
+			play();
 		},
 		onAbort(what) {
 			ended(null);
