@@ -14,7 +14,7 @@ import zlib from 'node:zlib';
 const [work, modules, tool] = process.argv.slice(2);
 const puppeteer = createRequire(path.join(modules, 'index.js'))('puppeteer-core');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const RUNS = 7;
+const RUNS = 15;
 let broken = false;
 
 // The page without its Package: the template that the tool carries, filled

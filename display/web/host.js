@@ -80,8 +80,15 @@ var Module = (function () {
 		if (resumeQueue.length === 1)
 			resume.port2.postMessage(0);
 	}
+	// The page's controls, kept out of its first frame, once the first
+	// picture is on the screen (or the program waits without having drawn).
+	function started() {
+		if (document.body.classList.contains('placard-starting'))
+			later(() => document.body.classList.remove('placard-starting'));
+	}
 	function frame() {
 		frameBusy = false;
+		started();
 		const waiters = frameWaiters;
 		frameWaiters = [];
 		for (const waiter of waiters)
@@ -558,6 +565,7 @@ var Module = (function () {
 		wait(milliseconds) {
 			if (!stats.settledAt && stats.draws > 0)
 				stats.settledAt = stats.lastDrawAt;
+			started();
 			if (events.length > 0 || giveMotion())
 				return Promise.resolve();
 			stats.idle = true;
@@ -628,7 +636,20 @@ var Module = (function () {
 		}
 	}
 
+	// The player's WebAssembly, written into the page as base64.
+	function wasmBytes() {
+		const text = document.getElementById('placard-wasm').textContent;
+		if (Uint8Array.fromBase64)
+			return Uint8Array.fromBase64(text);
+		const binary = atob(text);
+		const bytes = new Uint8Array(binary.length);
+		for (let i = 0; i < binary.length; i++)
+			bytes[i] = binary.charCodeAt(i);
+		return bytes;
+	}
+
 	function ended(code) {
+		started();
 		playing = false;
 		events.length = 0;
 		if (document.pointerLockElement)
@@ -666,6 +687,7 @@ var Module = (function () {
 
 	return {
 		placardHost: host,
+		wasmBinary: wasmBytes(),
 		// The player's script stands after the Package in the page, and its
 		// WebAssembly is made ready while the script runs: the presentation
 		// starts at once, so that the page's first frame can show the first
