@@ -42,6 +42,10 @@ var Module = (function () {
 	let image = null;
 	let audio = null;
 	let beepsEnd = 0;
+	// The AudioContext suspended by the page between beeps, and its timer.
+	let audioResting = false;
+	let audioTimer = null;
+	const AUDIO_REST_MS = 1000;
 	let playing = false;
 	// What the page has done, for the tests and the benchmarks to read.
 	// idle: the player sleeps, waiting for input.
@@ -200,8 +204,26 @@ var Module = (function () {
 				return;
 			}
 		}
-		if (audio.state === 'suspended')
+		if (audio.state === 'suspended' && !audioResting)
 			audio.resume().catch(() => {});
+		restAudio();
+	}
+
+	// A running AudioContext keeps the browser's audio thread busy even in
+	// silence: between beeps the page puts it to rest, and wakes it for the
+	// next beep (the page's first gesture has allowed sound by then).
+	function restAudio() {
+		clearTimeout(audioTimer);
+		audioTimer = setTimeout(() => {
+			if (!audio || audio.state !== 'running')
+				return;
+			if (audio.currentTime < beepsEnd) {
+				restAudio();
+				return;
+			}
+			audioResting = true;
+			audio.suspend().catch(() => {});
+		}, AUDIO_REST_MS + Math.max(0, beepsEnd - audio.currentTime) * 1000);
 	}
 
 	function locked() {
@@ -582,7 +604,7 @@ var Module = (function () {
 		},
 
 		audioRate() {
-			return audio && audio.state === 'running' ? audio.sampleRate : 0;
+			return audio && (audio.state === 'running' || audioResting) ? audio.sampleRate : 0;
 		},
 
 		// One beep of signed 16-bit samples at the audio rate, queued behind
@@ -597,9 +619,18 @@ var Module = (function () {
 			const source = audio.createBufferSource();
 			source.buffer = buffer;
 			source.connect(audio.destination);
-			const at = Math.max(audio.currentTime, beepsEnd);
-			source.start(at);
-			beepsEnd = at + buffer.duration;
+			const play = () => {
+				const at = Math.max(audio.currentTime, beepsEnd);
+				source.start(at);
+				beepsEnd = at + buffer.duration;
+				restAudio();
+			};
+			if (audio.state === 'running') {
+				play();
+			} else {
+				audioResting = false;
+				audio.resume().then(play, () => {});
+			}
 		},
 	};
 
