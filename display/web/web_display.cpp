@@ -122,8 +122,6 @@ private:
 	// The screen of the poll under way.
 	const Screen *screen_ = nullptr;
 	ScreenImage image_;
-	// 0xAABBGGRR: the bytes R, G, B, A of the page's canvas.
-	std::vector<uint32_t> rgba_;
 	bool imageValid_ = false;
 	bool presented_ = false;
 	uint64_t imageChanges_ = 0;
@@ -226,19 +224,19 @@ void WebDisplay::presentFrame(const Screen &screen, bool phase)
 	renderScreen(screen, image_, options);
 	imageValid_ = true;
 	imageChanges_ = screen.changes;
+	// 0x00RRGGBB to the bytes R, G, B, A of the page's canvas (0xAABBGGRR
+	// in WebAssembly's little-endian memory), in place.
+	uint32_t seen = 0;
+	for (uint32_t &p : image_.pixels) {
+		seen |= p;
+		p = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+	}
 	// The page is black until the first picture that is not: the blank
 	// screen of the switched-on PC is not handed over.
-	if (!presented_ &&
-	    std::all_of(image_.pixels.begin(), image_.pixels.end(), [](uint32_t p) { return p == 0; }))
+	if (!presented_ && (seen & 0xffffffu) == 0)
 		return;
 	presented_ = true;
-	const size_t count = image_.pixels.size();
-	rgba_.resize(count);
-	for (size_t i = 0; i < count; ++i) {
-		const uint32_t p = image_.pixels[i];
-		rgba_[i] = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
-	}
-	placard_host_present(reinterpret_cast<const uint8_t *>(rgba_.data()), image_.width,
+	placard_host_present(reinterpret_cast<const uint8_t *>(image_.pixels.data()), image_.width,
 	                     image_.height, blink ? 1 : 0, fresh ? 1 : 0);
 }
 
