@@ -48,9 +48,11 @@ var Module = (function () {
 	const AUDIO_REST_MS = 1000;
 	let playing = false;
 	// What the page has done, for the tests and the benchmarks to read.
-	// idle: the player sleeps, waiting for input.
+	// idle: the player sleeps, waiting for input. shownAt: when the last
+	// frame that showed a new picture began; settledAt: that of the first
+	// screen the player waits on.
 	// touchMoves: the mouse motion (pixels of the mode) that touch gave.
-	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
+	const stats = {draws: 0, lastDrawAt: 0, shownAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
 		touchMoves: [], text: '',
 		// When (performance.now()) the runtime was ready, the Package decoded
 		// and the player started, and the first picture handed over.
@@ -92,6 +94,8 @@ var Module = (function () {
 	}
 	function frame() {
 		frameBusy = false;
+		// The frame that shows what was drawn since the last.
+		stats.shownAt = performance.now();
 		started();
 		const waiters = frameWaiters;
 		frameWaiters = [];
@@ -585,8 +589,8 @@ var Module = (function () {
 
 		// Resolves at the next input event, or after `milliseconds`.
 		wait(milliseconds) {
-			if (!stats.settledAt && stats.draws > 0)
-				stats.settledAt = stats.lastDrawAt;
+			if (!stats.settledAt && stats.draws > 0 && !frameBusy)
+				stats.settledAt = stats.shownAt;
 			started();
 			if (events.length > 0 || giveMotion())
 				return Promise.resolve();

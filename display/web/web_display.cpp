@@ -124,6 +124,7 @@ private:
 	ScreenImage image_;
 	bool imageValid_ = false;
 	bool presented_ = false;
+	Clock::time_point startedAt_{};
 	uint64_t imageChanges_ = 0;
 	bool steady_ = false;
 
@@ -140,12 +141,21 @@ void WebDisplay::start(const Screen &, InputSink &input)
 	// The first poll shows the screen: the page is black until then, as the
 	// blank screen of the switched-on PC would show.
 	placard_host_start();
+	startedAt_ = Clock::now();
 	steady_ = placard_host_steady() != 0;
 	pumpEvents(input);
 }
 
 void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
+	// Until the page shows its first picture, a program busy drawing its
+	// first screen (looking at the keyboard on the way, perhaps) goes on
+	// without handing over what it has so far, for a moment at most: the
+	// page's first frame shows the whole screen.
+	if (!presented_ && !pollMaySleep(info, false) && Clock::now() - startedAt_ < LONGEST_BUSY) {
+		pumpEvents(input);
+		return;
+	}
 	screen_ = &screen;
 	pacer_.poll(*this, screen, input, info);
 	screen_ = nullptr;
