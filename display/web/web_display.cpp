@@ -6,13 +6,15 @@
 // one thread: a poll that sleeps gives the browser its turn (the program's
 // stack is put aside by Asyncify and taken up again), and a busy program
 // still sleeps for a moment every LONGEST_BUSY. A poll that finds the screen
-// changed hands the picture to the page and sleeps until the next animation
-// frame has drawn it, so the canvas is drawn at most once a frame and a
-// waiting presentation draws nothing at all. The program goes on outside
-// the browser's rendering of the frame, so that a picture reaches the
-// screen as soon as it is drawn. The screen's text for the page's readers
-// is found only when the program waits for input, once the picture is on
-// the screen: finding it takes longer than drawing a frame.
+// changed hands the picture to the page, which draws it at once, or at the
+// next animation frame when it drew one since the last, so the canvas is
+// drawn at most once a frame and a waiting presentation draws nothing at
+// all. The program goes on after the page's turn, never inside the
+// browser's rendering of a frame, which it would hold back. The first
+// screen is handed over whole, so that the page's first frame shows it.
+// The screen's text for the page's readers is found only when the program
+// waits for input, once the picture is on the screen: finding it takes
+// longer than drawing a frame.
 #include "display/web/web_display.h"
 
 #include <emscripten.h>
