@@ -72,6 +72,7 @@ var Module = (function () {
 	// code is never run inside the browser's rendering of a frame (it would
 	// hold the frame back): what waits for a frame goes on in a task after it.
 	let frameBusy = false;
+	const SETTLE_AT_MOST_MS = 250;
 	let frameWaiters = [];
 	const resume = new MessageChannel();
 	let resumeQueue = [];
@@ -563,10 +564,21 @@ var Module = (function () {
 		// frame that shows it.
 		settle() {
 			return new Promise((resolve) => {
-				if (!frameBusy)
+				if (!frameBusy) {
 					resolve();
-				else
-					afterFrame(resolve);
+					return;
+				}
+				// A hidden page has no animation frames: it goes on soon all the same.
+				let done = false;
+				const once = () => {
+					if (!done) {
+						done = true;
+						clearTimeout(timer);
+						resolve();
+					}
+				};
+				const timer = setTimeout(once, SETTLE_AT_MOST_MS);
+				afterFrame(once);
 			});
 		},
 
