@@ -561,9 +561,15 @@ var Module = (function () {
 		},
 
 		// Resolves once what was drawn is on the screen: after the animation
-		// frame that shows it.
+		// frame that shows it, and once the page has been read to its end
+		// (what the program does next takes a while).
 		settle() {
 			return new Promise((resolve) => {
+				if (document.readyState === 'loading') {
+					document.addEventListener('DOMContentLoaded', () => host.settle().then(resolve),
+						{once: true});
+					return;
+				}
 				if (!frameBusy) {
 					resolve();
 					return;
