@@ -2,8 +2,12 @@
 # The web page of the sample announcement in headless chromium: its size
 # without the Package (limits 300 KB, 100 KB gzip), the time from loading to
 # its first complete frame against a page of the same size that only draws a
-# PNG of the same screen into a canvas, and the canvas draws and script time
-# over 5 seconds of waiting for a key (the aim: no draw at all).
+# PNG of the same screen into a canvas (goal 1.5 at most), the canvas draws
+# and script time over 5 seconds of waiting for a key (the aim: no draw at
+# all), and the CPU of the browser's processes while the page waits for a
+# key, while a text page blinks (goal under 1 % of a core), and for a plain
+# canvas swapping two pictures at the blink rate. Ends with "web first frame
+# / PNG page ratio: N" and "web blinking page CPU share: P %".
 #
 #   bench/web_page.sh ANNOUNCEMENT
 #
@@ -32,4 +36,7 @@ if ! "$tool" html "$announcement" -o "$work/page.html" >/dev/null 2>"$work/err";
 	exit 1
 fi
 "$tool" render "$announcement" --snapshots "$work/shots" >/dev/null || exit 1
+# The blinking page: the sample's picture and page, the page blinking.
+"$tool" build "$build/examples/picture.png" --html -o "$work/blinking.html" --mode 25 \
+	--page "$source_dir/examples/page.txt" --page-colors blue,yellow --page-blink >/dev/null || exit 1
 PLACARD_CHROMIUM="$chromium" exec node "$source_dir/bench/web_page_bench.mjs" "$work" "$modules" "$tool"

@@ -2,8 +2,9 @@
 //
 //   node web_page_bench.mjs WORK NODE_MODULES PLACARD
 //
-// WORK holds page.html (the sample's page) and shots/0001.png (its first
-// screen as the headless display saves it).
+// WORK holds page.html (the sample's page), shots/0001.png (its first
+// screen as the headless display saves it) and blinking.html (the sample's
+// picture and page, the page blinking).
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
@@ -12,9 +13,10 @@ import {pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 
 const [work, modules, tool] = process.argv.slice(2);
+const blinkingPath = path.join(work, 'blinking.html');
 const puppeteer = createRequire(path.join(modules, 'index.js'))('puppeteer-core');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const RUNS = 7;
+const RUNS = 15;
 let broken = false;
 
 // The page without its Package: the template that the tool carries, filled
@@ -55,6 +57,7 @@ fs.writeFileSync(baselinePath, baseline);
 const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
 	'--disable-component-update', '--disable-sync', '--mute-audio',
 	`--user-data-dir=${path.join(work, 'profile')}`];
+// (A second browser below takes a profile of its own.)
 if (process.getuid && process.getuid() === 0)
 	args.push('--no-sandbox');
 let browser;
@@ -96,13 +99,18 @@ const oursMs = median(ours);
 const theirsMs = median(theirs);
 console.log(`load to first complete frame: ${oursMs.toFixed(1)} ms; a page of the same size ` +
 	`drawing a PNG: ${theirsMs.toFixed(1)} ms (medians of ${RUNS})`);
-console.log(`web first frame / PNG page ratio: ${(oursMs / theirsMs).toFixed(2)}`);
+console.log(`web first frame / PNG page ratio: ${(oursMs / theirsMs).toFixed(2)} (goal: 1.5 at most)`);
 // Where the time goes (medians, ms from the start of loading): the page
 // parsed, the WebAssembly compiled and ready, the Package decoded from
 // base64, the first picture decoded and handed over, and shown.
 const at = (key) => median(phases.map((p) => p[key])).toFixed(1);
 console.log(`web page phases: parsed ${at('parsed')}, runtime ready ${at('runtime')}, ` +
 	`Package decoded ${at('decoded')}, first picture ${at('picture')}, shown ${at('shown')} ms`);
+
+// The rest in a browser of its own, whose processes the many pages before
+// have not worn: the CPU measurements below take them all in.
+await browser.close();
+browser = await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM, headless: true, args});
 
 // Waiting for a key: the canvas is not drawn again, and the script sleeps.
 const tab = await browser.newPage();
@@ -125,8 +133,13 @@ if (after !== before) {
 	broken = true;
 }
 
-// A blinking text page (the sample's closing page, its cursor blinking): the
-// CPU of all the browser's processes over 10 s, as a share of one core.
+// The CPU of all the browser's processes (the first field of each thread's
+// schedstat, summed over the process tree of the browser) over 10 s, as a
+// share of one core: first while the sample's page waits for a key in the
+// document window (nothing blinks: the floor of the browser with the page
+// open), then on a blinking text page, then for a plain canvas that swaps
+// two pictures at the same rate (what the browser's making of a frame costs
+// at that rate, whatever draws it).
 function cpuNs(pid) {
 	let sum = 0;
 	for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
@@ -165,13 +178,67 @@ const treeCpu = (pids) => pids.reduce((sum, pid) => {
 		return sum;
 	}
 }, 0);
-await tab.keyboard.press('Escape');
+async function cpuShare(seconds) {
+	const pids = browserTree(browser.process().pid);
+	const cpuBefore = treeCpu(pids);
+	const wallBefore = process.hrtime.bigint();
+	await sleep(seconds * 1000);
+	return (treeCpu(pids) - cpuBefore) / Number(process.hrtime.bigint() - wallBefore) * 100;
+}
+const floor = await cpuShare(10);
+await tab.close();
+// The blinking page: a picture without a document, which a key leaves for
+// the text page, its text blinking.
+const blinking = await browser.newPage();
+await blinking.setViewport({width: 640, height: 512});
+await blinking.goto(pathToFileURL(blinkingPath).href, {waitUntil: 'load'});
+await blinking.waitForFunction(() => Module.placardHost.stats.settledAt > 0, {timeout: 20000});
+await sleep(500);
+await blinking.keyboard.press('Escape');
 await sleep(1500);
-const pids = browserTree(browser.process().pid);
-const cpuBefore = treeCpu(pids);
-const wallBefore = process.hrtime.bigint();
-await sleep(10000);
-const share = (treeCpu(pids) - cpuBefore) / Number(process.hrtime.bigint() - wallBefore) * 100;
-console.log(`blinking text page: ${share.toFixed(2)} % of one core (all the browser's processes, 10 s)`);
+const blinkDraws = await blinking.evaluate(() => Module.placardHost.stats.draws);
+const share = await cpuShare(10);
+const blinkFrames = (await blinking.evaluate(() => Module.placardHost.stats.draws)) - blinkDraws;
+const shown = await blinking.evaluate(() => {
+	const canvas = document.getElementById('placard-screen');
+	return {width: canvas.width, height: canvas.height, style: canvas.style.cssText};
+});
+await blinking.close();
+if (blinkFrames === 0) {
+	console.log('error: the blinking page drew no frames');
+	broken = true;
+}
+// A plain canvas of the same size, shown at the same size, that swaps two
+// pictures at the blink rate.
+const swapPath = path.join(work, 'swap.html');
+fs.writeFileSync(swapPath, `<!DOCTYPE html><html><head><meta charset="utf-8"><title>Swap</title></head>
+<body style="margin:0;background:#000"><canvas id="c" width="${shown.width}" height="${shown.height}"
+style="${shown.style}; image-rendering: pixelated"></canvas><script>
+const phases = ['#0000aa', '#aaaa00'].map((colour) => {
+	const c = document.createElement('canvas');
+	c.width = ${shown.width};
+	c.height = ${shown.height};
+	const g = c.getContext('2d', {alpha: false});
+	g.fillStyle = colour;
+	g.fillRect(0, 0, c.width, c.height);
+	return c;
+});
+const g = document.getElementById('c').getContext('2d', {alpha: false});
+let phase = 0;
+setInterval(() => requestAnimationFrame(() => g.drawImage(phases[phase ^= 1], 0, 0)), 16000 / 70);
+</script></body></html>\n`);
+await browser.close();
+browser = await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM, headless: true, args});
+const swap = await browser.newPage();
+await swap.setViewport({width: 640, height: 512});
+await swap.goto(pathToFileURL(swapPath).href, {waitUntil: 'load'});
+await sleep(1500);
+const swapShare = await cpuShare(10);
+console.log(`page waiting for a key, nothing blinking: ${floor.toFixed(2)} % of one core ` +
+	`(all the browser's processes, 10 s)`);
+console.log(`blinking text page: ${share.toFixed(2)} % of one core (all the browser's processes, ` +
+	`10 s; ${blinkFrames} frames drawn)`);
+console.log(`a plain canvas swapping two pictures at the blink rate: ${swapShare.toFixed(2)} % of one core`);
+console.log(`web blinking page CPU share: ${share.toFixed(2)} %`);
 await browser.close();
 process.exit(broken ? 1 : 0);

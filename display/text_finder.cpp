@@ -8,6 +8,7 @@
 #include "display/text_finder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pc/font.h"
 
@@ -74,11 +75,26 @@ TextFinder::TextFinder(const GlyphFont &font) : cellHeight_(std::clamp(font.cell
 			else
 				key.high |= row << (8 * (r - 8));
 		}
-		if (blank || !glyphs_.try_emplace(key, static_cast<uint8_t>(code)).second)
+		if (blank)
 			continue;
+		glyphs_.push_back({key, static_cast<uint8_t>(code)});
 		for (int r = 0; r < cellHeight_; ++r)
 			rowPatterns_[static_cast<size_t>(r)][rows[static_cast<size_t>(r)]] = true;
 	}
+	// A bitmap that several codes share goes to the first in the order of
+	// preference: the stable sort keeps it first among its equals.
+	std::stable_sort(glyphs_.begin(), glyphs_.end(),
+	                 [](const Glyph &l, const Glyph &r) { return l.key < r.key; });
+	glyphs_.erase(std::unique(glyphs_.begin(), glyphs_.end(),
+	                          [](const Glyph &l, const Glyph &r) { return l.key == r.key; }),
+	              glyphs_.end());
+}
+
+int TextFinder::glyphCode(const Key &key) const
+{
+	const auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), key,
+	                                 [](const Glyph &g, const Key &k) { return g.key < k; });
+	return it != glyphs_.end() && it->key == key ? it->code : -1;
 }
 
 std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int width,
@@ -115,8 +131,8 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 	}
 	const auto plainCell = [&](int x, int y) { return plainRows[at(x, y)] >= h; };
 
+	// In the order of their pixel index, as they are found.
 	std::vector<Match> matches;
-	std::unordered_map<size_t, size_t> matchAt; // pixel index -> match
 	for (int y0 = 0; y0 + h <= height; ++y0) {
 		for (int x0 = 0; x0 + CELL_WIDTH <= width; ++x0) {
 			if (plainCell(x0, y0))
@@ -153,10 +169,8 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 				continue;
 			int codeA = -1;
 			int codeB = -1;
-			if (aInk) {
-				if (auto it = glyphs_.find(keyA); it != glyphs_.end())
-					codeA = it->second;
-			}
+			if (aInk)
+				codeA = glyphCode(keyA);
 			if (bInk) {
 				Key keyB;
 				const uint64_t rowsLow = h >= 8 ? ~0ull : ((1ull << (8 * h)) - 1);
@@ -164,8 +178,7 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 				    h > 8 ? ((h == 16) ? ~0ull : ((1ull << (8 * (h - 8))) - 1)) : 0;
 				keyB.low = ~keyA.low & rowsLow;
 				keyB.high = ~keyA.high & rowsHigh;
-				if (auto it = glyphs_.find(keyB); it != glyphs_.end())
-					codeB = it->second;
+				codeB = glyphCode(keyB);
 			}
 			if (codeA < 0 && codeB < 0)
 				continue;
@@ -179,7 +192,6 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 			m.code = static_cast<uint8_t>(takeA ? codeA : codeB);
 			m.ink = takeA ? a : static_cast<uint8_t>(b);
 			m.paper = takeA ? static_cast<uint8_t>(b) : a;
-			matchAt[at(x0, y0)] = matches.size();
 			matches.push_back(m);
 		}
 	}
@@ -189,11 +201,13 @@ std::vector<FoundText> TextFinder::find(const std::vector<uint8_t> &pixels, int 
 	const auto sameKind = [&](int x, int y, const Match &m) -> const Match * {
 		if (x < 0 || x + CELL_WIDTH > width)
 			return nullptr;
-		auto it = matchAt.find(at(x, y));
-		if (it == matchAt.end())
+		const auto it = std::lower_bound(matches.begin(), matches.end(), std::pair{y, x},
+		                                 [](const Match &n, std::pair<int, int> p) {
+			                                 return std::pair{n.y, n.x} < p;
+		                                 });
+		if (it == matches.end() || it->x != x || it->y != y)
 			return nullptr;
-		const Match &n = matches[it->second];
-		return n.ink == m.ink && n.paper == m.paper ? &n : nullptr;
+		return it->ink == m.ink && it->paper == m.paper ? &*it : nullptr;
 	};
 	for (const Match &m : matches) {
 		if (sameKind(m.x - CELL_WIDTH, m.y, m) != nullptr)

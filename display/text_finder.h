@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace placard::terminal {
@@ -50,17 +49,19 @@ private:
 	struct Key {
 		uint64_t low = 0;
 		uint64_t high = 0;
-		bool operator==(const Key &) const = default;
+		auto operator<=>(const Key &) const = default;
 	};
-	struct KeyHash {
-		size_t operator()(const Key &k) const
-		{
-			return static_cast<size_t>(k.low * 0x9e3779b97f4a7c15ull ^ k.high);
-		}
+	struct Glyph {
+		Key key;
+		uint8_t code = 0;
 	};
 
+	// The code whose bitmap is `key`, or -1.
+	int glyphCode(const Key &key) const;
+
 	int cellHeight_ = 16;
-	std::unordered_map<Key, uint8_t, KeyHash> glyphs_;
+	// The font's bitmaps in the order of their keys, one code each.
+	std::vector<Glyph> glyphs_;
 	// For each row of the cell, which bit patterns some glyph has there.
 	std::array<std::array<bool, 256>, 16> rowPatterns_{};
 };

@@ -87,6 +87,20 @@ TEST(TerminalTextFinder, FindsLinesWhereverTheyWereDrawn)
 	EXPECT_EQ(found, expected);
 }
 
+TEST(TerminalTextFinder, ABitmapSeveralCodesShareReadsAsThePrintableOne)
+{
+	// Codes below and above the printable ASCII drawn as 'A', 'C' and '1'.
+	GlyphFont font = smallFont();
+	for (const auto &[copy, of] : {std::pair{1, 'A'}, {200, 'A'}, {5, 'C'}, {250, '1'}, {127, '1'}})
+		font.rows[static_cast<size_t>(copy)] = font.rows[static_cast<uint8_t>(of)];
+	const TextFinder finder(font);
+	Canvas canvas(80, 16, 0);
+	canvas.text(font, 4, 4, "CA1", 6);
+
+	const std::vector<FoundText> expected = {{4, 4, bytes("CA1"), 6, 0}};
+	EXPECT_EQ(finder.find(canvas.pixels, canvas.width, canvas.height), expected);
+}
+
 TEST(TerminalTextFinder, InkIsTheColourOfTheGlyph)
 {
 	// Dark text on light paper and light on dark read the same.

@@ -317,6 +317,27 @@ for phase in on off on off; do
 done
 placardStopPlayer
 
+step "a 1024 x 768 mode opens at 1:1 on the 1280 x 1024 screen"
+"$placard" build "$work/parts/picture.png" --mode 27 --document "$work/parts/document.txt" \
+	--player "$linux" -o "$work/large" >"$work/large-build.log" 2>&1 &&
+	"$placard" exe "$work/large" -o "$work/large.exe" >>"$work/large-build.log" 2>&1 ||
+	fail "a mode-27 announcement cannot be made: $(cat "$work/large-build.log")"
+(cd "$work" && exec "$wine" large.exe >"$work/window-large.log" 2>&1) &
+player_pid=$!
+window=$(timeout "$wait_seconds" xdotool search --sync --name '^large$' 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window for mode 27 appeared: $(cat "$work/window-large.log")"
+# The window opens at the comfortable size and grows when the mode is set.
+deadline=$((SECONDS + wait_seconds))
+while read -r _ _ w h < <(placardWindowGeometry "$window") && ((w != 1024 || h != 768)); do
+	((SECONDS < deadline)) || fail "the mode-27 window is ${w}x${h}, not 1024x768"
+	sleep 0.2
+done
+read -r x y w h < <(placardWindowGeometry "$window")
+((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024)) ||
+	fail "the ${w}x${h} window at $x,$y is not wholly on the screen"
+echo "   the window is ${w}x${h} at $x,$y"
+placardStopPlayer
+
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"
 start_player nearest
 placardExpectScreen "the first page again" "$(ref 0001)" "$mode_w" "$mode_h"

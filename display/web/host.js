@@ -42,11 +42,17 @@ var Module = (function () {
 	let image = null;
 	let audio = null;
 	let beepsEnd = 0;
+	// The AudioContext suspended by the page between beeps, and its timer.
+	let audioResting = false;
+	let audioTimer = null;
+	const AUDIO_REST_MS = 1000;
 	let playing = false;
 	// What the page has done, for the tests and the benchmarks to read.
-	// idle: the player sleeps, waiting for input.
+	// idle: the player sleeps, waiting for input. shownAt: when the last
+	// frame that showed a new picture began; settledAt: that of the first
+	// screen the player waits on.
 	// touchMoves: the mouse motion (pixels of the mode) that touch gave.
-	const stats = {draws: 0, lastDrawAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
+	const stats = {draws: 0, lastDrawAt: 0, shownAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
 		touchMoves: [], text: '',
 		// When (performance.now()) the runtime was ready, the Package decoded
 		// and the player started, and the first picture handed over.
@@ -59,6 +65,69 @@ var Module = (function () {
 		events.push(event);
 		if (wake)
 			wake();
+	}
+
+	// Drawing: `frameBusy` while a picture drawn since the last animation
+	// frame waits for the next; the waiters for that frame. The program's
+	// code is never run inside the browser's rendering of a frame (it would
+	// hold the frame back): what waits for a frame goes on in a task after it.
+	let frameBusy = false;
+	const SETTLE_AT_MOST_MS = 250;
+	let frameWaiters = [];
+	const resume = new MessageChannel();
+	let resumeQueue = [];
+	resume.port1.onmessage = () => {
+		const queue = resumeQueue;
+		resumeQueue = [];
+		for (const then of queue)
+			then();
+	};
+	function later(then) {
+		resumeQueue.push(then);
+		if (resumeQueue.length === 1)
+			resume.port2.postMessage(0);
+	}
+	// The page's controls, kept out of its first frame, once the first
+	// picture is on the screen (or the program waits without having drawn).
+	function started() {
+		if (document.body.classList.contains('placard-starting'))
+			later(() => document.body.classList.remove('placard-starting'));
+	}
+	function frame() {
+		frameBusy = false;
+		// The frame that shows what was drawn since the last.
+		stats.shownAt = performance.now();
+		started();
+		const waiters = frameWaiters;
+		frameWaiters = [];
+		for (const waiter of waiters)
+			waiter();
+	}
+	// Runs `then` after the next animation frame, in a task of its own.
+	function afterFrame(then) {
+		frameWaiters.push(() => later(then));
+	}
+	// Draws with `draw` now, or at the next animation frame when one was
+	// drawn since the last; resolves in a task after the drawing.
+	function inFrame(draw) {
+		return new Promise((resolve) => {
+			const drawNow = () => {
+				draw();
+				stats.draws++;
+				stats.lastDrawAt = performance.now();
+				if (!frameBusy) {
+					frameBusy = true;
+					requestAnimationFrame(frame);
+				}
+				later(resolve);
+			};
+			if (!frameBusy)
+				drawNow();
+			else
+				frameWaiters.push(() => {
+					drawNow();
+				});
+		});
 	}
 
 	// The picture kept from the last present for each blink phase (0 off,
@@ -81,8 +150,14 @@ var Module = (function () {
 	const documentText = document.getElementById('placard-document');
 	textButton.hidden = !documentText || documentText.textContent.trim() === '';
 
+	// The stage's size as the ResizeObserver last gave it, so that drawing
+	// a picture of a new size needs no layout of the page.
+	let stageSize = null;
 	function layout() {
-		const room = stage.getBoundingClientRect();
+		const room = stageSize || stage.getBoundingClientRect();
+		applyLayout(room);
+	}
+	function applyLayout(room) {
 		const aspect = square ? canvas.width / canvas.height : 4 / 3;
 		let width = room.width, height = room.width / aspect;
 		if (height > room.height) {
@@ -134,8 +209,26 @@ var Module = (function () {
 				return;
 			}
 		}
-		if (audio.state === 'suspended')
+		if (audio.state === 'suspended' && !audioResting)
 			audio.resume().catch(() => {});
+		restAudio();
+	}
+
+	// A running AudioContext keeps the browser's audio thread busy even in
+	// silence: between beeps the page puts it to rest, and wakes it for the
+	// next beep (the page's first gesture has allowed sound by then).
+	function restAudio() {
+		clearTimeout(audioTimer);
+		audioTimer = setTimeout(() => {
+			if (!audio || audio.state !== 'running')
+				return;
+			if (audio.currentTime < beepsEnd) {
+				restAudio();
+				return;
+			}
+			audioResting = true;
+			audio.suspend().catch(() => {});
+		}, AUDIO_REST_MS + Math.max(0, beepsEnd - audio.currentTime) * 1000);
 	}
 
 	function locked() {
@@ -394,8 +487,16 @@ var Module = (function () {
 		push({type: EVENT_KEY, a: 0, b: 0, code: 'Escape', key: 'Escape'});
 	});
 	fullButton.addEventListener('click', () => toggleFullscreen());
-	document.addEventListener('fullscreenchange', layout);
-	new ResizeObserver(layout).observe(stage);
+	document.addEventListener('fullscreenchange', () => {
+		stageSize = null;
+		layout();
+	});
+	// It gives the stage's size before the page is first drawn as well.
+	new ResizeObserver((entries) => {
+		const box = entries[entries.length - 1].contentRect;
+		stageSize = {width: box.width, height: box.height};
+		layout();
+	}).observe(stage);
 
 	const host = {
 		stats: stats,
@@ -408,45 +509,40 @@ var Module = (function () {
 			return events.shift() || null;
 		},
 
-		// Draws the picture at the next animation frame and resolves then.
-		// `fresh`: the screen changed since the last picture (not only its
-		// blink phase). The first picture, while it is all black, is not
-		// drawn: the canvas is black already, and so it waits for no frame.
+		// Draws the picture and resolves once the browser has had its turn.
+		// It is drawn at once, unless a picture was drawn since the last
+		// animation frame: then it is drawn at the next one, so that the
+		// canvas is drawn at most once a frame. `fresh`: the screen changed
+		// since the last picture (not only its blink phase).
 		present(pixels, width, height, blinkOn, fresh) {
 			const phase = blinkOn ? 1 : 0;
 			if (fresh)
 				phases = [null, null];
 			if (!stats.firstPictureAt)
 				stats.firstPictureAt = performance.now();
-			if (stats.draws === 0 && allBlack(pixels)) {
-				stats.draws++;
-				stats.lastDrawAt = performance.now();
-				return Promise.resolve();
-			}
-			return new Promise((resolve) => {
-				requestAnimationFrame(() => {
-					if (!image || canvas.width !== width || canvas.height !== height) {
-						canvas.width = width;
-						canvas.height = height;
-						image = context.createImageData(width, height);
-						layout();
-					}
-					image.data.set(pixels);
-					context.putImageData(image, 0, 0);
-					shownPhase = phase;
-					// A second picture of one screen is a blink phase: it is
-					// kept, so each phase is drawn here once.
-					if (!fresh) {
-						const kept = document.createElement('canvas');
-						kept.width = width;
-						kept.height = height;
-						kept.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
-						phases[phase] = kept;
-					}
-					stats.draws++;
-					stats.lastDrawAt = performance.now();
-					resolve();
-				});
+			return inFrame(() => {
+				if (!image || canvas.width !== width || canvas.height !== height) {
+					canvas.width = width;
+					canvas.height = height;
+					image = context.createImageData(width, height);
+					// Before the page's first frame the ResizeObserver lays
+					// the canvas out; a layout of the page now would only
+					// hold the picture back.
+					if (stageSize)
+						applyLayout(stageSize);
+				}
+				image.data.set(pixels);
+				context.putImageData(image, 0, 0);
+				shownPhase = phase;
+				// A second picture of one screen is a blink phase: it is
+				// kept, so each phase is drawn here once.
+				if (!fresh) {
+					const kept = document.createElement('canvas');
+					kept.width = width;
+					kept.height = height;
+					kept.getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
+					phases[phase] = kept;
+				}
 			});
 		},
 
@@ -458,14 +554,37 @@ var Module = (function () {
 				return Promise.resolve(0);
 			if (shownPhase === phase)
 				return Promise.resolve(1);
+			return inFrame(() => {
+				context.drawImage(kept, 0, 0);
+				shownPhase = phase;
+			}).then(() => 1);
+		},
+
+		// Resolves once what was drawn is on the screen: after the animation
+		// frame that shows it, and once the page has been read to its end
+		// (what the program does next takes a while).
+		settle() {
 			return new Promise((resolve) => {
-				requestAnimationFrame(() => {
-					context.drawImage(kept, 0, 0);
-					shownPhase = phase;
-					stats.draws++;
-					stats.lastDrawAt = performance.now();
-					resolve(1);
-				});
+				if (document.readyState === 'loading') {
+					document.addEventListener('DOMContentLoaded', () => host.settle().then(resolve),
+						{once: true});
+					return;
+				}
+				if (!frameBusy) {
+					resolve();
+					return;
+				}
+				// A hidden page has no animation frames: it goes on soon all the same.
+				let done = false;
+				const once = () => {
+					if (!done) {
+						done = true;
+						clearTimeout(timer);
+						resolve();
+					}
+				};
+				const timer = setTimeout(once, SETTLE_AT_MOST_MS);
+				afterFrame(once);
 			});
 		},
 
@@ -488,8 +607,9 @@ var Module = (function () {
 
 		// Resolves at the next input event, or after `milliseconds`.
 		wait(milliseconds) {
-			if (!stats.settledAt && stats.draws > 0)
-				stats.settledAt = stats.lastDrawAt;
+			if (!stats.settledAt && stats.draws > 0 && !frameBusy)
+				stats.settledAt = stats.shownAt;
+			started();
 			if (events.length > 0 || giveMotion())
 				return Promise.resolve();
 			stats.idle = true;
@@ -506,7 +626,7 @@ var Module = (function () {
 		},
 
 		audioRate() {
-			return audio && audio.state === 'running' ? audio.sampleRate : 0;
+			return audio && (audio.state === 'running' || audioResting) ? audio.sampleRate : 0;
 		},
 
 		// One beep of signed 16-bit samples at the audio rate, queued behind
@@ -521,22 +641,20 @@ var Module = (function () {
 			const source = audio.createBufferSource();
 			source.buffer = buffer;
 			source.connect(audio.destination);
-			const at = Math.max(audio.currentTime, beepsEnd);
-			source.start(at);
-			beepsEnd = at + buffer.duration;
+			const play = () => {
+				const at = Math.max(audio.currentTime, beepsEnd);
+				source.start(at);
+				beepsEnd = at + buffer.duration;
+				restAudio();
+			};
+			if (audio.state === 'running') {
+				play();
+			} else {
+				audioResting = false;
+				audio.resume().then(play, () => {});
+			}
 		},
 	};
-
-	function allBlack(pixels) {
-		const words = new Uint32Array(pixels.buffer, pixels.byteOffset, pixels.length >> 2);
-		const black = words[0];
-		if ((black & 0x00ffffff) !== 0)
-			return false;
-		for (let i = 1; i < words.length; i++)
-			if (words[i] !== black)
-				return false;
-		return true;
-	}
 
 	const BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
 
@@ -571,7 +689,20 @@ var Module = (function () {
 		}
 	}
 
+	// The player's WebAssembly, written into the page as base64.
+	function wasmBytes() {
+		const text = document.getElementById('placard-wasm').textContent;
+		if (Uint8Array.fromBase64)
+			return Uint8Array.fromBase64(text);
+		const binary = atob(text);
+		const bytes = new Uint8Array(binary.length);
+		for (let i = 0; i < binary.length; i++)
+			bytes[i] = binary.charCodeAt(i);
+		return bytes;
+	}
+
 	function ended(code) {
+		started();
 		playing = false;
 		events.length = 0;
 		if (document.pointerLockElement)
@@ -606,19 +737,18 @@ var Module = (function () {
 		againButton.blur();
 		play();
 	});
-	layout();
 
 	return {
 		placardHost: host,
-		// The player's script stands before the Package in the page, so that
-		// its WebAssembly compiles while the Package is still being read.
+		wasmBinary: wasmBytes(),
+		// The player's script stands after the Package in the page, and its
+		// WebAssembly is made ready while the script runs: the presentation
+		// starts at once, so that the page's first frame can show the first
+		// picture.
 		onRuntimeInitialized() {
 			host.module = Module;
 			stats.runtimeAt = performance.now();
-			if (document.readyState === 'loading')
-				document.addEventListener('DOMContentLoaded', play, {once: true});
-			else
-				play();
+			play();
 		},
 		onAbort(what) {
 			ended(null);

@@ -1,7 +1,9 @@
 # Puts the web player's page together: the markup of PAGE with the host
-# script HOST and the player's script PLAYER (the wasm inside it) written
-# in, into OUT. The page still has the title and Package markers that
-# `placard html` fills.
+# script HOST and the player's script PLAYER written in, into OUT. The
+# player's WebAssembly, which emscripten writes into the script as a base64
+# data URI, goes into an element of its own that the host script decodes
+# (natively where the browser can): the script is then small to parse. The
+# page still has the title and Package markers that `placard html` fills.
 foreach(var PAGE HOST PLAYER OUT)
 	if(NOT DEFINED ${var})
 		message(FATAL_ERROR "make_page.cmake needs -D${var}=...")
@@ -21,6 +23,21 @@ foreach(part host player)
 		message(FATAL_ERROR "the ${part} script holds a marker of the page (@@PLACARD-)")
 	endif()
 endforeach()
+set(wasm_uri "wasmBinaryFile=\"data:application/octet-stream;base64,")
+string(FIND "${player}" "${wasm_uri}" wasm_at)
+if(wasm_at EQUAL -1)
+	message(FATAL_ERROR "the player script holds no WebAssembly as a data URI (${wasm_uri}...)")
+endif()
+string(LENGTH "${wasm_uri}" uri_length)
+math(EXPR wasm_start "${wasm_at} + ${uri_length}")
+string(SUBSTRING "${player}" ${wasm_start} -1 rest)
+string(FIND "${rest}" "\"" wasm_length)
+string(SUBSTRING "${rest}" 0 ${wasm_length} wasm)
+string(SUBSTRING "${rest}" ${wasm_length} -1 rest)
+string(SUBSTRING "${player}" 0 ${wasm_start} player)
+string(APPEND player "${rest}")
+string(REPLACE "<!--PLACARD:WASM-->"
+	"<script type=\"application/octet-stream\" id=\"placard-wasm\">${wasm}</script>" page "${page}")
 string(REPLACE "<!--PLACARD:HOST-->" "<script>\n${host}</script>" page "${page}")
 string(REPLACE "<!--PLACARD:PLAYER-->" "<script>\n${player}\n</script>" page "${page}")
 file(WRITE "${OUT}.part" "${page}")

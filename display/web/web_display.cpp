@@ -6,9 +6,15 @@
 // one thread: a poll that sleeps gives the browser its turn (the program's
 // stack is put aside by Asyncify and taken up again), and a busy program
 // still sleeps for a moment every LONGEST_BUSY. A poll that finds the screen
-// changed hands the picture to the page and sleeps until the next animation
-// frame has drawn it, so the canvas is drawn at most once a frame and a
-// waiting presentation draws nothing at all.
+// changed hands the picture to the page, which draws it at once, or at the
+// next animation frame when it drew one since the last, so the canvas is
+// drawn at most once a frame and a waiting presentation draws nothing at
+// all. The program goes on after the page's turn, never inside the
+// browser's rendering of a frame, which it would hold back. The first
+// screen is handed over whole, so that the page's first frame shows it.
+// The screen's text for the page's readers is found only when the program
+// waits for input, once the picture is on the screen: finding it takes
+// longer than drawing a frame.
 #include "display/web/web_display.h"
 
 #include <emscripten.h>
@@ -60,6 +66,8 @@ EM_JS(void, placard_host_text, (const char *utf8, int size, int pitch, int cellH
 EM_JS(int, placard_host_steady, (), { return Module.placardHost.steady() ? 1 : 0; });
 EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
             { await Module.placardHost.wait(milliseconds); });
+// Resolves once the picture last handed over is on the screen.
+EM_ASYNC_JS(void, placard_host_settle, (), { await Module.placardHost.settle(); });
 EM_JS(int, placard_host_audio_rate, (), { return Module.placardHost.audioRate(); });
 EM_JS(void, placard_host_beep, (const int16_t *samples, int count),
       { Module.placardHost.beep(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
@@ -105,13 +113,20 @@ private:
 	               unsigned modifiers, InputSink &input);
 
 	void exportText(const Screen &screen);
+	bool textCurrent(const Screen &screen) const
+	{
+		return textValid_ && screen.changes == textChanges_;
+	}
 
 	FramePacer pacer_{
 	    {.waitForFrame = false, .blinkEdgeMargin = BLINK_EDGE_MARGIN, .longestBusy = LONGEST_BUSY}};
 
+	// The screen of the poll under way.
+	const Screen *screen_ = nullptr;
 	ScreenImage image_;
-	std::vector<uint8_t> rgba_;
 	bool imageValid_ = false;
+	bool presented_ = false;
+	Clock::time_point startedAt_{};
 	uint64_t imageChanges_ = 0;
 	bool steady_ = false;
 
@@ -128,17 +143,34 @@ void WebDisplay::start(const Screen &, InputSink &input)
 	// The first poll shows the screen: the page is black until then, as the
 	// blank screen of the switched-on PC would show.
 	placard_host_start();
+	startedAt_ = Clock::now();
 	steady_ = placard_host_steady() != 0;
 	pumpEvents(input);
 }
 
 void WebDisplay::poll(const Screen &screen, InputSink &input, const PollInfo &info)
 {
+	// Until the page shows its first picture, a program busy drawing its
+	// first screen (looking at the keyboard on the way, perhaps) goes on
+	// without handing over what it has so far, for a moment at most: the
+	// page's first frame shows the whole screen.
+	if (!presented_ && !pollMaySleep(info, false) && Clock::now() - startedAt_ < LONGEST_BUSY) {
+		pumpEvents(input);
+		return;
+	}
+	screen_ = &screen;
 	pacer_.poll(*this, screen, input, info);
+	screen_ = nullptr;
 }
 
 void WebDisplay::waitForEvents(InputSink &input, Clock::time_point until)
 {
+	// The program waits for input: the screen it shows is read out once the
+	// picture is on the page.
+	if (screen_ != nullptr && until > Clock::now() && !textCurrent(*screen_)) {
+		placard_host_settle();
+		exportText(*screen_);
+	}
 	placard_host_wait(
 	    Milliseconds(std::max(until - Clock::now(), Clock::duration::zero())).count());
 	pumpEvents(input);
@@ -202,25 +234,26 @@ void WebDisplay::presentFrame(const Screen &screen, bool phase)
 	options.blinkOn = blink;
 	options.cursorOn = blink;
 	renderScreen(screen, image_, options);
-	const size_t count = image_.pixels.size();
-	rgba_.resize(count * 4);
-	for (size_t i = 0; i < count; ++i) {
-		const uint32_t p = image_.pixels[i];
-		rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
-		rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-		rgba_[4 * i + 2] = static_cast<uint8_t>(p);
-		rgba_[4 * i + 3] = 255;
-	}
 	imageValid_ = true;
 	imageChanges_ = screen.changes;
-	placard_host_present(rgba_.data(), image_.width, image_.height, blink ? 1 : 0, fresh ? 1 : 0);
-	exportText(screen);
+	// 0x00RRGGBB to the bytes R, G, B, A of the page's canvas (0xAABBGGRR
+	// in WebAssembly's little-endian memory), in place.
+	uint32_t seen = 0;
+	for (uint32_t &p : image_.pixels) {
+		seen |= p;
+		p = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+	}
+	// The page is black until the first picture that is not: the blank
+	// screen of the switched-on PC is not handed over.
+	if (!presented_ && (seen & 0xffffffu) == 0)
+		return;
+	presented_ = true;
+	placard_host_present(reinterpret_cast<const uint8_t *>(image_.pixels.data()), image_.width,
+	                     image_.height, blink ? 1 : 0, fresh ? 1 : 0);
 }
 
 void WebDisplay::exportText(const Screen &screen)
 {
-	if (textValid_ && screen.changes == textChanges_)
-		return;
 	const ShownText shown = text_.read(screen);
 	textValid_ = true;
 	textChanges_ = screen.changes;
@@ -246,6 +279,8 @@ void WebDisplay::finish(const Screen &screen, int)
 	// The last screen stays in the canvas.
 	if (!pacer_.showing(screen))
 		pacer_.showFrame(*this, screen);
+	if (!textCurrent(screen))
+		exportText(screen);
 }
 
 bool WebDisplay::hasFeature(DisplayFeature feature) const

@@ -160,6 +160,10 @@ private:
 	void noteButton(HWND window, size_t index, bool down, WPARAM held);
 	void confinePointer(bool confine);
 	void toggleFullscreen();
+	// Makes the window larger for a mode that its size would show smaller
+	// than it is (1024 x 768), as long as the window has the size it was
+	// given.
+	void sizeWindowFor(const Screen &screen);
 
 	void prepareFrame(const Screen &screen, bool blink);
 	void paint(HDC dc);
@@ -174,6 +178,9 @@ private:
 	HWND window_ = nullptr;
 	bool active_ = false;
 	bool fullscreen_ = false;
+	// The client size the window was last given; one the person chose
+	// stays as it is.
+	WindowSize givenSize_{};
 	WINDOWPLACEMENT windowedPlacement_{};
 	LONG_PTR windowedStyle_ = 0;
 
@@ -275,6 +282,7 @@ bool Win32Display::open(const std::string &title, std::string &error)
 		error = "cannot open a window";
 		return false;
 	}
+	givenSize_ = size;
 	// Raw mouse motion, while the window is in the foreground.
 	RAWINPUTDEVICE mouse{};
 	mouse.usUsagePage = 0x01; // generic desktop
@@ -595,8 +603,46 @@ bool Win32Display::deliverNoted(InputSink &input)
 	return delivered;
 }
 
-void Win32Display::modeChanged(const Screen &)
+void Win32Display::sizeWindowFor(const Screen &screen)
 {
+	// Only larger: the window keeps its size for the smaller modes after
+	// (the text page), and full screen or a maximised window stays as it is.
+	if (window_ == nullptr || fullscreen_ || IsZoomed(window_) || IsIconic(window_))
+		return;
+	RECT client{};
+	GetClientRect(window_, &client);
+	if (client.right - client.left != givenSize_.w || client.bottom - client.top != givenSize_.h)
+		return;
+	MONITORINFO monitor{};
+	monitor.cbSize = sizeof monitor;
+	RECT work{0, 0, 1024, 768};
+	if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor))
+		work = monitor.rcWork;
+	else
+		SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+	// The room for the picture: the work area less the window's frame.
+	const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+	RECT border{0, 0, 0, 0};
+	AdjustWindowRectEx(&border, style, FALSE, 0);
+	const int borderW = border.right - border.left;
+	const int borderH = border.bottom - border.top;
+	const WindowSize size =
+	    windowSizeForMode(work.right - work.left - borderW, work.bottom - work.top - borderH,
+	                      screen.width, screen.height, aspect_);
+	if (size.w <= givenSize_.w && size.h <= givenSize_.h)
+		return;
+	const int frameW = size.w + borderW;
+	const int frameH = size.h + borderH;
+	const int x = work.left + std::max(0, static_cast<int>(work.right - work.left) - frameW) / 2;
+	const int y = work.top + std::max(0, static_cast<int>(work.bottom - work.top) - frameH) / 2;
+	SetWindowPos(window_, nullptr, x, y, frameW, frameH, SWP_NOZORDER | SWP_NOACTIVATE);
+	GetClientRect(window_, &client);
+	givenSize_ = {client.right - client.left, client.bottom - client.top};
+}
+
+void Win32Display::modeChanged(const Screen &screen)
+{
+	sizeWindowFor(screen);
 	motion_.reset();
 	frameValid_ = false;
 	for (Finished &finished : finished_)
