@@ -778,57 +778,75 @@ TEST_F(ToolCommand, HelpAndVersion)
 	EXPECT_EQ(r.status, 2);
 }
 
-#ifdef PLACARD_WINDOWS_PLAYER_PATH
-// The Windows player that the tool carries is the one the build made, and
-// an announcement for Windows holds the very Package of the Linux one.
-TEST_F(ToolCommand, AnnouncementsForWindows)
+#if defined(PLACARD_WINDOWS_PLAYER_PATH) || defined(PLACARD_DOS_PLAYER_PATH)
+// An announcement for another system (`flag`, written as `name`) beside the
+// same one for Linux: the other system's player that the tool carries
+// (`playerPath`) with the very Package of the Linux one; info names the
+// system (`system`, `json` in --json) and unpack reads it; `command` makes
+// the same file from the Linux announcement, from the other one and from
+// the bare Package. Gives the announcement's bytes.
+std::string expectAnnouncementFor(const fs::path &dir, const std::string &playerPath,
+                                  const std::string &flag, const std::string &name,
+                                  const std::string &said, const std::string &system,
+                                  const std::string &json, const std::string &command)
 {
-	const std::string windowsPlayer = slurp(PLACARD_WINDOWS_PLAYER_PATH);
+	const std::string player = slurp(playerPath);
 	const std::vector<std::string> recipe = {"sky.ppm", "--document", "doc.txt",
 	                                         "--page",  "page.txt",   "--framed"};
 	std::vector<std::string> args = {"build"};
 	args.insert(args.end(), recipe.begin(), recipe.end());
 	std::vector<std::string> linuxArgs = args;
 	linuxArgs.insert(linuxArgs.end(), {"-o", "ann"});
-	args.insert(args.end(), {"--windows", "-o", "ann.exe"});
+	args.insert(args.end(), {flag, "-o", name});
 	Outcome r = placard(dir, args);
-	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_THAT(r.out, HasSubstr("ann.exe: Windows announcement of"));
-	EXPECT_THAT(r.err, Not(HasSubstr("ends in .exe")));
-	ASSERT_EQ(placard(dir, linuxArgs).status, 0);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_THAT(r.out, HasSubstr(name + ": " + said + " announcement of"));
+	EXPECT_EQ(placard(dir, linuxArgs).status, 0);
 
-	const std::string exe = slurp(dir / "ann.exe");
+	const std::string exe = slurp(dir / name);
 	const std::string linux = slurp(dir / "ann");
 	const std::size_t linuxPlayer = fs::file_size(PLACARD_PLAYER_PATH);
-	ASSERT_GT(exe.size(), windowsPlayer.size());
-	EXPECT_EQ(exe.substr(0, windowsPlayer.size()), windowsPlayer);
-	EXPECT_EQ(exe.substr(windowsPlayer.size()), linux.substr(linuxPlayer));
+	EXPECT_GT(exe.size(), player.size());
+	EXPECT_EQ(exe.substr(0, player.size()), player);
+	EXPECT_EQ(exe.substr(player.size()), linux.substr(linuxPlayer));
 
-	// info and unpack find the Package behind the Windows player.
-	r = placard(dir, {"info", "ann.exe"});
+	r = placard(dir, {"info", name});
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_THAT(r.out, HasSubstr("ann.exe: announcement for Windows: a player of " +
-	                             std::to_string(windowsPlayer.size()) + " bytes and a Package of " +
-	                             std::to_string(exe.size() - windowsPlayer.size())));
-	r = placard(dir, {"info", "ann.exe", "--json"});
-	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "windows") << r.out;
+	EXPECT_THAT(r.out, HasSubstr(name + ": announcement for " + system + ": a player of " +
+	                             std::to_string(player.size()) + " bytes and a Package of " +
+	                             std::to_string(exe.size() - player.size())));
+	r = placard(dir, {"info", name, "--json"});
+	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], json) << r.out;
 	r = placard(dir, {"info", "ann", "--json"});
 	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "linux") << r.out;
-	ASSERT_EQ(placard(dir, {"unpack", "ann.exe", "parts"}).status, 0);
+	EXPECT_EQ(placard(dir, {"unpack", name, "parts"}).status, 0);
 	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "Thanks ☺\nbye\n");
 
-	// exe makes the same file from the Linux announcement, from the Windows
-	// one and from the bare Package; a name without .exe is warned about.
-	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "--document", "doc.txt", "--page", "page.txt",
-	                        "--framed", "--package-only", "-o", "bare"})
-	              .status,
-	          0);
-	for (const char *from : {"ann", "ann.exe", "bare"}) {
-		r = placard(dir, {"exe", from, "-o", "again.exe", "--force"});
+	std::vector<std::string> bare = recipe;
+	bare.insert(bare.begin(), "build");
+	bare.insert(bare.end(), {"--package-only", "-o", "bare", "--force"});
+	EXPECT_EQ(placard(dir, bare).status, 0);
+	for (const std::string &from : {std::string("ann"), name, std::string("bare")}) {
+		r = placard(dir, {command, from, "-o", "AGAIN.EXE", "--force"});
 		EXPECT_EQ(r.status, 0) << from << ": " << r.err;
-		EXPECT_EQ(slurp(dir / "again.exe"), exe) << from;
+		EXPECT_EQ(slurp(dir / "AGAIN.EXE"), exe) << from;
 	}
-	r = placard(dir, {"exe", "ann", "-o", "again"});
+	return exe;
+}
+
+#endif
+
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+// The Windows player that the tool carries is the one the build made.
+TEST_F(ToolCommand, AnnouncementsForWindows)
+{
+	const std::string exe =
+	    expectAnnouncementFor(dir, PLACARD_WINDOWS_PLAYER_PATH, "--windows", "ann.exe", "Windows",
+	                          "Windows", "windows", "exe");
+	EXPECT_THAT(placard(dir, {"build", "sky.ppm", "--windows", "-o", "w.exe"}).err,
+	            Not(HasSubstr("ends in .exe")));
+	// A name without .exe is warned about.
+	Outcome r = placard(dir, {"exe", "ann", "-o", "again"});
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_THAT(r.err,
 	            HasSubstr("again: Windows runs a program only from a name that ends in .exe"))
@@ -905,55 +923,14 @@ TEST_F(ToolCommand, WithoutAWindowsPlayerWindowsIsRefusedPlainly)
 #endif
 
 #ifdef PLACARD_DOS_PLAYER_PATH
-// The DOS player that the tool carries is the one the build made; a DOS
-// announcement holds the very Package of the Linux one, and info and
-// unpack read it.
+// The DOS player that the tool carries is the one the build made.
 TEST_F(ToolCommand, AnnouncementsForDos)
 {
-	const std::string dosPlayer = slurp(PLACARD_DOS_PLAYER_PATH);
-	const std::vector<std::string> recipe = {"sky.ppm", "--document", "doc.txt",
-	                                         "--page",  "page.txt",   "--framed"};
-	std::vector<std::string> args = {"build"};
-	args.insert(args.end(), recipe.begin(), recipe.end());
-	std::vector<std::string> linuxArgs = args;
-	linuxArgs.insert(linuxArgs.end(), {"-o", "ann"});
-	args.insert(args.end(), {"--dos", "-o", "HELLO.EXE"});
-	Outcome r = placard(dir, args);
-	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_THAT(r.out, HasSubstr("HELLO.EXE: DOS announcement of"));
-	EXPECT_THAT(r.err, Not(HasSubstr("short name")));
-	ASSERT_EQ(placard(dir, linuxArgs).status, 0);
-
-	const std::string exe = slurp(dir / "HELLO.EXE");
-	const std::string linux = slurp(dir / "ann");
-	const std::size_t linuxPlayer = fs::file_size(PLACARD_PLAYER_PATH);
-	ASSERT_GT(exe.size(), dosPlayer.size());
-	EXPECT_EQ(exe.substr(0, dosPlayer.size()), dosPlayer);
-	EXPECT_EQ(exe.substr(dosPlayer.size()), linux.substr(linuxPlayer));
-
-	r = placard(dir, {"info", "HELLO.EXE"});
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_NE(r.out.find("HELLO.EXE: announcement for DOS: a player of " +
-	                     std::to_string(dosPlayer.size()) + " bytes and a Package of " +
-	                     std::to_string(exe.size() - dosPlayer.size())),
-	          std::string::npos)
-	    << r.out;
-	r = placard(dir, {"info", "HELLO.EXE", "--json"});
-	EXPECT_EQ(nlohmann::json::parse(r.out)["player"], "dos") << r.out;
-	ASSERT_EQ(placard(dir, {"unpack", "HELLO.EXE", "parts"}).status, 0);
-	EXPECT_EQ(slurp(dir / "parts" / "page.txt"), "Thanks ☺\nbye\n");
-
-	// dos makes the same file from the Linux announcement, from the DOS one
-	// and from the bare Package.
-	ASSERT_EQ(placard(dir, {"build", "sky.ppm", "--document", "doc.txt", "--page", "page.txt",
-	                        "--framed", "--package-only", "-o", "bare"})
-	              .status,
-	          0);
-	for (const char *from : {"ann", "HELLO.EXE", "bare"}) {
-		r = placard(dir, {"dos", from, "-o", "AGAIN.EXE", "--force"});
-		EXPECT_EQ(r.status, 0) << from << ": " << r.err;
-		EXPECT_EQ(slurp(dir / "AGAIN.EXE"), exe) << from;
-	}
+	expectAnnouncementFor(dir, PLACARD_DOS_PLAYER_PATH, "--dos", "HELLO.EXE", "DOS", "DOS", "dos",
+	                      "dos");
+	EXPECT_THAT(placard(dir, {"build", "sky.ppm", "--dos", "-o", "H.EXE"}).err,
+	            Not(HasSubstr("short name")));
+	Outcome r;
 
 	// Names that DOS cannot run the announcement under are warned about.
 	const std::vector<std::pair<std::string, bool>> names = {
