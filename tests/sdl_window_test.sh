@@ -237,15 +237,7 @@ if [ -n "$placard" ]; then
 	window=$(placardFindWindow "$(basename "$large")")
 	[ -n "$window" ] || fail "no window for mode 27 appeared: $(cat "$work/window-large.log")"
 	# The window opens at the comfortable size and grows when the mode is set.
-	deadline=$((SECONDS + wait_seconds))
-	while read -r _ _ w h < <(placardWindowGeometry "$window") && ((w != 1024 || h != 768)); do
-		((SECONDS < deadline)) || fail "the mode-27 window is ${w}x${h}, not 1024x768"
-		sleep 0.2
-	done
-	read -r x y w h < <(placardWindowGeometry "$window")
-	((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024)) ||
-		fail "the ${w}x${h} window at $x,$y is not wholly on the screen"
-	echo "   the window is ${w}x${h} at $x,$y"
+	placardExpectGrownTo 1024 768
 	# Whole on the screen: the snapshot pixel for pixel.
 	placardExpectView "mode 27 at 1:1" "$work/large/0001.png" 0 0 1024 768
 fi

@@ -327,15 +327,7 @@ player_pid=$!
 window=$(timeout "$wait_seconds" xdotool search --sync --name '^large$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no window for mode 27 appeared: $(cat "$work/window-large.log")"
 # The window opens at the comfortable size and grows when the mode is set.
-deadline=$((SECONDS + wait_seconds))
-while read -r _ _ w h < <(placardWindowGeometry "$window") && ((w != 1024 || h != 768)); do
-	((SECONDS < deadline)) || fail "the mode-27 window is ${w}x${h}, not 1024x768"
-	sleep 0.2
-done
-read -r x y w h < <(placardWindowGeometry "$window")
-((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024)) ||
-	fail "the ${w}x${h} window at $x,$y is not wholly on the screen"
-echo "   the window is ${w}x${h} at $x,$y"
+placardExpectGrownTo 1024 768
 placardStopPlayer
 
 step "Alt+F4 closes the window and ends the program as Ctrl-Break does"

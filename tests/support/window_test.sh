@@ -61,3 +61,18 @@ placardExpectIntegerWide() {
 	placardExpectView "the first page once in a wide window" "$reference" \
 		$(((1100 - mode_w) / 2)) $(((560 - mode_h) / 2)) "$mode_w" "$mode_h"
 }
+# placardExpectGrownTo W H: the player's window $window, opened at the
+# comfortable size, grows to W x H when the mode is set, wholly on the
+# 1280 x 1024 screen.
+placardExpectGrownTo() {
+	local want_w=$1 want_h=$2 x y w h
+	local deadline=$((SECONDS + wait_seconds))
+	while read -r _ _ w h < <(placardWindowGeometry "$window") && ((w != want_w || h != want_h)); do
+		((SECONDS < deadline)) || fail "the window is ${w}x${h}, not ${want_w}x${want_h}"
+		sleep 0.2
+	done
+	read -r x y w h < <(placardWindowGeometry "$window")
+	((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024)) ||
+		fail "the ${w}x${h} window at $x,$y is not wholly on the screen"
+	echo "   the window is ${w}x${h} at $x,$y"
+}
