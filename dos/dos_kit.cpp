@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "dos/private/bios.h"
+#include "platform/line_walk.h"
 #include "platform/video_modes.h"
 
 namespace placard::dos {
@@ -349,10 +350,10 @@ void DosKit::point(int16_t x, int16_t y)
 
 void DosKit::drawTo(int16_t x, int16_t y)
 {
-	int x0 = cursorX_;
-	int y0 = cursorY_;
-	int x1 = x;
-	int y1 = y;
+	const int x0 = cursorX_;
+	const int y0 = cursorY_;
+	const int x1 = x;
+	const int y1 = y;
 	cursorX_ = x;
 	cursorY_ = y;
 	if (y0 == y1) {
@@ -360,31 +361,8 @@ void DosKit::drawTo(int16_t x, int16_t y)
 		fillClipped(std::min(x0, x1), std::max(x0, x1), y0, y0);
 		return;
 	}
-	// Bresenham, walked from the end with the smaller x (then the smaller
-	// y), so that a line and its reverse cover the same pixels.
-	if (x0 > x1 || (x0 == x1 && y0 > y1)) {
-		std::swap(x0, x1);
-		std::swap(y0, y1);
-	}
-	const int dx = x1 - x0;
-	const int dy = -(y1 > y0 ? y1 - y0 : y0 - y1);
-	const int sy = y0 < y1 ? 1 : -1;
-	int err = dx + dy;
-	for (;;) {
-		point(static_cast<int16_t>(x0), static_cast<int16_t>(y0));
-		if (x0 == x1 && y0 == y1)
-			break;
-		// Strict tests: at a tie the minor axis waits.
-		const int e2 = 2 * err;
-		if (e2 > dy) {
-			err += dy;
-			++x0;
-		}
-		if (e2 < dx) {
-			err += dx;
-			y0 += sy;
-		}
-	}
+	walkLine(x0, y0, x1, y1,
+	         [this](int px, int py) { point(static_cast<int16_t>(px), static_cast<int16_t>(py)); });
 }
 
 void DosKit::fillClipped(int x0, int x1, int y0, int y1)

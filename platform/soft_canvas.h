@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/line_walk.h"
+
 namespace placard {
 
 namespace kit_detail {
@@ -196,42 +198,17 @@ private:
 
 inline bool SoftCanvas::drawLine(int16_t x, int16_t y)
 {
-	// Bresenham, always walked from the end with the smaller x (then the
-	// smaller y), so that a line and its reverse cover the same pixels.
-	int x0 = cursorX;
-	int y0 = cursorY;
-	int x1 = x;
-	int y1 = y;
+	const int x0 = cursorX;
+	const int y0 = cursorY;
 	cursorX = x;
 	cursorY = y;
-	if (x0 > x1 || (x0 == x1 && y0 > y1)) {
-		std::swap(x0, x1);
-		std::swap(y0, y1);
-	}
-	const int dx = x1 - x0;
-	const int dy = -std::abs(y1 - y0);
-	const int sy = y0 < y1 ? 1 : -1;
-	int err = dx + dy;
 	bool painted = false;
-	for (;;) {
-		if (static_cast<unsigned>(x0) < width && static_cast<unsigned>(y0) < height) {
-			pixels[static_cast<size_t>(y0) * width + static_cast<unsigned>(x0)] = color;
+	walkLine(x0, y0, x, y, [&](int px, int py) {
+		if (static_cast<unsigned>(px) < width && static_cast<unsigned>(py) < height) {
+			pixels[static_cast<size_t>(py) * width + static_cast<unsigned>(px)] = color;
 			painted = true;
 		}
-		if (x0 == x1 && y0 == y1)
-			break;
-		// Strict tests: at a tie the minor axis waits, as in the classic
-		// decision-variable form.
-		const int e2 = 2 * err;
-		if (e2 > dy) {
-			err += dy;
-			++x0;
-		}
-		if (e2 < dx) {
-			err += dx;
-			y0 += sy;
-		}
-	}
+	});
 	return painted;
 }
 
