@@ -260,6 +260,13 @@ TEST_F(ImageBombs, EveryPictureIsBuiltOrRefusedInBoundedMemory)
 	spit(dir / "runs4096.tga", tgaRuns(4096, 4096));
 	spit(dir / "huge.bmp", bmpHeader(16384, 16384));
 	spit(dir / "screen.gif", gifScreen(65535, 65535));
+	// A header, then a text chunk that claims a gigabyte and holds a few
+	// bytes: libpng would hold the whole text while it reads it.
+	std::string text = png(1, 150, 0);
+	text.resize(text.size() - 12); // without its IEND
+	put32(text, 1180822821);
+	text += "tEXtdate:create";
+	spit(dir / "text.png", text);
 
 	struct Bomb {
 		std::string file;
@@ -295,6 +302,7 @@ TEST_F(ImageBombs, EveryPictureIsBuiltOrRefusedInBoundedMemory)
 	    {"runs4096.tga", {"--fit"}, ""},
 	    {"huge.bmp", {"--fit"}, "huge.bmp: the picture is 16384 x 16384 pixels, too many"},
 	    {"screen.gif", {"--fit"}, "screen.gif: the picture is 65535 x 65535 pixels, too many"},
+	    {"text.png", {"--fit"}, "text.png: the PNG ends early", 64},
 	};
 	for (const Bomb &b : bombs) {
 		const Run run = build(b.file, b.args);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tool/image_file.h"
+#include "tool/png_chunks.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -60,6 +61,7 @@ bool run(PngHandles &h, Step step, png_bytep row, png_bytepp rows)
 	switch (step) {
 	case Step::Header:
 		png_set_user_limits(h.png, 0x7fffffff, 0x7fffffff);
+		skipUnneededChunks(h.png);
 		png_read_info(h.png, h.info);
 		png_set_expand(h.png);
 		png_set_scale_16(h.png);

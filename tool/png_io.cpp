@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "tool/files.h"
+#include "tool/png_chunks.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -77,6 +78,7 @@ bool readHeaderCore(png_structp png, png_infop info, Reader *reader, int &colorT
 	png_set_read_fn(png, reader, readBytes);
 	png_set_sig_bytes(png, 8);
 	png_set_user_limits(png, 32767, 32767);
+	skipUnneededChunks(png);
 	png_read_info(png, info);
 	colorType = png_get_color_type(png, info);
 	if (colorType == PNG_COLOR_TYPE_PALETTE) {
