@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "tool/build.h"
 #include "tool/png_io.h"
 #include "tool/tool_error.h"
@@ -26,43 +27,34 @@ void spit(const fs::path &file, const void *data, std::size_t size)
 
 // One scratch folder for the whole fuzzing process, removed at its end:
 // DIR/parts holds what `placard unpack` writes, DIR/secret.txt lies outside.
+// The folder's files, made once.
+fs::path makeFolder(const fs::path &path)
+{
+	const fs::path parts = path / "parts";
+	fs::create_directory(parts);
+	placard::IndexedImage picture;
+	picture.width = 16;
+	picture.height = 12;
+	for (int i = 0; i < 16 * 12; ++i)
+		picture.pixels.push_back(static_cast<uint8_t>(i % 4));
+	picture.palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+	const std::vector<uint8_t> png = placard::encodeIndexedPng(picture);
+	spit(parts / "picture.png", png.data(), png.size());
+	const std::string document = "A document\r\nof two lines\r\n";
+	spit(parts / "document.txt", document.data(), document.size());
+	const std::string page = "Thanks\r\n";
+	spit(parts / "page.txt", page.data(), page.size());
+	const std::string secret = "SECRET-OUTSIDE-THE-FOLDER\n";
+	spit(path / "secret.txt", secret.data(), secret.size());
+	fs::create_symlink("../secret.txt", parts / "link.txt");
+	return path;
+}
+
 const fs::path &folder()
 {
-	static const struct Folder {
-		fs::path path;
-		Folder()
-		{
-			const char *base = std::getenv("TMPDIR");
-			std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-			                      "/placard-build-fuzz-XXXXXX";
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern;
-			const fs::path parts = path / "parts";
-			fs::create_directory(parts);
-			placard::IndexedImage picture;
-			picture.width = 16;
-			picture.height = 12;
-			for (int i = 0; i < 16 * 12; ++i)
-				picture.pixels.push_back(static_cast<uint8_t>(i % 4));
-			picture.palette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
-			const std::vector<uint8_t> png = placard::encodeIndexedPng(picture);
-			spit(parts / "picture.png", png.data(), png.size());
-			const std::string document = "A document\r\nof two lines\r\n";
-			spit(parts / "document.txt", document.data(), document.size());
-			const std::string page = "Thanks\r\n";
-			spit(parts / "page.txt", page.data(), page.size());
-			const std::string secret = "SECRET-OUTSIDE-THE-FOLDER\n";
-			spit(path / "secret.txt", secret.data(), secret.size());
-			fs::create_symlink("../secret.txt", parts / "link.txt");
-		}
-		~Folder()
-		{
-			std::error_code ec;
-			fs::remove_all(path, ec);
-		}
-	} scratch;
-	return scratch.path;
+	static const placard::fuzz::ScratchFolder scratch("placard-build-fuzz");
+	static const fs::path path = makeFolder(scratch.path());
+	return path;
 }
 
 bool contains(const std::vector<uint8_t> &bytes, std::string_view text)

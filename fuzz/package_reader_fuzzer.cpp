@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "display/display_factory.h"
+#include "fuzz/scratch_folder.h"
 #include "pc/display.h"
 #include "pc/settings.h"
 #include "tool/build.h"
@@ -31,24 +32,9 @@ namespace {
 // One scratch folder for the whole fuzzing process, removed at its end.
 const std::string &unpackFolder()
 {
-	static const struct Folder {
-		std::string path;
-		Folder()
-		{
-			const char *base = std::getenv("TMPDIR");
-			std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-			                      "/placard-reader-fuzz-XXXXXX";
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern;
-		}
-		~Folder()
-		{
-			std::error_code ec;
-			std::filesystem::remove_all(path, ec);
-		}
-	} folder;
-	return folder.path;
+	static const placard::fuzz::ScratchFolder scratch("placard-reader-fuzz");
+	static const std::string path = scratch.path().string();
+	return path;
 }
 
 void quiet(const std::string &)

@@ -25,6 +25,7 @@
 
 #include <zlib.h>
 
+#include "fuzz/scratch_folder.h"
 #include "tool/build.h"
 #include "tool/tool_error.h"
 
@@ -41,24 +42,8 @@ constexpr const char *NAMES[] = {"black",   "blue",  "green", "cyan",       "red
 // One scratch folder for the whole fuzzing process, removed at its end.
 const fs::path &folder()
 {
-	static const struct Folder {
-		fs::path path;
-		Folder()
-		{
-			const char *base = std::getenv("TMPDIR");
-			std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-			                      "/placard-picture-fuzz-XXXXXX";
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern;
-		}
-		~Folder()
-		{
-			std::error_code ec;
-			fs::remove_all(path, ec);
-		}
-	} scratch;
-	return scratch.path;
+	static const placard::fuzz::ScratchFolder scratch("placard-picture-fuzz");
+	return scratch.path();
 }
 
 // A PNG's chunks get their CRCs made right, so that mutations of a size or

@@ -36,19 +36,6 @@ RgbImage noise(int w, int h, unsigned seed)
 	return image;
 }
 
-RgbImage scaleRows(const RgbImage &image, const ScalePlan &plan)
-{
-	RowScaler scaler(plan, {0, 0, 0});
-	std::vector<uint8_t> row(static_cast<std::size_t>(image.width) * 4, 255);
-	for (int y = 0; y < image.height; ++y) {
-		for (int x = 0; x < image.width; ++x)
-			std::copy_n(&image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3], 3,
-			            &row[static_cast<std::size_t>(x) * 4]);
-		scaler.addRow(row.data());
-	}
-	return scaler.finish();
-}
-
 // Scaling only the part that reaches the screen gives the pixels that
 // scaling the whole picture and cutting the screen out of it gives, for
 // thin pictures, at every edge and at no scale at all.
@@ -73,7 +60,7 @@ TEST(ToolPictureInput, ThePartThatReachesTheScreenIsScaledAsTheWholeWouldBe)
 		o.position = c.position;
 		const Layout l = planLayout(c.w, c.h, *findKitMode(c.mode), o);
 		const RgbImage source = noise(c.w, c.h, static_cast<unsigned>(c.w * c.h));
-		const RgbImage part = scaleRows(source, scalePlan(l, c.w, c.h));
+		const RgbImage part = scaleImage(source, scalePlan(l, c.w, c.h));
 		const RgbImage whole = resizeImage(source, l.scaledWidth, l.scaledHeight);
 		const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + " in mode " +
 		                         std::to_string(c.mode);
