@@ -48,18 +48,16 @@ public:
 	// A copy of the drawing state, to draw on without the kit's calls;
 	// nothing else may use the kit until the copy is given back, which
 	// counts as drawing.
-	SoftCanvas canvas() const { return canvas_; }
-	void giveBack(const SoftCanvas &canvas)
-	{
-		canvas_ = canvas;
-		drawn_ = true;
-	}
 	bool lendCanvas(SoftCanvas &copy) override
 	{
 		copy = canvas_;
 		return true;
 	}
-	void giveBackCanvas(const SoftCanvas &copy) override { giveBack(copy); }
+	void giveBackCanvas(const SoftCanvas &copy) override
+	{
+		canvas_ = copy;
+		drawn_ = true;
+	}
 
 	// The graphics cursor and colour, for tests.
 	int16_t cursorX() const { return canvas_.cursorX; }
