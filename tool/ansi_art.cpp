@@ -45,6 +45,7 @@ public:
 	TextArt run(std::string_view text);
 
 private:
+	void completeWrap();
 	void print(uint8_t ch);
 	void escape(char final, const std::vector<int> &p);
 	void sgr(const std::vector<int> &p);
@@ -55,7 +56,10 @@ private:
 	TextArt art_;
 	int row_ = 0;
 	int col_ = 0;
-	bool wrapPending_ = false; // the last column was just written
+	// The last column was just written: under DOS the cursor is already at
+	// the start of the next row. Anything but CR and LF goes there first;
+	// they end the full row without leaving an empty one.
+	bool wrapPending_ = false;
 	int savedRow_ = 0;
 	int savedCol_ = 0;
 	uint8_t fg_ = 7;
@@ -92,13 +96,18 @@ TextCell *ArtPlayer::cellAt(int row, int col)
 	return &art_.cells[static_cast<std::size_t>(row) * art_.columns + col];
 }
 
-void ArtPlayer::print(uint8_t ch)
+void ArtPlayer::completeWrap()
 {
 	if (wrapPending_) {
 		wrapPending_ = false;
 		col_ = 0;
 		row_ = std::min(row_ + 1, ART_MAX_ROWS);
 	}
+}
+
+void ArtPlayer::print(uint8_t ch)
+{
+	completeWrap();
 	if (TextCell *c = cellAt(row_, col_))
 		*c = TextCell{ch, attribute()};
 	if (col_ == art_.columns - 1)
@@ -158,7 +167,7 @@ void ArtPlayer::escape(char final, const std::vector<int> &p)
 	};
 	const int last = art_.columns - 1;
 	if (final != 'm')
-		wrapPending_ = false;
+		completeWrap();
 	switch (final) {
 	case 'm':
 		sgr(p);
@@ -216,6 +225,7 @@ void ArtPlayer::escape(char final, const std::vector<int> &p)
 
 TextArt ArtPlayer::run(std::string_view text)
 {
+	const bool ansi = text.find("\x1B[") != std::string_view::npos;
 	for (std::size_t i = 0; i < text.size(); ++i) {
 		const auto b = static_cast<uint8_t>(text[i]);
 		if (b == CTRL_Z)
@@ -252,25 +262,23 @@ TextArt ArtPlayer::run(std::string_view text)
 		}
 		switch (b) {
 		case '\r':
-			col_ = 0, wrapPending_ = false;
-			break;
 		case '\n':
+			// After a full row, ANSI art steps on as ANSI.SYS does (an
+			// empty row before the next line); plain text, written in a
+			// text editor, means the line end to end that row only.
+			if (ansi)
+				completeWrap();
+			wrapPending_ = false;
+			col_ = 0;
 			// LF alone ends a line too: art saved with Unix line ends.
-			col_ = 0, wrapPending_ = false;
-			row_ = std::min(row_ + 1, ART_MAX_ROWS);
+			if (b == '\n')
+				row_ = std::min(row_ + 1, ART_MAX_ROWS);
 			break;
 		case '\t':
-			if (wrapPending_)
-				break;
+			completeWrap();
 			col_ = std::min((col_ / TAB_STOP + 1) * TAB_STOP, art_.columns - 1);
 			break;
-		case 8:
-			wrapPending_ = false;
-			col_ = std::max(col_ - 1, 0);
-			break;
-		case 7:
-			break;
-		default:
+		default: // BEL and BS too: art editors and viewers draw them (as bullets)
 			print(b);
 		}
 	}

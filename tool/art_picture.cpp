@@ -1,6 +1,8 @@
 // Art files for the picture: read, played onto cells and drawn.
 #include "tool/art_picture.h"
 
+#include <string_view>
+
 #include "display/screen_image.h"
 #include "pc/palettes.h"
 #include "tool/files.h"
@@ -17,25 +19,35 @@ constexpr int WIDEST_ART = 1000;
 
 } // namespace
 
-ArtFile loadArtFile(const std::string &path, std::optional<int> top, const WarningSink &warn)
+ArtCells playArtFile(std::string_view bytes, const std::string &name, const WarningSink &warn)
 {
-	const std::string file = readTextFile(path, ART_READ_LIMIT);
-	const std::optional<SauceRecord> sauce = readSauce(file);
-	std::string_view text(file);
+	const std::optional<SauceRecord> sauce = readSauce(bytes);
+	std::string_view text(bytes);
 	int columns = TEXT_COLUMNS;
-	ArtFile art;
+	ArtCells art;
 	if (sauce) {
 		text = text.substr(0, sauce->textEnd);
 		if (sauce->width > 0 && sauce->width <= WIDEST_ART)
 			columns = sauce->width;
 		else if (sauce->width > WIDEST_ART)
-			warn(path + ": its SAUCE record says " + std::to_string(sauce->width) +
+			warn(name + ": its SAUCE record says " + std::to_string(sauce->width) +
 			     " columns, more than the " + std::to_string(WIDEST_ART) +
 			     " that placard draws; taking 80");
 		art.iceColors = sauce->iceColors;
 		art.cellWidth = sauce->letterSpacing == 9 ? 9 : 8;
 	}
-	const TextArt cells = interpretArt(text, columns);
+	art.cells = interpretArt(text, columns);
+	return art;
+}
+
+ArtFile loadArtFile(const std::string &path, std::optional<int> top, const WarningSink &warn)
+{
+	const std::string file = readTextFile(path, ART_READ_LIMIT);
+	const ArtCells played = playArtFile(file, path, warn);
+	const TextArt &cells = played.cells;
+	ArtFile art;
+	art.iceColors = played.iceColors;
+	art.cellWidth = played.cellWidth;
 	art.rows = cells.rows;
 	if (cells.cut)
 		warn(path + ": the art goes on below row " + std::to_string(ART_MAX_ROWS) +

@@ -5,12 +5,26 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tool/ansi_art.h"
 #include "tool/build.h"
 #include "tool/image.h"
 
 namespace placard {
+
+// An art file's bytes played onto cells, with what its SAUCE record asks
+// of the drawing.
+struct ArtCells {
+	TextArt cells;
+	int cellWidth = 8;
+	bool iceColors = false;
+};
+
+// Plays the art file's `bytes` (`name` for messages) onto cells: as wide as
+// its SAUCE record says, without the record and its comments. Warns of what
+// the drawing cannot honour.
+ArtCells playArtFile(std::string_view bytes, const std::string &name, const WarningSink &warn);
 
 struct ArtFile {
 	ArtPicture picture; // the rows shown, as colour indices 0 to 15
