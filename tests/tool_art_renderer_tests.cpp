@@ -10,6 +10,7 @@
 // that folder or the renderer is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,23 @@ Agreement compare(const RendererLook &look, const ArtCells &art, const IndexedIm
 	return a;
 }
 
+// Pieces where the renderer departs from what DOS does and the tool does
+// not (docs/quirks.md says more): at least this share of their cells agree.
+struct RendererDeparture {
+	const char *piece;
+	double share;
+	const char *why;
+};
+constexpr RendererDeparture DEPARTURES[] = {
+    {"moebius-controlcharacters.ans", 78.0,
+     "a tab goes to the next stop of 8 (the renderer moves 8 on), a lone CR to column 1 (the "
+     "renderer ignores it)"},
+    {"retrotxt-ansi-cp.ans", 91.0,
+     "ESC[0J and ESC[1J erase to the end and from the start (the renderer erases only at "
+     "ESC[2J)"},
+    {"yop-ANSilove.ans", 97.0, "SGR 1 on bold text stays bold (the renderer brightens twice)"},
+};
+
 TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 {
 	const fs::path folder = artFolder();
@@ -259,7 +277,13 @@ TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 		std::cout << piece.filename().string() << ": " << a.agreeing << " of " << a.cells
 		          << " cells agree (" << std::fixed << std::setprecision(2) << share << " %)"
 		          << differences.str() << "\n";
-		EXPECT_GE(share, 99.0);
+		const auto departure =
+		    std::find_if(std::begin(DEPARTURES), std::end(DEPARTURES),
+		                 [&](const RendererDeparture &d) { return piece.filename() == d.piece; });
+		if (departure != std::end(DEPARTURES))
+			EXPECT_GE(share, departure->share) << departure->why;
+		else
+			EXPECT_GE(share, 99.0);
 	}
 	const double share = 100.0 * agreeing / std::max(cells, 1);
 	std::cout << "all pieces: " << agreeing << " of " << cells << " cells agree (" << std::fixed

@@ -35,8 +35,9 @@ std::string sauce(int width, bool ice, int spacing)
 }
 
 // Colours, moves both ways, save and restore, the clamp of CUF at the last
-// column, the wrap, a CR LF right after a full row, reverse video and a
-// blinking cell that iCE colours turn into a bright background.
+// column, the wrap, a CR LF right after a full row (an empty row, as under
+// ANSI.SYS), reverse video and a blinking cell that iCE colours turn into a
+// bright background.
 const std::string ART = "\x1B[1;33;44mAB"            // (1,1), (2,1): yellow on blue
                         "\x1B[0m\x1B[3C\x1B[31mC"    // three cells skipped: (6,1) red
                         "\x1B[s"                     // saved at (7,1)
@@ -48,7 +49,7 @@ const std::string ART = "\x1B[1;33;44mAB"            // (1,1), (2,1): yellow on 
                         "\x1B[AH"                    // up one: (2,3)
                         "\x1B[6;1H" +
                         std::string(80, 'x') + // row 6 full
-                        "\r\n\x1B[7my"         // row 7, not 8: reversed green
+                        "\r\n\x1B[7my"         // row 8: reversed green
                         "\r\n\t\xC4\xC4"       // a tab stop, and line drawing for column 9
                         "\x1B[0m\r\n";
 
@@ -71,9 +72,9 @@ Screen expectedScreen()
 	put(2, 3, 'H', 0x02);
 	for (int c = 1; c <= 80; ++c)
 		put(c, 6, 'x', 0x02);
-	put(1, 7, 'y', 0x20);
-	put(9, 8, 0xC4, 0x20);
-	put(10, 8, 0xC4, 0x20);
+	put(1, 8, 'y', 0x20);
+	put(9, 9, 0xC4, 0x20);
+	put(10, 9, 0xC4, 0x20);
 	return s;
 }
 
@@ -99,7 +100,7 @@ std::vector<uint8_t> shownIndices(const Screen &screen, int cellWidth, bool ice,
 TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 {
 	const TextArt art = interpretArt(ART, 80);
-	ASSERT_EQ(art.rows, 8);
+	ASSERT_EQ(art.rows, 9);
 	const Screen want = expectedScreen();
 	for (int row = 1; row <= art.rows; ++row)
 		for (int col = 1; col <= 80; ++col) {
@@ -113,8 +114,8 @@ TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 		d.iceColors = true;
 		const ArtPicture picture = drawArt(art, d);
 		EXPECT_EQ(picture.width, 80 * cellWidth);
-		EXPECT_EQ(picture.height, 8 * 16);
-		EXPECT_EQ(picture.pixels, shownIndices(want, cellWidth, true, 8)) << cellWidth;
+		EXPECT_EQ(picture.height, 9 * 16);
+		EXPECT_EQ(picture.pixels, shownIndices(want, cellWidth, true, 9)) << cellWidth;
 	}
 
 	// Erasing, SGR 0 by an empty parameter list, and a grid of 40 columns.
@@ -135,6 +136,51 @@ TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 	EXPECT_EQ(record->letterSpacing, 9);
 	EXPECT_EQ(record->textEnd, 4u);
 	EXPECT_FALSE(readSauce("no record").has_value());
+}
+
+// What follows a full row of 80: under DOS the cursor has wrapped already,
+// so a move, a tab or a save starts from the next row. Only a line end
+// differs: ANSI art steps on as ANSI.SYS does, plain text (an NFO, written
+// in an editor) ends the full row there. BEL and BS are drawn, as art
+// editors draw them.
+TEST(ToolArt, AFullRowHasWrappedForWhatFollows)
+{
+	const std::string full(80, 'A');
+	const std::string ansi = "\x1B[0m" + full;
+	struct Case {
+		std::string text;
+		int col, row; // where B lands, from 1
+		int rows;
+	};
+	const Case cases[] = {
+	    {ansi + "\x1B[5CB\r\nC", 6, 2, 3},
+	    {full + "\x1B[5CB", 6, 2, 2},
+	    {ansi + "\x1B[sX\x1B[uB", 1, 2, 2},
+	    {ansi + "\tB", 9, 2, 2},
+	    {ansi + "\x1B[AB", 1, 1, 1},
+	    {ansi + "\x1B[1m\r\nB", 1, 3, 3},
+	    {ansi + "\nB", 1, 3, 3},
+	    {ansi + "\rB", 1, 2, 2},
+	    {full + "\r\nB", 1, 2, 2}, // no escape at all: lines of text
+	    {full + "\nB", 1, 2, 2},
+	    {full + "\rB", 1, 1, 1},
+	    {"\x07\x08"
+	     "B",
+	     3, 1, 1},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(&c - cases);
+		const TextArt art = interpretArt(c.text, 80);
+		ASSERT_EQ(art.rows, c.rows);
+		const std::size_t at = static_cast<std::size_t>(c.row - 1) * 80 + c.col - 1;
+		EXPECT_EQ(art.cells[at].ch, 'B');
+		if (c.text.find("\r\nC") != std::string::npos) {
+			EXPECT_EQ(art.cells[2 * 80].ch, 'C');
+		}
+	}
+	const TextArt bells = interpretArt("" "B", 80);
+	EXPECT_EQ(bells.cells[0].ch, 7);
+	EXPECT_EQ(bells.cells[1].ch, 8);
 }
 
 #ifdef PLACARD_TOOL_PATH
@@ -189,7 +235,7 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 		EXPECT_EQ(r.err.find("blink") != std::string::npos, !c.ice) << r.err;
 		const IndexedImage png = picture(std::string(c.name) + ".pkg");
 		ASSERT_EQ(png.width, 80 * c.cellWidth);
-		ASSERT_EQ(png.height, 8 * 16);
+		ASSERT_EQ(png.height, 9 * 16);
 		// The 16 text colours, exactly, at their attribute numbers.
 		ASSERT_GE(png.palette.size(), 16u);
 		for (std::size_t i = 0; i < 16; ++i)
@@ -199,7 +245,7 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 			    << i;
 		// The Package's rows end as every picture's do: the last pixel
 		// takes the colour of the one before it.
-		std::vector<uint8_t> want = shownIndices(expectedScreen(), c.cellWidth, c.ice, 8);
+		std::vector<uint8_t> want = shownIndices(expectedScreen(), c.cellWidth, c.ice, 9);
 		for (std::size_t end = static_cast<std::size_t>(png.width); end <= want.size();
 		     end += static_cast<std::size_t>(png.width))
 			want[end - 1] = want[end - 2];

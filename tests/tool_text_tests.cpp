@@ -217,10 +217,10 @@ TEST(ToolText, EveryUnshownCharacterIsReportedInOneMessage)
 {
 	std::string text;
 	for (int i = 1; i <= 15; ++i)
-		text += "line € and ♥\n";
+		text += "line ☃ and ♥\n";
 	const std::string e = errorOf(text, TextKind::Document);
 	EXPECT_EQ(e.rfind("doc.txt: 30 characters that the text window cannot show", 0), 0u) << e;
-	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 6: U+20AC has no code page 437 character"));
+	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 6: U+2603 has no code page 437 character"));
 	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 12: U+2665 is code page 437 byte 3"));
 	EXPECT_THAT(e, HasSubstr("doc.txt line 10, column 12"));
 	EXPECT_THAT(e, Not(HasSubstr("doc.txt line 11,"))); // 20 shown
@@ -241,8 +241,8 @@ TEST(ToolText, ErrorsNameTheLineAndColumnUnlessReplaced)
 		const char *where;
 	};
 	const std::vector<Case> cases = {
-	    {"ab\ncd€", TextEncoding::Auto,
-	     "doc.txt line 2, column 3: U+20AC has no code page 437 character"},
+	    {"ab\ncd☃", TextEncoding::Auto,
+	     "doc.txt line 2, column 3: U+2603 has no code page 437 character"},
 	    {"x\r\n\r\n  \x01", TextEncoding::Auto,
 	     "doc.txt line 3, column 3: the control character U+0001"},
 	    {"ok\n\xC3(", TextEncoding::Utf8,
@@ -254,7 +254,7 @@ TEST(ToolText, ErrorsNameTheLineAndColumnUnlessReplaced)
 	for (const Case &c : cases)
 		EXPECT_EQ(errorOf(c.text, TextKind::Document, c.encoding).rfind(c.where, 0), 0u)
 		    << errorOf(c.text, TextKind::Document, c.encoding);
-	const ConvertedText t = convert("a€b日", TextKind::Document, TextEncoding::Auto, true);
+	const ConvertedText t = convert("a☃b日", TextKind::Document, TextEncoding::Auto, true);
 	EXPECT_EQ(t.bytes, bytes({'a', '?', 'b', '?'}));
 	EXPECT_EQ(t.replaced, 2);
 }

@@ -749,6 +749,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	TextOptions t;
 	t.kind = TextKind::Document;
 	t.encoding = encoding;
+	t.charset = s.r.charset;
 	t.replace = o.replace;
 	t.keepTabs = o.keepTabs || fromRecipe;
 	// Text that unpack wrote holds no SAUCE record, only what may look like one.
@@ -813,6 +814,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	TextOptions t;
 	t.kind = TextKind::Page;
 	t.encoding = encoding;
+	t.charset = s.r.charset;
 	t.replace = o.replace;
 	t.sauce = o.page.has_value();
 	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);

@@ -220,8 +220,10 @@ ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn
 			r.colors[i] = parseColorChoice(*o.colors[i], OPTIONS[i]);
 	if (o.pageColors)
 		r.pageColors = parsePageColors(*o.pageColors);
-	if (o.encoding && !parseTextEncoding(*o.encoding, r.encoding))
-		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
+	if (o.encoding && !parseTextEncoding(*o.encoding, r.encoding, r.charset))
+		throw UsageError("--encoding " + *o.encoding +
+		                 ": give utf-8, cp437, auto or an encoding that iconv knows (iconv -l "
+		                 "lists them: latin1, cp1252, cp850, iso-8859-2, koi8-r, ...)");
 	if (o.wrap || o.noWrap)
 		r.wrap = o.wrap;
 

@@ -95,6 +95,7 @@ struct ResolvedBuild {
 	std::array<std::optional<ColorChoice>, WINDOW_COLOR_COUNT> colors;
 	std::optional<PageColors> pageColors;
 	TextEncoding encoding = TextEncoding::Auto;
+	std::string charset; // with TextEncoding::Named
 	std::optional<bool> wrap; // --wrap or --no-wrap; none: wrap but with --from
 };
 

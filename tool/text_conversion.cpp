@@ -16,11 +16,13 @@
 #include "tool/text_conversion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
 #include "package/package_format.h"
 #include "pc/cp437.h"
+#include "tool/encodings.h"
 #include "tool/tool_error.h"
 
 namespace placard {
@@ -53,7 +55,7 @@ constexpr PlainForm PLAIN_FORMS[] = {
     {0x3000, " "},   {0x200B, ""},    {0x200C, ""},     {0x200D, ""},    {0x2060, ""},
     {0xFEFF, ""},    {0x00AD, ""},    {0x2022, "\xF9"}, {0x2023, ">"},   {0x25E6, "o"},
     {0x2192, "->"},  {0x2190, "<-"},  {0x2194, "<->"},  {0x21D2, "=>"},  {0x21D0, "<="},
-    {0x21D4, "<=>"}, {0x2122, "TM"},  {0x00A9, "(c)"},  {0x00AE, "(R)"},
+    {0x21D4, "<=>"}, {0x2122, "TM"},  {0x00A9, "(c)"},  {0x00AE, "(R)"},  {0x20AC, "EUR"},
 };
 
 const char *plainForm(char32_t c)
@@ -194,6 +196,36 @@ std::string_view dropSauce(std::string_view text, bool &dropped)
 	return text.substr(0, end);
 }
 
+// Whether bytes that are not UTF-8 read better as Windows-1252 than as code
+// page 437. In code page 437, 128 to 165 are accented letters and 176 to
+// 223 box and block characters, which stand in runs and beside spaces; in
+// Windows-1252, 192 to 255 are accented letters, which stand inside words.
+// Only a text with more of the latter than of both former is taken for
+// Windows-1252: an NFO stays code page 437.
+bool readsAsWindows1252(std::string_view s)
+{
+	const auto at = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
+	const auto letter = [](uint8_t b) { return std::isalpha(b) != 0 && b < 0x80; };
+	int latin = 0, cp437 = 0;
+	for (std::size_t i = 0; i < s.size(); ++i) {
+		const uint8_t b = at(i);
+		if (b < 0x80)
+			continue;
+		// Unassigned in Windows-1252, letters in code page 437.
+		if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+			return false;
+		const bool besideLetter =
+		    (i > 0 && letter(at(i - 1))) || (i + 1 < s.size() && letter(at(i + 1)));
+		if (b >= 0xB0 && b <= 0xDF && !besideLetter)
+			++cp437;
+		else if (b <= 0xA5 && besideLetter)
+			++cp437;
+		else if (b >= 0xC0 && b != 0xD7 && b != 0xF7 && besideLetter)
+			++latin;
+	}
+	return latin > cp437;
+}
+
 struct Problem {
 	int line = 0;
 	int column = 0;
@@ -217,12 +249,20 @@ private:
 	std::size_t ansiSequence(std::string_view s, std::size_t at, int &spaces) const;
 	void report();
 
+	// The nearest code page 437 letters for a character that it lacks;
+	// false when there are none.
+	bool nearestLetters(char32_t c, std::vector<uint8_t> &bytes);
+
 	// The UTF-16 text as UTF-8; throws ToolError at a broken character.
 	std::string fromUtf16(std::string_view s, bool littleEndian) const;
 
 	std::string name_;
 	TextOptions o_;
-	std::string utf16_; // a UTF-16 text, as UTF-8
+	std::string utf16_;   // a UTF-16 text, as UTF-8
+	std::string decoded_; // a text of another encoding, as UTF-8
+	std::string composed_; // the UTF-8 text, composed (NFC)
+	LatinLetters latin_;
+	std::vector<std::pair<char32_t, std::string>> nearestSeen_; // with their letters
 	ConvertedText r_;
 	std::vector<uint8_t> line_;
 	int lineNumber_ = 1;
@@ -301,7 +341,44 @@ void Converter::convertChar(char32_t c, bool cp437)
 			++seen->second;
 		return;
 	}
+	std::vector<uint8_t> letters;
+	if (nearestLetters(c, letters)) {
+		for (uint8_t l : letters)
+			put(l);
+		++r_.nearest;
+		return;
+	}
 	problem(whyNot(c, o_.kind, false));
+}
+
+bool Converter::nearestLetters(char32_t c, std::vector<uint8_t> &bytes)
+{
+	const auto seen = std::find_if(nearestSeen_.begin(), nearestSeen_.end(),
+	                               [c](const auto &s) { return s.first == c; });
+	std::string letters;
+	if (seen != nearestSeen_.end()) {
+		letters = seen->second;
+	} else {
+		// ő as ö first, as Hungarian is written without the double acute;
+		// then the letter without its accents, or read in Latin letters.
+		uint8_t b = 0;
+		const char32_t umlaut = withDiaeresis(c);
+		if (umlaut != c && mapChar(umlaut, o_.kind, b))
+			appendUtf8(letters, umlaut);
+		else
+			letters = latin_.of(c);
+		nearestSeen_.push_back({c, letters});
+	}
+	if (letters.empty())
+		return false;
+	for (std::size_t i = 0; i < letters.size();) {
+		char32_t l = 0;
+		uint8_t b = 0;
+		if (!decode(letters, i, l) || !mapChar(l, o_.kind, b))
+			return false;
+		bytes.push_back(b);
+	}
+	return true;
 }
 
 std::size_t Converter::ansiSequence(std::string_view s, std::size_t at, int &spaces) const
@@ -369,7 +446,8 @@ ConvertedText Converter::run(std::string_view text)
 	// A byte order mark of UTF-16 (as Windows' Notepad writes "Unicode"):
 	// the text is read as UTF-16 and goes on as UTF-8.
 	const bool littleEndian = text.substr(0, 2) == "\xFF\xFE";
-	if (o_.encoding != TextEncoding::Cp437 && (littleEndian || text.substr(0, 2) == "\xFE\xFF")) {
+	const bool bomMatters = o_.encoding == TextEncoding::Auto || o_.encoding == TextEncoding::Utf8;
+	if (bomMatters && (littleEndian || text.substr(0, 2) == "\xFE\xFF")) {
 		utf16_ = fromUtf16(text.substr(2), littleEndian);
 		text = utf16_;
 		o_.encoding = TextEncoding::Utf8;
@@ -393,9 +471,14 @@ ConvertedText Converter::run(std::string_view text)
 		text.remove_prefix(3); // a byte order mark is not text
 
 	TextEncoding encoding = o_.encoding;
+	if (encoding == TextEncoding::Windows1252 || encoding == TextEncoding::Named) {
+		decoded_ = charsetToUtf8(
+		    text, encoding == TextEncoding::Named ? o_.charset : std::string("WINDOWS-1252"), name_);
+		text = decoded_;
+	}
 	const bool ascii =
 	    std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-	if (encoding != TextEncoding::Cp437 && !ascii) {
+	if ((encoding == TextEncoding::Auto || encoding == TextEncoding::Utf8) && !ascii) {
 		const std::optional<Utf8Fault> fault = firstUtf8Fault(text);
 		if (fault && encoding == TextEncoding::Utf8)
 			throw ToolError(name_ + " line " + std::to_string(fault->line) + ", column " +
@@ -403,19 +486,48 @@ ConvertedText Converter::run(std::string_view text)
 			                std::to_string(fault->byte) +
 			                " is not valid UTF-8 (--encoding cp437 reads the file as code page "
 			                "437)");
-		if (encoding == TextEncoding::Auto) {
-			encoding = fault ? TextEncoding::Cp437 : TextEncoding::Utf8;
-			if (fault) // valid UTF-8 is what a text file is taken to be: no note
-				r_.warnings.push_back(
-				    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
-				    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
-				    "); --encoding utf-8 insists on UTF-8");
+		if (encoding == TextEncoding::Auto && !fault) {
+			encoding = TextEncoding::Utf8; // what a text file is taken to be: no note
+		} else if (encoding == TextEncoding::Auto && readsAsWindows1252(text)) {
+			decoded_ = charsetToUtf8(text, "WINDOWS-1252", name_);
+			text = decoded_;
+			encoding = TextEncoding::Windows1252;
+			r_.warnings.push_back(name_ +
+			                      ": read as Windows-1252 (Latin-1): it is not UTF-8, and its "
+			                      "bytes from 128 up stand inside words as accented letters do; "
+			                      "--encoding cp437 reads it as code page 437");
+		} else if (encoding == TextEncoding::Auto) {
+			encoding = TextEncoding::Cp437;
+			r_.warnings.push_back(
+			    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
+			    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
+			    "); --encoding utf-8 insists on UTF-8, --encoding latin1 (or any name that "
+			    "iconv knows) reads another code page");
 		}
 	}
 	if (encoding == TextEncoding::Auto)
 		encoding = TextEncoding::Utf8; // plain ASCII: the same either way
 	r_.encoding = encoding;
 	const bool cp437 = encoding == TextEncoding::Cp437;
+	if (!cp437) {
+		// Decomposed accents (e and U+0301) composed into the letters that
+		// code page 437 has.
+		composed_ = composeNfc(text);
+		if (composed_ != text) {
+			const auto marks = [](std::string_view u) {
+				return std::count_if(u.begin(), u.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+			};
+			const auto n = static_cast<std::size_t>(marks(text) - marks(composed_));
+			r_.warnings.push_back(name_ + ": " +
+			                      (n == 1 ? std::string("1 accent written as a separate mark "
+			                                            "joined to its letter")
+			                              : std::to_string(n) +
+			                                    " accents written as separate marks joined to "
+			                                    "their letters") +
+			                      " (Unicode NFC)");
+		}
+		text = composed_;
+	}
 
 	for (std::size_t i = 0; i < text.size();) {
 		const std::size_t at = i;
@@ -496,6 +608,24 @@ void Converter::report()
 			s += ", ...";
 		r_.warnings.push_back(s);
 	}
+	if (r_.nearest > 0) {
+		std::string s = name_ + ": " +
+		                plural(static_cast<std::size_t>(r_.nearest), "character", "characters") +
+		                " that code page 437 lacks written as the nearest it has:";
+		std::size_t shown = 0;
+		for (const auto &[c, letters] : nearestSeen_) {
+			if (letters.empty())
+				continue;
+			if (shown++ == FORMS_SHOWN) {
+				s += ", ...";
+				break;
+			}
+			s += shown > 1 ? ", " : " ";
+			appendUtf8(s, c);
+			s += " as " + letters;
+		}
+		r_.warnings.push_back(s);
+	}
 	r_.tabsKept = tabsKept_;
 	if (problems_.empty())
 		return;
@@ -526,16 +656,24 @@ int displayWidth(uint8_t b)
 
 } // namespace
 
-bool parseTextEncoding(std::string_view text, TextEncoding &encoding)
+bool parseTextEncoding(std::string_view text, TextEncoding &encoding, std::string &charset)
 {
-	if (text == "auto")
+	std::string lower(text);
+	std::transform(lower.begin(), lower.end(), lower.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	charset.clear();
+	if (lower == "auto") {
 		encoding = TextEncoding::Auto;
-	else if (text == "utf-8" || text == "utf8" || text == "UTF-8")
+	} else if (lower == "utf-8" || lower == "utf8") {
 		encoding = TextEncoding::Utf8;
-	else if (text == "cp437" || text == "CP437" || text == "437")
+	} else if (lower == "cp437" || lower == "437" || lower == "ibm437") {
 		encoding = TextEncoding::Cp437;
-	else
+	} else if (knownCharset(std::string(text))) {
+		encoding = TextEncoding::Named;
+		charset = text;
+	} else {
 		return false;
+	}
 	return true;
 }
 
