@@ -20,9 +20,9 @@
 
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/art_picture.h"
-#include "tool/files.h"
-#include "tool/png_io.h"
+#include "tool/art/art_picture.h"
+#include "tool/common/files.h"
+#include "tool/image/png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -257,7 +257,8 @@ TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 	for (const fs::path &piece : pieces) {
 		SCOPED_TRACE(piece.filename().string());
 		const std::string bytes = readTextFile(piece.string(), std::size_t(1) << 20);
-		const ArtCells art = playArtFile(bytes, piece.filename().string(), [](const std::string &) {});
+		const ArtCells art =
+		    playArtFile(bytes, piece.filename().string(), [](const std::string &) {});
 		// The renderer follows the SAUCE record's width and colours, in
 		// 8-pixel cells, and takes every piece for ANSI.
 		// A copy named .ans: the renderer cuts a .diz to its longest line
@@ -265,7 +266,8 @@ TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 		const fs::path copy = dir / "piece.ans";
 		fs::remove(copy);
 		fs::copy_file(piece, copy);
-		const std::optional<IndexedImage> drawn = ansilove.draw(copy, {"-t", "ans", "-S", "-b", "8"});
+		const std::optional<IndexedImage> drawn =
+		    ansilove.draw(copy, {"-t", "ans", "-S", "-b", "8"});
 		ASSERT_TRUE(drawn.has_value());
 		const Agreement a = compare(look, art, *drawn);
 		cells += a.cells;

@@ -12,8 +12,8 @@
 #include "pc/palettes.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/ansi_art.h"
-#include "tool/png_io.h"
+#include "tool/art/ansi_art.h"
+#include "tool/image/png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -178,7 +178,9 @@ TEST(ToolArt, AFullRowHasWrappedForWhatFollows)
 			EXPECT_EQ(art.cells[2 * 80].ch, 'C');
 		}
 	}
-	const TextArt bells = interpretArt("" "B", 80);
+	const TextArt bells = interpretArt(""
+	                                   "B",
+	                                   80);
 	EXPECT_EQ(bells.cells[0].ch, 7);
 	EXPECT_EQ(bells.cells[1].ch, 8);
 }
