@@ -199,13 +199,14 @@ std::string_view dropSauce(std::string_view text, bool &dropped)
 // Whether bytes that are not UTF-8 read better as Windows-1252 than as code
 // page 437. In code page 437, 128 to 165 are accented letters and 176 to
 // 223 box and block characters, which stand in runs and beside spaces; in
-// Windows-1252, 192 to 255 are accented letters, which stand inside words.
-// Only a text with more of the latter than of both former is taken for
-// Windows-1252: an NFO stays code page 437.
+// Windows-1252, 192 to 255 are accented letters, which stand inside words,
+// and 145 to 151 quotes and dashes, which stand at a word's edge. Only a
+// text with more of the Windows-1252 kind than of the code page 437 kind
+// is taken for Windows-1252: an NFO stays code page 437.
 bool readsAsWindows1252(std::string_view s)
 {
 	const auto at = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
-	const auto letter = [](uint8_t b) { return std::isalpha(b) != 0 && b < 0x80; };
+	const auto letter = [](uint8_t b) { return b < 0x80 && std::isalpha(b) != 0; };
 	int latin = 0, cp437 = 0;
 	for (std::size_t i = 0; i < s.size(); ++i) {
 		const uint8_t b = at(i);
@@ -214,14 +215,19 @@ bool readsAsWindows1252(std::string_view s)
 		// Unassigned in Windows-1252, letters in code page 437.
 		if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
 			return false;
-		const bool besideLetter =
-		    (i > 0 && letter(at(i - 1))) || (i + 1 < s.size() && letter(at(i + 1)));
-		if (b >= 0xB0 && b <= 0xDF && !besideLetter)
+		const bool before = i > 0 && letter(at(i - 1));
+		const bool after = i + 1 < s.size() && letter(at(i + 1));
+		const bool quoteOrDash = (b >= 0x91 && b <= 0x94) || b == 0x96 || b == 0x97;
+		if (quoteOrDash && !(before && after)) {
+			if (!before && !after)
+				++latin; // a dash between spaces
+		} else if (b >= 0xB0 && b <= 0xDF && !before && !after) {
 			++cp437;
-		else if (b <= 0xA5 && besideLetter)
+		} else if (b <= 0xA5 && (before || after)) {
 			++cp437;
-		else if (b >= 0xC0 && b != 0xD7 && b != 0xF7 && besideLetter)
+		} else if (b >= 0xC0 && b != 0xD7 && b != 0xF7 && (before || after)) {
 			++latin;
+		}
 	}
 	return latin > cp437;
 }
