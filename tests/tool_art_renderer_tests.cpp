@@ -258,14 +258,25 @@ TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 		SCOPED_TRACE(piece.filename().string());
 		const std::string bytes = readTextFile(piece.string(), std::size_t(1) << 20);
 		const ArtCells art =
-		    playArtFile(bytes, piece.filename().string(), [](const std::string &) {});
+		    playArtFile(bytes, piece.filename().string(), {}, [](const std::string &) {});
 		// The renderer follows the SAUCE record's width and colours, in
 		// 8-pixel cells, and takes every piece for ANSI.
 		// A copy named .ans: the renderer cuts a .diz to its longest line
-		// whatever type it is told.
+		// whatever type it is told. It reads code page 437 only: a piece in
+		// UTF-8 goes to it in code page 437, by iconv, without its byte order
+		// mark.
 		const fs::path copy = dir / "piece.ans";
 		fs::remove(copy);
-		fs::copy_file(piece, copy);
+		std::string_view text(bytes);
+		if (text.substr(0, 3) == "\xEF\xBB\xBF")
+			text.remove_prefix(3);
+		std::ofstream(dir / "utf8.txt", std::ios::binary) << text;
+		const test::ProcessResult cp437 =
+		    test::runProcess(dir, "/usr/bin/iconv", {"-f", "UTF-8", "-t", "IBM437", "utf8.txt"});
+		if (cp437.status == 0 && cp437.out != text)
+			std::ofstream(copy, std::ios::binary) << cp437.out;
+		else
+			fs::copy_file(piece, copy);
 		const std::optional<IndexedImage> drawn =
 		    ansilove.draw(copy, {"-t", "ans", "-S", "-b", "8"});
 		ASSERT_TRUE(drawn.has_value());

@@ -19,7 +19,8 @@ constexpr int WIDEST_ART = 1000;
 
 } // namespace
 
-ArtCells playArtFile(std::string_view bytes, const std::string &name, const WarningSink &warn)
+ArtCells playArtFile(std::string_view bytes, const std::string &name,
+                     const TextOptions &textOptions, const WarningSink &warn)
 {
 	const std::optional<SauceRecord> sauce = readSauce(bytes);
 	std::string_view text(bytes);
@@ -36,14 +37,20 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name, const Warn
 		art.iceColors = sauce->iceColors;
 		art.cellWidth = sauce->letterSpacing == 9 ? 9 : 8;
 	}
-	art.cells = interpretArt(text, columns);
+	const ConvertedText cp437 = convertArtText(text, name, textOptions);
+	for (const std::string &w : cp437.warnings)
+		warn(w);
+	art.cells = interpretArt(
+	    std::string_view(reinterpret_cast<const char *>(cp437.bytes.data()), cp437.bytes.size()),
+	    columns);
 	return art;
 }
 
-ArtFile loadArtFile(const std::string &path, std::optional<int> top, const WarningSink &warn)
+ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextOptions &text,
+                    const WarningSink &warn)
 {
 	const std::string file = readTextFile(path, ART_READ_LIMIT);
-	const ArtCells played = playArtFile(file, path, warn);
+	const ArtCells played = playArtFile(file, path, text, warn);
 	const TextArt &cells = played.cells;
 	ArtFile art;
 	art.iceColors = played.iceColors;

@@ -10,6 +10,7 @@
 #include "tool/art/ansi_art.h"
 #include "tool/common/warnings.h"
 #include "tool/image/image.h"
+#include "tool/text/text_conversion.h"
 
 namespace placard {
 
@@ -22,9 +23,11 @@ struct ArtCells {
 };
 
 // Plays the art file's `bytes` (`name` for messages) onto cells: as wide as
-// its SAUCE record says, without the record and its comments. Warns of what
-// the drawing cannot honour.
-ArtCells playArtFile(std::string_view bytes, const std::string &name, const WarningSink &warn);
+// its SAUCE record says, without the record and its comments, read in the
+// encoding of `text` (its kind does not matter). Warns of what the drawing
+// cannot honour.
+ArtCells playArtFile(std::string_view bytes, const std::string &name, const TextOptions &text,
+                     const WarningSink &warn);
 
 struct ArtFile {
 	ArtPicture picture; // the rows shown, as colour indices 0 to 15
@@ -37,7 +40,8 @@ struct ArtFile {
 // row). Warns of art taller than the screen, of blinking cells and of the
 // SAUCE record's settings. Throws ToolError (UsageError for a top row beyond
 // the art).
-ArtFile loadArtFile(const std::string &path, std::optional<int> top, const WarningSink &warn);
+ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextOptions &text,
+                    const WarningSink &warn);
 
 // The picture as opaque 8-bit RGB pixels in the text colours.
 RgbImage artAsRgb(const ArtPicture &picture);

@@ -154,13 +154,22 @@ bool mapChar(char32_t c, TextKind kind, uint8_t &b)
 		return true;
 	if (kind == TextKind::Document)
 		return false;
+	if (kind == TextKind::Art) // the art player draws BEL and BS
+		return b != 9 && b != 10 && b != 13 && b != END_OF_TEXT && b != ESCAPE;
 	return b != 7 && b != 8 && b != 10 && b != 13 && b != END_OF_TEXT;
+}
+
+const char *whereShown(TextKind kind)
+{
+	return kind == TextKind::Document ? "the text window"
+	       : kind == TextKind::Page   ? "the text page"
+	                                  : "the art";
 }
 
 std::string whyNot(char32_t c, TextKind kind, bool cp437)
 {
 	uint8_t b = 0;
-	const std::string where = kind == TextKind::Document ? "the text window" : "the text page";
+	const std::string where = whereShown(kind);
 	if (cp437) {
 		std::string glyph;
 		appendUtf8(glyph, cp437ToUnicode(static_cast<uint8_t>(c)));
@@ -495,6 +504,8 @@ ConvertedText Converter::run(std::string_view text)
 			                "437)");
 		if (encoding == TextEncoding::Auto && !fault) {
 			encoding = TextEncoding::Utf8; // what a text file is taken to be: no note
+		} else if (encoding == TextEncoding::Auto && o_.kind == TextKind::Art) {
+			encoding = TextEncoding::Cp437; // the scene's own: no note
 		} else if (encoding == TextEncoding::Auto && readsAsWindows1252(text)) {
 			decoded_ = charsetToUtf8(text, "WINDOWS-1252", name_);
 			text = decoded_;
@@ -545,6 +556,12 @@ ConvertedText Converter::run(std::string_view text)
 		else if (!decode(text, i, c))
 			throw ToolError(name_ + ": not valid UTF-8"); // ruled out above
 		++column_;
+		if (o_.kind == TextKind::Art && c < 0x80) {
+			line_.push_back(static_cast<uint8_t>(c));
+			if (c == '\n')
+				++lineNumber_, column_ = 0;
+			continue;
+		}
 		if (c == '\n') {
 			endLine();
 			continue;
@@ -637,7 +654,7 @@ void Converter::report()
 	r_.tabsKept = tabsKept_;
 	if (problems_.empty())
 		return;
-	const std::string where = o_.kind == TextKind::Document ? "the text window" : "the text page";
+	const std::string where = whereShown(o_.kind);
 	if (problems_.size() == 1 && !o_.replace)
 		throw ToolError(name_ + " line " + std::to_string(problems_[0].line) + ", column " +
 		                std::to_string(problems_[0].column) + ": " + problems_[0].why +
@@ -688,6 +705,15 @@ bool parseTextEncoding(std::string_view text, TextEncoding &encoding, std::strin
 ConvertedText convertText(std::string_view text, std::string_view name, const TextOptions &options)
 {
 	return Converter(name, options).run(text);
+}
+
+ConvertedText convertArtText(std::string_view text, std::string_view name,
+                             const TextOptions &options)
+{
+	TextOptions o = options;
+	o.kind = TextKind::Art;
+	o.sauce = false;
+	return Converter(name, o).run(text);
 }
 
 int wrapLines(ConvertedText &text, int width)

@@ -15,6 +15,7 @@ namespace placard {
 enum class TextKind {
 	Document, // the text window: TAB is kept (five spaces), other bytes below 32 are not shown
 	Page,     // the text page: BEL and BS act, CR and LF move the cursor, the rest show as glyphs
+	Art,      // art for the picture: every byte below 128 stays (escape sequences, line ends)
 };
 
 enum class TextEncoding {
@@ -55,6 +56,14 @@ bool parseTextEncoding(std::string_view text, TextEncoding &encoding, std::strin
 // `replace` puts "?" in their places, for characters that the player
 // cannot show: all of them in one message, each with its line and column.
 ConvertedText convertText(std::string_view text, std::string_view name, const TextOptions &options);
+
+// An art file's text (without its SAUCE record) as the code page 437 bytes
+// that the art is played from: read in its encoding as the other texts are,
+// except that a text that is not UTF-8 is code page 437 without a word, as
+// the scene's art is. Every byte below 128 stays as it is; a character
+// that would act as a control byte (an arrow at 26, ...) takes a plain form.
+ConvertedText convertArtText(std::string_view text, std::string_view name,
+                             const TextOptions &options);
 
 // Wraps the document's lines at spaces to at most `width` display
 // characters (a tab counts five); a word longer than that is broken. Lines
