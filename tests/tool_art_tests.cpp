@@ -22,10 +22,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A SAUCE record of character art: width, iCE colours, letter spacing.
-std::string sauce(int width, bool ice, int spacing)
+// A SAUCE record of character art: width, iCE colours, letter spacing, font.
+std::string sauce(int width, bool ice, int spacing, const std::string &font = "")
 {
 	std::string s = "SAUCE00" + std::string(121, '\0');
+	s.replace(106, font.size(), font);
 	s[94] = 1; // character art
 	s[95] = 1; // ANSI
 	s[96] = static_cast<char>(width & 255);
@@ -259,6 +260,47 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 			ADD_FAILURE() << "pixel (" << at % png.width << ", " << at / png.width << ") is colour "
 			              << int(*got) << ", the text screen shows " << int(*wanted);
 		}
+	}
+}
+
+// The fonts that the players have are honoured (the EGA's 14 lines, the 50
+// lines of the 8-line font); another font is named in a warning, and the
+// art drawn in the VGA's.
+TEST_F(ToolArtBuild, TheSauceFontIsHonouredOrNamed)
+{
+	struct Case {
+		const char *font;
+		int cellHeight;
+		bool warned;
+	};
+	const Case cases[] = {
+	    {"IBM VGA", 16, false},
+	    {"IBM EGA", 14, false},
+	    {"IBM VGA50 437", 8, false},
+	    {"Amiga Topaz 1+", 16, true},
+	};
+	std::string rows;
+	for (int row = 1; row <= 30; ++row)
+		rows += "\x1B[1;3" + std::to_string(row % 8) + "m\xDB row " + std::to_string(row) + "\r\n";
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.font);
+		spit("font.ans", rows + "\x1A" + sauce(80, false, 8, c.font));
+		const std::string out = "font" + std::to_string(c.cellHeight) + (c.warned ? "w" : "");
+		const test::ProcessResult r = placard({"build", "font.ans", "-o", out, "--package-only"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.err.find("asks for the font \"" + std::string(c.font) +
+		                     "\", which placard does not have; the art is drawn in the VGA's "
+		                     "8 x 16 font") != std::string::npos,
+		          c.warned)
+		    << r.err;
+		// 25 rows a screen, 50 in the 8-line font: 30 rows are taller than
+		// the one and fit the other.
+		EXPECT_EQ(r.err.find("taller than the screen") != std::string::npos, c.cellHeight != 8)
+		    << r.err;
+		const IndexedImage png = picture(out);
+		EXPECT_EQ(png.height, (c.cellHeight == 8 ? 30 : 25) * c.cellHeight);
+		// The first glyph row of row 2's block is at its cell's top.
+		EXPECT_EQ(png.pixels[static_cast<std::size_t>(c.cellHeight) * png.width], 10);
 	}
 }
 

@@ -17,6 +17,32 @@ namespace {
 constexpr std::size_t ART_READ_LIMIT = std::size_t(16) << 20;
 constexpr int WIDEST_ART = 1000;
 
+// The SAUCE record's fonts that the players have: the VGA's 8 x 16 and the
+// EGA's 8 x 14 font of code page 437, and the 8 x 8 font of 50 (or 43)
+// lines. 0 for any other font.
+int fontHeight(const std::string &font)
+{
+	struct Font {
+		const char *name;
+		int height;
+	};
+	constexpr Font FONTS[] = {
+	    {"", 16},
+	    {"IBM VGA", 16},
+	    {"IBM VGA 437", 16},
+	    {"IBM EGA", 14},
+	    {"IBM EGA 437", 14},
+	    {"IBM VGA50", 8},
+	    {"IBM VGA50 437", 8},
+	    {"IBM EGA43", 8},
+	    {"IBM EGA43 437", 8},
+	};
+	for (const Font &f : FONTS)
+		if (font == f.name)
+			return f.height;
+	return 0;
+}
+
 } // namespace
 
 ArtCells playArtFile(std::string_view bytes, const std::string &name,
@@ -36,6 +62,12 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name,
 			     " that placard draws; taking 80");
 		art.iceColors = sauce->iceColors;
 		art.cellWidth = sauce->letterSpacing == 9 ? 9 : 8;
+		if (const int height = fontHeight(sauce->font))
+			art.cellHeight = height;
+		else
+			warn(name + ": its SAUCE record asks for the font \"" + sauce->font +
+			     "\", which placard does not have; the art is drawn in the VGA's 8 x 16 font "
+			     "of code page 437");
 	}
 	const ConvertedText cp437 = convertArtText(text, name, textOptions);
 	for (const std::string &w : cp437.warnings)
@@ -55,6 +87,7 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextO
 	ArtFile art;
 	art.iceColors = played.iceColors;
 	art.cellWidth = played.cellWidth;
+	art.cellHeight = played.cellHeight;
 	art.rows = cells.rows;
 	if (cells.cut)
 		warn(path + ": the art goes on below row " + std::to_string(ART_MAX_ROWS) +
@@ -66,13 +99,15 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextO
 	ArtDrawing drawing;
 	drawing.top = first - 1;
 	drawing.cellWidth = art.cellWidth;
+	drawing.cellHeight = art.cellHeight;
 	drawing.iceColors = art.iceColors;
 	art.picture = drawArt(cells, drawing);
-	const int last = first - 1 + art.picture.height / 16;
-	if (cells.rows > TEXT_ROWS || first > 1)
+	const int last = first - 1 + art.picture.height / art.cellHeight;
+	const int screenRows = artScreenRows(art.cellHeight);
+	if (cells.rows > screenRows || first > 1)
 		warn(path + ": the art is " + std::to_string(cells.rows) +
 		     (cells.rows == 1 ? " row" : " rows") + " high, taller than the screen's " +
-		     std::to_string(TEXT_ROWS) + "; the picture shows rows " + std::to_string(first) +
+		     std::to_string(screenRows) + "; the picture shows rows " + std::to_string(first) +
 		     " to " + std::to_string(last) + " (--art-top N starts at row N)");
 	if (cells.blinking > 0 && !art.iceColors)
 		warn(path + ": " + std::to_string(cells.blinking) +

@@ -19,6 +19,7 @@ namespace placard {
 struct ArtCells {
 	TextArt cells;
 	int cellWidth = 8;
+	int cellHeight = 16; // the font that its SAUCE record names, where placard has it
 	bool iceColors = false;
 };
 
@@ -32,6 +33,7 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name, const Text
 struct ArtFile {
 	ArtPicture picture; // the rows shown, as colour indices 0 to 15
 	int cellWidth = 8;
+	int cellHeight = 16;
 	bool iceColors = false;
 	int rows = 0; // of the whole art
 };
