@@ -196,6 +196,10 @@ ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn
 	if (o.wrap || o.noWrap)
 		r.wrap = o.wrap;
 
+	if (o.pageTop && *o.pageTop < 1)
+		throw UsageError("--page-top " + std::to_string(*o.pageTop) + ": give a row from 1");
+	if (o.pageTop && !o.page)
+		warn("--page-top has no effect without --page");
 	if (o.artTop && !artPicture(o))
 		warn("--art-top has no effect: " + *o.image + " is not art (--art takes it as art)");
 	if (o.noUpscale && !o.fit && !o.crop)

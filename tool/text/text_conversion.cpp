@@ -597,6 +597,12 @@ ConvertedText Converter::run(std::string_view text)
 	if (!line_.empty() || r_.lines.empty() || text.empty() ||
 	    (text.back() != '\n' && text.back() != '\r'))
 		r_.lines.push_back(std::move(line_));
+	// A document's line of only spaces is an empty line: the window shows
+	// the same, and its spaces would only take room.
+	if (o_.kind == TextKind::Document)
+		for (std::vector<uint8_t> &line : r_.lines)
+			if (std::all_of(line.begin(), line.end(), [](uint8_t b) { return b == ' '; }))
+				line.clear();
 	for (std::size_t k = 0; k < r_.lines.size(); ++k) {
 		if (k > 0) {
 			r_.bytes.push_back(13);
