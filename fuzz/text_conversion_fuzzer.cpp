@@ -38,7 +38,7 @@ Choice choose(uint8_t b)
 {
 	static constexpr placard::TextEncoding ENCODINGS[] = {
 	    placard::TextEncoding::Auto, placard::TextEncoding::Utf8, placard::TextEncoding::Cp437,
-	    placard::TextEncoding::Auto};
+	    placard::TextEncoding::Windows1252};
 	static constexpr int WIDTHS[] = {0, 8, 20, 37, 40, 64, 76, 80};
 	Choice c;
 	c.options.kind = (b & 1) ? placard::TextKind::Page : placard::TextKind::Document;

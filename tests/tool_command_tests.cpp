@@ -312,7 +312,8 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	for (const char *warning :
 	     {"long.txt: line 2 is longer than 128 characters",
 	      "long.txt: line 3 is wider than the window, which fits 39 characters",
-	      "tall.txt: the page is 26 rows long, longer than the screen's 24 (row 25 holds the prompt); the page shows rows 1 to 24 (--page-top N starts at row N)",
+	      "tall.txt: the page is 26 rows long, longer than the screen's 24 (row 25 holds the "
+	      "prompt); the page shows rows 1 to 24 (--page-top N starts at row N)",
 	      "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
 		EXPECT_THAT(r.err, HasSubstr(warning)) << warning << "\n" << r.err;
 }
