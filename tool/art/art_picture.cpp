@@ -1,6 +1,7 @@
 // Art files for the picture: read, played onto cells and drawn.
 #include "tool/art/art_picture.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "display/screen_image.h"
@@ -72,9 +73,24 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name,
 	const ConvertedText cp437 = convertArtText(text, name, textOptions);
 	for (const std::string &w : cp437.warnings)
 		warn(w);
-	art.cells = interpretArt(
-	    std::string_view(reinterpret_cast<const char *>(cp437.bytes.data()), cp437.bytes.size()),
-	    columns);
+	const std::string_view played(reinterpret_cast<const char *>(cp437.bytes.data()),
+	                              cp437.bytes.size());
+	art.cells = interpretArt(played, columns);
+	// Text art (no escape sequences) with lines wider than the rows: they
+	// wrap, as under DOS, which an NFO's author may not have meant.
+	if (played.find('\x1B') == std::string_view::npos) {
+		std::size_t widest = 0, start = 0;
+		for (std::size_t end = 0; end <= played.size(); ++end)
+			if (end == played.size() || played[end] == '\n' || played[end] == '\r') {
+				widest = std::max(widest, end - start);
+				start = end + 1;
+			}
+		if (widest > static_cast<std::size_t>(columns))
+			warn(name + ": lines up to " + std::to_string(widest) +
+			     " characters wide wrap at the art's " + std::to_string(columns) +
+			     " columns (a SAUCE record's width makes it wider; the text as --document "
+			     "keeps its lines)");
+	}
 	return art;
 }
 
