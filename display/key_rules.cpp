@@ -41,8 +41,7 @@ KeyAction pcKeyAction(HostKey key, char letter, KeyModifiers m, WindowKeys windo
 		return {KeyActionKind::ToggleFullscreen, 0};
 	if (window.altF4Closes && key == HostKey::F4 && altAlone)
 		return {KeyActionKind::Close, 0};
-	if (key == HostKey::Break || (m.ctrl && key == HostKey::Pause) ||
-	    (ctrlAlone && letter == 'c'))
+	if (key == HostKey::Break || (m.ctrl && key == HostKey::Pause) || (ctrlAlone && letter == 'c'))
 		return {KeyActionKind::CtrlBreak, 0};
 
 	switch (key) {
