@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "pc/display.h"
+#include "display/display.h"
 #include "platform/console_rules.h"
 
 namespace placard {
