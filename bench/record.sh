@@ -77,7 +77,7 @@ theirs() { # FORMAT
 declare -A ours theirs
 for ((round = 1; round <= repeats; ++round)); do
 	for ext in gif mp4 webm; do
-		t=$(seconds "$tool" record "$announcement" -o "$work/tour.$ext") || exit 1
+		t=$(seconds "$tool" record "$announcement" --force -o "$work/tour.$ext") || exit 1
 		ours[$ext]+=" $t"
 		t=$(theirs "$ext") || exit 1
 		theirs[$ext]+=" $t"
