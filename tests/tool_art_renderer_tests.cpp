@@ -6,8 +6,9 @@
 // the placing of characters and colours is compared, not two fonts.
 //
 // The pieces are others' work and stay out of the repository: they are read
-// from ../shared/art beside the source tree, and the test is skipped where
-// that folder or the renderer is missing.
+// from ../shared/art beside the source tree (or beside the folder that holds
+// it, for a worktree), and the test is skipped where that folder or the
+// renderer is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -57,8 +57,8 @@ private:
 	int row_ = 0;
 	int col_ = 0;
 	// The last column was just written: under DOS the cursor is already at
-	// the start of the next row. Anything but CR and LF goes there first;
-	// they end the full row without leaving an empty one.
+	// the start of the next row, and what follows goes there first. A line
+	// end does too in ANSI art; in plain text it ends the full row only.
 	bool wrapPending_ = false;
 	int savedRow_ = 0;
 	int savedCol_ = 0;

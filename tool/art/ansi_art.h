@@ -45,8 +45,11 @@ constexpr int ART_MAX_ROWS = 4000;
 // wide. SGR sets the colours (bold brightens the foreground, blink sets bit
 // 7), CUU, CUD, CUF, CUB, CUP and HVP move the cursor within the grid
 // (forward stops at the last column, as ANSI.SYS does), s and u save and
-// restore it, J and K erase. A character past the last column goes to the
-// start of the next row; a CR LF right after a full row ends that row only.
+// restore it, J and K erase. BEL and BS are drawn as their glyphs, a tab
+// goes to the next stop of 8. A character past the last column goes to the
+// start of the next row, and so does whatever follows a full row, as under
+// DOS; only a line end right after a full row in text without escape
+// sequences (an NFO) ends that row without an empty one.
 TextArt interpretArt(std::string_view text, int columns);
 
 // Colour indices 0 to 15, as the text mode shows them.
