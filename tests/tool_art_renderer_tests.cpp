@@ -186,14 +186,17 @@ struct Agreement {
 	std::vector<std::string> differences; // the first few
 };
 
-Agreement compare(const RendererLook &look, const ArtCells &art, const IndexedImage &drawn)
+// The renderer's picture of `drawnColumns` against the tool's cells, over
+// the tool's columns.
+Agreement compare(const RendererLook &look, const ArtCells &art, const IndexedImage &drawn,
+                  int drawnColumns)
 {
 	Agreement a;
 	const int columns = art.cells.columns;
-	const int cellWidth = drawn.width / columns;
-	if (drawn.width % columns != 0 || cellWidth < CELL_WIDTH) {
+	const int cellWidth = drawn.width / drawnColumns;
+	if (drawn.width % drawnColumns != 0 || cellWidth < CELL_WIDTH) {
 		a.differences.push_back("the renderer's picture is " + std::to_string(drawn.width) +
-		                        " pixels wide, not " + std::to_string(columns) + " cells");
+		                        " pixels wide, not " + std::to_string(drawnColumns) + " cells");
 		return a;
 	}
 	const int drawnRows = drawn.height / CELL_HEIGHT;
@@ -261,7 +264,10 @@ TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 		const ArtCells art =
 		    playArtFile(bytes, piece.filename().string(), {}, [](const std::string &) {});
 		// The renderer follows the SAUCE record's width and colours, in
-		// 8-pixel cells, and takes every piece for ANSI.
+		// 8-pixel cells, as wide as the tool's cells, and takes every piece
+		// for ANSI. Text art of long lines is as wide as its widest line in
+		// the tool, whose line end after a full row ends that row only: the
+		// renderer gets a column more, so that its line ends do the same.
 		// A copy named .ans: the renderer cuts a .diz to its longest line
 		// whatever type it is told. It reads code page 437 only: a piece in
 		// UTF-8 goes to it in code page 437, by iconv, without its byte order
@@ -278,10 +284,12 @@ TEST(ToolArtRenderer, RealPiecesAgreeCellForCellWithAnIndependentRenderer)
 			std::ofstream(copy, std::ios::binary) << cp437.out;
 		else
 			fs::copy_file(piece, copy);
+		const bool wideText = art.cells.columns > 80 && !readSauce(bytes);
+		const int drawnColumns = art.cells.columns + (wideText ? 1 : 0);
 		const std::optional<IndexedImage> drawn =
-		    ansilove.draw(copy, {"-t", "ans", "-S", "-b", "8"});
+		    ansilove.draw(copy, {"-t", "ans", "-S", "-b", "8", "-c", std::to_string(drawnColumns)});
 		ASSERT_TRUE(drawn.has_value());
-		const Agreement a = compare(look, art, *drawn);
+		const Agreement a = compare(look, art, *drawn, drawnColumns);
 		cells += a.cells;
 		agreeing += a.agreeing;
 		const double share = a.cells ? 100.0 * a.agreeing / a.cells : 0;

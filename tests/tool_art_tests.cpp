@@ -304,6 +304,38 @@ TEST_F(ToolArtBuild, TheSauceFontIsHonouredOrNamed)
 	}
 }
 
+// Text art of lines wider than 80 is as wide as its widest line, in the
+// smallest mode that shows it; wider than any mode's columns it wraps.
+TEST_F(ToolArtBuild, WideTextArtIsAsWideAsItsLines)
+{
+	struct Case {
+		int width;
+		int mode, pictureWidth, rows;
+	};
+	const Case cases[] = {
+	    {80, 24, 640, 3}, {100, 26, 800, 3}, {110, 27, 880, 3}, {140, 24, 640, 5}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.width);
+		const std::string name = "wide" + std::to_string(c.width) + ".nfo";
+		const std::string line(static_cast<std::size_t>(c.width), '\xDB');
+		spit(name, line + "\r\n" + line + "\r\n  the group\r\n");
+		const test::ProcessResult r =
+		    placard({"build", name, "--art", "-o", name + ".pkg", "--package-only"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_THAT(r.out, HasSubstr("mode " + std::to_string(c.mode)));
+		const IndexedImage png = picture(name + ".pkg");
+		EXPECT_EQ(png.width, c.pictureWidth);
+		EXPECT_EQ(png.height, c.rows * 16);
+		const std::string said =
+		    c.width > 128  ? "lines up to 140 characters wide wrap at the art's 80"
+		    : c.width > 80 ? "the art is " + std::to_string(c.width) + " columns wide"
+		                   : "";
+		if (!said.empty()) {
+			EXPECT_THAT(r.err, HasSubstr(said));
+		}
+	}
+}
+
 TEST_F(ToolArtBuild, TallArtShowsOneScreenFromTheRowAsked)
 {
 	std::string tall;

@@ -17,6 +17,9 @@ namespace {
 // bytes with every cell in its own colours.
 constexpr std::size_t ART_READ_LIMIT = std::size_t(16) << 20;
 constexpr int WIDEST_ART = 1000;
+// Text art as wide as its lines: up to the columns of the widest mode, 1024
+// pixels across.
+constexpr std::size_t WIDEST_TEXT_ART = 128;
 
 // The SAUCE record's fonts that the players have: the VGA's 8 x 16 and the
 // EGA's 8 x 14 font of code page 437, and the 8 x 8 font of 50 (or 43)
@@ -75,23 +78,44 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name,
 		warn(w);
 	const std::string_view played(reinterpret_cast<const char *>(cp437.bytes.data()),
 	                              cp437.bytes.size());
-	art.cells = interpretArt(played, columns);
-	// Text art (no escape sequences) with lines wider than the rows: they
-	// wrap, as under DOS, which an NFO's author may not have meant.
-	if (played.find('\x1B') == std::string_view::npos) {
+	// Text art (no escape sequences, no width of its own) with lines wider
+	// than 80: as wide as its widest line, as its author wrote it, rather
+	// than wrapped, where a mode shows that many columns.
+	if (!(sauce && sauce->width > 0) && played.find('\x1B') == std::string_view::npos) {
 		std::size_t widest = 0, start = 0;
 		for (std::size_t end = 0; end <= played.size(); ++end)
-			if (end == played.size() || played[end] == '\n' || played[end] == '\r') {
+			if (end == played.size() || played[end] == '\n' || played[end] == '\r' ||
+			    played[end] == '\x1A') {
+				if (end < played.size() && played[end] == '\x1A')
+					end = played.size();
 				widest = std::max(widest, end - start);
 				start = end + 1;
 			}
-		if (widest > static_cast<std::size_t>(columns))
+		if (widest > static_cast<std::size_t>(columns) && widest <= WIDEST_TEXT_ART) {
+			columns = static_cast<int>(widest);
+			warn(name + ": its lines are up to " + std::to_string(widest) +
+			     " characters wide: the art is " + std::to_string(columns) +
+			     " columns wide, not a text screen's 80");
+		} else if (widest > static_cast<std::size_t>(columns)) {
 			warn(name + ": lines up to " + std::to_string(widest) +
 			     " characters wide wrap at the art's " + std::to_string(columns) +
-			     " columns (a SAUCE record's width makes it wider; the text as --document "
-			     "keeps its lines)");
+			     " columns (art is as wide as its lines up to " + std::to_string(WIDEST_TEXT_ART) +
+			     "; the text as --document keeps them)");
+		}
 	}
+	art.cells = interpretArt(played, columns);
 	return art;
+}
+
+int artColumns(const std::string &path, const TextOptions &text)
+{
+	try {
+		return playArtFile(readTextFile(path, ART_READ_LIMIT), path, text,
+		                   [](const std::string &) {})
+		    .cells.columns;
+	} catch (const ToolError &) {
+		return 0; // the build reports it where it reads the art
+	}
 }
 
 ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextOptions &text,

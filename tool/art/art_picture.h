@@ -30,6 +30,10 @@ struct ArtCells {
 ArtCells playArtFile(std::string_view bytes, const std::string &name, const TextOptions &text,
                      const WarningSink &warn);
 
+// The columns of the art at `path`, as playArtFile finds them; 0 when it
+// cannot be read.
+int artColumns(const std::string &path, const TextOptions &text);
+
 struct ArtFile {
 	ArtPicture picture; // the rows shown, as colour indices 0 to 15
 	int cellWidth = 8;

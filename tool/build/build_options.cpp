@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "tool/art/ansi_art.h"
+#include "tool/art/art_picture.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/tool_error.h"
 
@@ -149,6 +150,21 @@ std::string windowFault(const std::array<int, 4> &rect, const KitMode &mode)
 	return "";
 }
 
+// The mode for art without --mode: 24, whose 640 x 400 are 80 x 25 cells;
+// art wider than 80 columns (an NFO of long lines) the smallest mode of 256
+// colours that shows its columns, 800 or 1024 pixels across.
+int artMode(const BuildOptions &o)
+{
+	TextOptions text;
+	if (o.encoding && !parseTextEncoding(*o.encoding, text.encoding, text.charset))
+		return ART_MODE; // refused below
+	const int columns = artColumns(*o.image, text);
+	for (const int code : {ART_MODE, 26, 27})
+		if (const KitMode *mode = findKitMode(code); mode && columns * 8 <= mode->width)
+			return code;
+	return ART_MODE;
+}
+
 ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn,
                                   const WarningSink &note)
 {
@@ -164,7 +180,7 @@ ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn
 	}
 	checkCombination(o);
 	if (!o.from && !r.mode)
-		r.mode = artPicture(o) ? ART_MODE : DEFAULT_MODE;
+		r.mode = artPicture(o) ? artMode(o) : DEFAULT_MODE;
 	// Without --from the mode is known, and with it what needs the mode.
 	const KitMode *mode = r.mode ? findKitMode(*r.mode) : nullptr;
 
