@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/image/png_io.h"
@@ -26,20 +27,12 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
+using test::slurp;
+using test::spit;
+
 using Outcome = test::ProcessResult;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void spit(const fs::path &file, const std::string &text)
-{
-	std::ofstream(file, std::ios::binary) << text;
-}
 
 Outcome run(const fs::path &dir, const std::string &program, const std::vector<std::string> &args,
             const std::map<std::string, std::string> &env = {})
@@ -153,7 +146,7 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	const std::vector<Case> cases = {
 	    {{"--mode", "7"},
 	     2,
-	     "--mode 7: mode 7 is not a kit mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
+	     "--mode 7: mode 7 is not a video mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
 	    {{"--image", "big.ppm"},
 	     1,
 	     "big.ppm: the image is 700 x 500, larger than mode 25's screen of 640 x 480"},
@@ -692,14 +685,14 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	for (const char *hex : {"13h", "0x13", "13H"}) {
 		r = placard(dir, {"build", "sky.ppm", "-o", "m19", "--mode", hex, "--fit", "--force"});
 		ASSERT_EQ(r.status, 0) << r.err;
-		EXPECT_THAT(r.err, HasSubstr("BIOS mode 13h is kit mode 19 (320 x 200, 256 colours)"));
+		EXPECT_THAT(r.err, HasSubstr("BIOS mode 13h is video mode 19 (320 x 200, 256 colours)"));
 		EXPECT_THAT(r.out, HasSubstr("mode 19, picture 320 x 200"));
 	}
 	const std::pair<const char *, const char *> badModes[] = {
-	    {"14h", "BIOS mode 14h is not one of the kit's"},
-	    {"3", "mode 3 is not a kit mode"},
-	    {"13x", "give a kit mode number"},
-	    {"0x", "give a kit mode number"},
+	    {"14h", "BIOS mode 14h is not a video mode"},
+	    {"3", "mode 3 is not a video mode"},
+	    {"13x", "give a video mode number"},
+	    {"0x", "give a video mode number"},
 	};
 	for (const auto &[mode, message] : badModes) {
 		r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--mode", mode});

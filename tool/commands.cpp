@@ -95,7 +95,7 @@ CommandRun declareBuild(CLI::App &cmd)
 	    ->type_name("");
 	addOutput(cmd, o->output, "The file to write");
 	cmd.add_option("--mode", o->mode,
-	               "The kit video mode (default 25, 640 x 480 with 256 colours; art: 24, "
+	               "The video mode (default 25, 640 x 480 with 256 colours; art: 24, "
 	               "640 x 400); 13h or 0x13 names a BIOS mode")
 	    ->type_name("N");
 	cmd.add_flag("--art", o->art,

@@ -134,8 +134,8 @@ void printUnsupported(const LoadedPackage &file, const Settings &settings, const
 		std::fprintf(stderr, "placard: %s: the Package is empty: no video mode\n",
 		             file.path.c_str());
 	else if (!info.kitMode)
-		std::fprintf(stderr, "placard: %s: mode %d is not one of the kit's modes\n",
-		             file.path.c_str(), info.modeCode);
+		std::fprintf(stderr, "placard: %s: mode %d is not a video mode\n", file.path.c_str(),
+		             info.modeCode);
 	else
 		std::fprintf(stderr,
 		             "placard: %s: mode %d needs the %s adapter or better; this one is %s\n",
