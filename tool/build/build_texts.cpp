@@ -12,13 +12,6 @@ namespace placard::building {
 
 namespace {
 
-// How much of each input is read: a document at most what BLOCK_SIZE
-// bytes of code page 437 can come from (a character takes at most four
-// bytes of UTF-8), a page at most a mebibyte, far
-// beyond any that the player shows.
-constexpr std::size_t DOCUMENT_READ_LIMIT = 4 * BLOCK_SIZE;
-constexpr std::size_t PAGE_READ_LIMIT = std::size_t(1) << 20;
-
 void checkDocument(const ConvertedText &doc, const std::string &name, const TextWindowSpec &w,
                    const WarningSink &warn)
 {

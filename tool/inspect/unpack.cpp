@@ -3,8 +3,11 @@
 // the same Package again.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "display/screen_image.h"
 #include "tool/common/files.h"
@@ -16,8 +19,10 @@
 
 namespace placard {
 
-void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
-                   bool force, const std::function<void(const std::string &)> &warn)
+namespace {
+
+// The picture's size as unpack writes it; throws where there is none.
+std::pair<int, int> pictureSize(const LoadedPackage &file, const PackageInfo &info)
 {
 	if (!info.headerComplete || !info.kitMode)
 		throw ToolError(
@@ -35,21 +40,13 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	    info.screenPixels.size() < static_cast<std::size_t>(info.screenWidth) *
 	                                   static_cast<std::size_t>(info.screenHeight))
 		throw std::bad_alloc();
-	for (const Finding &p : info.problems)
-		warn(file.path + ": " + p.message);
+	return {width, height};
+}
 
-	FolderOutput out(folder, force, {file.path});
-	const bool document = info.hasDocument;
-	const bool page = info.hasPage && info.pageColorsComplete;
-	for (const char *name : {"picture.png", "announcement.json"})
-		out.check(name);
-	if (document)
-		out.check("document.txt");
-	if (page)
-		out.check("page.txt");
-
-	// The picture as the player leaves it on the screen, with the colours
-	// that each value shows.
+// The picture as the player leaves it on the screen, with the colours that
+// each value shows.
+IndexedImage screenPicture(const PackageInfo &info, int width, int height)
+{
 	IndexedImage png;
 	png.width = width;
 	png.height = height;
@@ -62,16 +59,70 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 		const Rgb6 &c = info.shownPalette[i];
 		png.palette.push_back({widenLevel(c.r & 63), widenLevel(c.g & 63), widenLevel(c.b & 63)});
 	}
-	out.add("picture.png", encodeIndexedPng(png));
+	return png;
+}
 
+// What unpack writes must build back: each file within what build --from
+// reads of it, and announcement.json read back as build reads it. The
+// limits are made for any document and announcement.json; only a page
+// longer than any the player shows can pass them.
+void checkBuildsBack(const LoadedPackage &file, const std::string &folder,
+                     const std::optional<std::string> &document,
+                     const std::optional<std::string> &page, const std::string &recipe)
+{
+	const auto within = [&](const char *name, std::size_t size, std::size_t limit) {
+		if (size > limit)
+			throw ToolError(file.path + ": cannot unpack: " + name + " would take " +
+			                std::to_string(size) + " bytes, more than the " +
+			                std::to_string(limit) + " that placard build --from reads of it");
+	};
+	if (document)
+		within(DOCUMENT_FILE, document->size(), DOCUMENT_READ_LIMIT);
+	if (page)
+		within(PAGE_FILE, page->size(), PAGE_READ_LIMIT);
+	within(RECIPE_FILE, recipe.size(), RECIPE_READ_LIMIT);
+	try {
+		recipeFromText(recipe, (std::filesystem::path(folder) / RECIPE_FILE).string());
+	} catch (const ToolError &e) {
+		throw ToolError(file.path + ": cannot unpack: placard build --from would not read the " +
+		                RECIPE_FILE + " written: " + e.what());
+	}
+}
+
+} // namespace
+
+void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
+                   bool force, const std::function<void(const std::string &)> &warn)
+{
+	const auto [width, height] = pictureSize(file, info);
+	for (const Finding &p : info.problems)
+		warn(file.path + ": " + p.message);
+
+	const bool page = info.hasPage && info.pageColorsComplete;
+	std::optional<std::string> documentText, pageText;
+	if (info.hasDocument)
+		documentText = textToUtf8(info.document, TextKind::Document);
+	if (page)
+		pageText = textToUtf8(info.pageText, TextKind::Page);
+	const std::string recipe = recipeJson(file, info, page);
+	checkBuildsBack(file, folder, documentText, pageText, recipe);
+
+	FolderOutput out(folder, force, {file.path});
+	for (const char *name : {PICTURE_FILE, RECIPE_FILE})
+		out.check(name);
+	if (documentText)
+		out.check(DOCUMENT_FILE);
+	if (pageText)
+		out.check(PAGE_FILE);
+	out.add(PICTURE_FILE, encodeIndexedPng(screenPicture(info, width, height)));
 	const auto add = [&out](const char *name, const std::string &text) {
 		out.add(name, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
 	};
-	if (document)
-		add("document.txt", textToUtf8(info.document, TextKind::Document));
-	if (page)
-		add("page.txt", textToUtf8(info.pageText, TextKind::Page));
-	add(RECIPE_FILE, recipeJson(file, info, page));
+	if (documentText)
+		add(DOCUMENT_FILE, *documentText);
+	if (pageText)
+		add(PAGE_FILE, *pageText);
+	add(RECIPE_FILE, recipe);
 	out.commit();
 }
 
