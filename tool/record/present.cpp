@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "display/display.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
-#include "pc/display.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
 #include "tool/common/kit_modes.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <sstream>
 
+#include "display/display.h"
 #include "display/display_factory.h"
 #include "display/screen_image.h"
-#include "pc/display.h"
 #include "pc/settings.h"
 #include "tool/common/files.h"
 #include "tool/common/tool_error.h"
