@@ -698,6 +698,9 @@ TEST_F(ToolCommand, UnpackedFoldersOfEveryFormBuildBack)
 	    {"1:20", "\"1:20\", which is not OFFSET:HEX"},
 	    {"41000:01", "\"41000:01\", which is not OFFSET:HEX"},
 	    {":01", "\":01\", which is not OFFSET:HEX"},
+	    {"12", "\"12\", which is not OFFSET:HEX"},
+	    {"12:", "\"12:\", which is not OFFSET:HEX"},
+	    {"1:0x", "\"1:0x\", which is not OFFSET:HEX"},
 	    {nlohmann::json::array({{2, 1}, {1, 1}}), "must be runs of OFFSET:HEX, or a list of"},
 	};
 	for (const auto &c : bad) {

@@ -190,12 +190,11 @@ std::vector<std::pair<std::size_t, uint8_t>> readHiddenBytes(const json &h,
 	if (h.is_string()) {
 		std::istringstream runs(h.get<std::string>());
 		for (std::string run; runs >> run;) {
-			const std::size_t colon = run.find(':');
+			const std::size_t colon = std::min(run.find(':'), run.size());
 			std::size_t at = 0;
 			const auto [end, ec] = std::from_chars(run.data(), run.data() + colon, at);
-			bool fits = colon != std::string::npos && colon > 0 && ec == std::errc() &&
-			            end == run.data() + colon && (run.size() - colon - 1) % 2 == 0 &&
-			            run.size() > colon + 1;
+			bool fits = colon > 0 && colon + 1 < run.size() && ec == std::errc() &&
+			            end == run.data() + colon && (run.size() - colon - 1) % 2 == 0;
 			for (std::size_t i = colon + 1; fits && i < run.size(); i += 2, ++at) {
 				unsigned byte = 0;
 				const auto [e, c] = std::from_chars(run.data() + i, run.data() + i + 2, byte, 16);
