@@ -791,7 +791,7 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 		EXPECT_THAT(r.out, HasSubstr("mode 19, picture 320 x 200"));
 	}
 	const std::pair<const char *, const char *> badModes[] = {
-	    {"14h", "BIOS mode 14h is not a video mode"},
+	    {"14h", "BIOS mode 14h names no video mode here"},
 	    {"3", "mode 3 is not a video mode"},
 	    {"13x", "give a video mode number"},
 	    {"0x", "give a video mode number"},

@@ -155,9 +155,10 @@ int parseModeArgument(const std::string &text, std::string &note)
 		return value;
 	}
 	if (value > LAST_BIOS_MODE || !findKitMode(value))
-		throw UsageError("--mode " + text + ": BIOS mode " + hexNumber(value) +
-		                 " is not a video mode; the BIOS modes are 04h, 05h, 06h, 0Dh, "
-		                 "0Eh and 10h to 13h (video modes 4, 5, 6, 13, 14 and 16 to 19)");
+		throw UsageError(
+		    "--mode " + text + ": BIOS mode " + hexNumber(value) +
+		    " names no video mode here; the BIOS modes that do are 04h, 05h, 06h, 0Dh, "
+		    "0Eh and 10h to 13h (video modes 4, 5, 6, 13, 14 and 16 to 19)");
 	note = "--mode " + text + ": BIOS mode " + hexNumber(value) + " is video mode " +
 	       std::to_string(value) + " (" + std::to_string(findKitMode(value)->width) + " x " +
 	       std::to_string(findKitMode(value)->height) + ", " +
