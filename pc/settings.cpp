@@ -33,6 +33,11 @@ constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
                                              {"square", Aspect::Square}};
 constexpr Choice<Scale> SCALE_CHOICES[] = {
     {"sharp", Scale::Sharp}, {"nearest", Scale::Nearest}, {"integer", Scale::Integer}};
+constexpr Choice<TerminalGraphics> TERMINAL_GRAPHICS_CHOICES[] = {
+    {"auto", TerminalGraphics::Auto},
+    {"sixel", TerminalGraphics::Sixel},
+    {"kitty", TerminalGraphics::Kitty},
+    {"blocks", TerminalGraphics::Blocks}};
 
 template <typename T, size_t N>
 std::optional<T> parseChoice(const Choice<T> (&choices)[N], std::string_view name)
@@ -104,6 +109,9 @@ std::optional<std::string> readSettings(Settings &settings, const EnvLookup &loo
 	if (auto error = readChoice(lookup, "PLACARD_ASPECT", ASPECT_CHOICES, read.aspect))
 		return error;
 	if (auto error = readChoice(lookup, "PLACARD_SCALE", SCALE_CHOICES, read.scale))
+		return error;
+	if (auto error = readChoice(lookup, "PLACARD_TERMINAL_GRAPHICS", TERMINAL_GRAPHICS_CHOICES,
+	                            read.terminalGraphics))
 		return error;
 	read.inputScript = readPath(lookup, "PLACARD_INPUT");
 	read.snapshotDir = readPath(lookup, "PLACARD_SNAPSHOTS");

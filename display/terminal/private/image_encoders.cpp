@@ -1,0 +1,185 @@
+// The sixel and kitty encoders. Sixel: each band of six rows is written
+// colour by colour, one sixel character a column whose six bits are the
+// rows of the band that have this colour; "$" goes back to the band's start
+// for the next colour and "-" on to the next band. No quantising is needed:
+// the screen has at most 256 colours, as many as a sixel palette.
+#include "display/terminal/private/image_encoders.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace placard::terminal {
+
+namespace {
+
+constexpr int SIXEL_ROWS = 6;
+constexpr int REPEAT_FROM = 4; // "!4x" is no longer than "xxxx"
+// The raw data of one kitty command, in base64 characters.
+constexpr size_t KITTY_CHUNK = 4096;
+
+void appendNumber(std::string &out, int value)
+{
+	char digits[12];
+	int n = 0;
+	unsigned v = static_cast<unsigned>(value);
+	do {
+		digits[n++] = static_cast<char>('0' + v % 10);
+		v /= 10;
+	} while (v != 0);
+	while (n > 0)
+		out += digits[--n];
+}
+
+// A level 0 to 255 as the percentage that sixel colours take.
+int percent(uint32_t level)
+{
+	return static_cast<int>((level * 100 + 127) / 255);
+}
+
+void appendRun(std::string &out, char sixel, int count)
+{
+	if (count >= REPEAT_FROM) {
+		out += '!';
+		appendNumber(out, count);
+		out += sixel;
+	} else {
+		out.append(static_cast<size_t>(count), sixel);
+	}
+}
+
+void appendBase64(std::string &out, const uint8_t *bytes, size_t count)
+{
+	static constexpr char DIGITS[] =
+	    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+	size_t i = 0;
+	for (; i + 3 <= count; i += 3) {
+		const uint32_t v = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+		out += DIGITS[v >> 18];
+		out += DIGITS[(v >> 12) & 63];
+		out += DIGITS[(v >> 6) & 63];
+		out += DIGITS[v & 63];
+	}
+	if (i < count) {
+		const uint32_t v = uint32_t{bytes[i]} << 16 | (i + 1 < count ? uint32_t{bytes[i + 1]} << 8 : 0);
+		out += DIGITS[v >> 18];
+		out += DIGITS[(v >> 12) & 63];
+		out += i + 1 < count ? DIGITS[(v >> 6) & 63] : '=';
+		out += '=';
+	}
+}
+
+} // namespace
+
+void encodeSixel(const IndexedRect &rect, std::string &out)
+{
+	const int w = rect.width;
+	const int h = rect.height;
+	if (w <= 0 || h <= 0)
+		return;
+	// DCS with 1:1 pixels and the background left alone; the raster
+	// attributes repeat the 1:1 shape and give the size.
+	out += "\x1bP9;1q\"1;1;";
+	appendNumber(out, w);
+	out += ';';
+	appendNumber(out, h);
+	std::array<bool, 256> used{};
+	for (int i = 0; i < w * h; ++i)
+		used[rect.pixels[i]] = true;
+	for (int c = 0; c < 256; ++c) {
+		if (!used[static_cast<size_t>(c)])
+			continue;
+		const uint32_t rgb = rect.palette[c];
+		out += '#';
+		appendNumber(out, c);
+		out += ";2;";
+		appendNumber(out, percent((rgb >> 16) & 0xff));
+		out += ';';
+		appendNumber(out, percent((rgb >> 8) & 0xff));
+		out += ';';
+		appendNumber(out, percent(rgb & 0xff));
+	}
+	// A band's bits by colour: slot[c] is the colour's row of `bits`, or -1.
+	std::array<int, 256> slot{};
+	std::vector<int> colours;
+	std::vector<uint8_t> bits;
+	for (int top = 0; top < h; top += SIXEL_ROWS) {
+		slot.fill(-1);
+		colours.clear();
+		const int rows = std::min(SIXEL_ROWS, h - top);
+		for (int r = 0; r < rows; ++r) {
+			const uint8_t *row = rect.pixels + static_cast<size_t>(top + r) * static_cast<size_t>(w);
+			for (int x = 0; x < w; ++x) {
+				int &s = slot[row[x]];
+				if (s < 0) {
+					s = static_cast<int>(colours.size());
+					colours.push_back(row[x]);
+					if (bits.size() < colours.size() * static_cast<size_t>(w))
+						bits.resize(colours.size() * static_cast<size_t>(w));
+					std::fill_n(bits.begin() + s * w, w, uint8_t{0});
+				}
+				bits[static_cast<size_t>(s * w + x)] |= static_cast<uint8_t>(1 << r);
+			}
+		}
+		if (top > 0)
+			out += '-';
+		for (size_t k = 0; k < colours.size(); ++k) {
+			if (k > 0)
+				out += '$';
+			out += '#';
+			appendNumber(out, colours[k]);
+			const uint8_t *line = bits.data() + k * static_cast<size_t>(w);
+			int end = w;
+			while (end > 0 && line[end - 1] == 0)
+				--end;
+			for (int x = 0; x < end;) {
+				int run = 1;
+				while (x + run < end && line[x + run] == line[x])
+					++run;
+				appendRun(out, static_cast<char>('?' + line[x]), run);
+				x += run;
+			}
+		}
+	}
+	out += "\x1b\\";
+}
+
+void encodeKitty(const IndexedRect &rect, int id, std::string &out)
+{
+	const int w = rect.width;
+	const int h = rect.height;
+	if (w <= 0 || h <= 0)
+		return;
+	std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+	for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) {
+		const uint32_t c = rect.palette[rect.pixels[i]];
+		rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+		rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+		rgb[3 * i + 2] = static_cast<uint8_t>(c);
+	}
+	// The image before, its placement and data, goes first.
+	out += "\x1b_Ga=d,d=I,q=2,i=";
+	appendNumber(out, id);
+	out += "\x1b\\";
+	// Three bytes make four base64 characters: chunks of whole triples.
+	const size_t chunkBytes = KITTY_CHUNK / 4 * 3;
+	for (size_t at = 0; at < rgb.size(); at += chunkBytes) {
+		const size_t n = std::min(chunkBytes, rgb.size() - at);
+		const bool more = at + n < rgb.size();
+		out += "\x1b_G";
+		if (at == 0) {
+			out += "a=T,f=24,q=2,C=1,s=";
+			appendNumber(out, w);
+			out += ",v=";
+			appendNumber(out, h);
+			out += ",i=";
+			appendNumber(out, id);
+			out += ',';
+		}
+		out += more ? "m=1;" : "m=0;";
+		appendBase64(out, rgb.data() + at, n);
+		out += "\x1b\\";
+	}
+}
+
+} // namespace placard::terminal
