@@ -75,8 +75,8 @@ public:
 private:
 	void set(int x, int y, uint32_t c)
 	{
-		ASSERT_TRUE(x >= 0 && x < w_ && y >= 0 && y < h_) << "a pixel off the terminal at " << x
-		                                                  << ", " << y;
+		ASSERT_TRUE(x >= 0 && x < w_ && y >= 0 && y < h_)
+		    << "a pixel off the terminal at " << x << ", " << y;
 		pixels_[static_cast<size_t>(y * w_ + x)] = c;
 	}
 
@@ -101,8 +101,8 @@ private:
 			const char c = body[i];
 			if (c == '"') {
 				++i;
-				while (i < body.size() && (std::isdigit(static_cast<unsigned char>(body[i])) ||
-				                           body[i] == ';'))
+				while (i < body.size() &&
+				       (std::isdigit(static_cast<unsigned char>(body[i])) || body[i] == ';'))
 					++i;
 			} else if (c == '#') {
 				++i;
@@ -255,9 +255,10 @@ TEST(TerminalImages, SixelShowsEveryPixelInItsColourAndNothingBelow)
 		t.play(out);
 		for (int y = 0; y < t.height(); ++y)
 			for (int x = 0; x < t.width(); ++x) {
-				const uint32_t want = x < p.width && y < p.height
-				                          ? p.palette[p.pixels[static_cast<size_t>(y * p.width + x)]]
-				                          : NOTHING;
+				const uint32_t want =
+				    x < p.width && y < p.height
+				        ? p.palette[p.pixels[static_cast<size_t>(y * p.width + x)]]
+				        : NOTHING;
 				ASSERT_TRUE(closeTo(t.at(x, y), want))
 				    << "height " << height << " at " << x << ", " << y;
 			}

@@ -585,10 +585,11 @@ std::unique_ptr<Display> makeTerminalDisplay(const Settings &settings, std::stri
 		int pixelW = 0;
 		int pixelH = 0;
 		session->pixelSize(pixelW, pixelH);
-		const bool known = session->size(cols, rows) &&
-		                   terminal::cellPixels(answers.answers(), cols, rows, pixelW, pixelH,
-		                                        images.cellW, images.cellH);
-		images.protocol = terminal::chooseProtocol(settings.terminalGraphics, answers.answers(), known);
+		const bool known =
+		    session->size(cols, rows) && terminal::cellPixels(answers.answers(), cols, rows, pixelW,
+		                                                      pixelH, images.cellW, images.cellH);
+		images.protocol =
+		    terminal::chooseProtocol(settings.terminalGraphics, answers.answers(), known);
 		if (!known && images.protocol != terminal::GraphicsProtocol::Blocks) {
 			// Asked for by hand on a terminal that does not tell: the cells
 			// of the common fonts.

@@ -61,7 +61,8 @@ void appendBase64(std::string &out, const uint8_t *bytes, size_t count)
 		out += DIGITS[v & 63];
 	}
 	if (i < count) {
-		const uint32_t v = uint32_t{bytes[i]} << 16 | (i + 1 < count ? uint32_t{bytes[i + 1]} << 8 : 0);
+		const uint32_t v =
+		    uint32_t{bytes[i]} << 16 | (i + 1 < count ? uint32_t{bytes[i + 1]} << 8 : 0);
 		out += DIGITS[v >> 18];
 		out += DIGITS[(v >> 12) & 63];
 		out += i + 1 < count ? DIGITS[(v >> 6) & 63] : '=';
@@ -108,7 +109,8 @@ void encodeSixel(const IndexedRect &rect, std::string &out)
 		colours.clear();
 		const int rows = std::min(SIXEL_ROWS, h - top);
 		for (int r = 0; r < rows; ++r) {
-			const uint8_t *row = rect.pixels + static_cast<size_t>(top + r) * static_cast<size_t>(w);
+			const uint8_t *row =
+			    rect.pixels + static_cast<size_t>(top + r) * static_cast<size_t>(w);
 			for (int x = 0; x < w; ++x) {
 				int &s = slot[row[x]];
 				if (s < 0) {

@@ -34,8 +34,8 @@ void PixelPainter::paint(const IndexedPicture &picture, int cols, int rows, Aspe
 {
 	if (cellW_ <= 0 || cellH_ <= 0 || picture.width <= 0 || picture.height <= 0)
 		return;
-	const ScalePlan plan = planScale(cols * cellW_, rows * cellH_, picture.width,
-	                                 picture.height, aspect, Scale::Integer);
+	const ScalePlan plan = planScale(cols * cellW_, rows * cellH_, picture.width, picture.height,
+	                                 aspect, Scale::Integer);
 	PixelPlacement placement;
 	placement.leftCol = plan.view.x / cellW_;
 	placement.topRow = plan.view.y / cellH_;
@@ -148,9 +148,8 @@ void PixelPainter::sendBand(const IndexedPicture &picture, int firstCellRow, int
 	band_.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh));
 	for (int y = 0; y < bh; ++y) {
 		const uint8_t *source =
-		    picture.pixels.data() +
-		    static_cast<size_t>(sourceY_[static_cast<size_t>(y0 + y)]) *
-		        static_cast<size_t>(picture.width);
+		    picture.pixels.data() + static_cast<size_t>(sourceY_[static_cast<size_t>(y0 + y)]) *
+		                                static_cast<size_t>(picture.width);
 		uint8_t *row = band_.data() + static_cast<size_t>(y) * static_cast<size_t>(bw);
 		for (int x = 0; x < bw; ++x)
 			row[x] = source[sourceX_[static_cast<size_t>(x0 + x)]];

@@ -1,0 +1,169 @@
+#!/bin/bash
+# End-to-end test of the terminal display in pixels: the announcement runs
+# in xterm (as a VT340, which draws sixel images) and in mlterm, 100 x 40
+# cells, in an X server of its own (Xvfb); screenshots of the terminal must
+# show the headless display's snapshots at the scale the display chose (1:1
+# here): the first page, the page after five Downs (which sends only the
+# window's band again) and the text page, whose 9-pixel cells are sampled
+# back to the snapshot's 8. After the end the picture must be gone.
+#
+# Usage: tests/terminal_images_test.sh ANNOUNCEMENT
+#   ANNOUNCEMENT  a player with a Package of a 640 x 480 picture, a
+#                 document of more lines than its window shows, and a text
+#                 page behind it
+# Exit status: 0 passed, 1 failed, 77 skipped (no X server can start here,
+# or neither terminal is installed), with the reason on stderr.
+set -u
+
+announcement=${1:?usage: $0 ANNOUNCEMENT}
+# Pixels that may differ by more than the terminal's rounding of sixel
+# colours (percentages), in thousandths; and that rounding, as ImageMagick's
+# fuzz.
+tolerance_permille=10
+fuzz=1.5%
+wait_seconds=15
+# A background that the sample's picture does not have at its edges, to
+# find the picture by.
+background='#00ff00'
+
+# shellcheck source-path=SCRIPTDIR source=support/window_test.sh
+source "$(dirname "$0")/support/window_test.sh"
+
+[ -x "$announcement" ] || fail "$announcement is not an executable"
+unset PLACARD_ASPECT PLACARD_ADAPTER PLACARD_MOUSE PLACARD_INPUT PLACARD_SNAPSHOTS
+unset PLACARD_TERMINAL_GRAPHICS
+placardNeedTools Xvfb xdotool import convert compare
+terminals=()
+command -v xterm >/dev/null && terminals+=(xterm)
+command -v mlterm >/dev/null && terminals+=(mlterm)
+((${#terminals[@]} > 0)) || skip "neither xterm nor mlterm is installed"
+
+placardMakeWork
+
+step "headless run for the reference snapshots"
+{
+	for ((n = 0; n < 5; n++)); do echo '+300 key Down'; done
+	echo '+300 key Esc'
+	echo '+300 key Space'
+} >"$work/script"
+mkdir "$work/snapshots"
+PLACARD_DISPLAY=headless PLACARD_INPUT="$work/script" PLACARD_SNAPSHOTS="$work/snapshots" \
+	"$announcement" >"$work/headless.log" 2>&1 ||
+	fail "the headless run failed: $(cat "$work/headless.log")"
+first_page=$work/snapshots/0001.png
+five_down=$work/snapshots/0006.png
+text_page=$work/snapshots/0007.png
+for f in "$first_page" "$five_down" "$text_page"; do
+	[ -f "$f" ] || fail "the headless run saved no $(basename "$f")"
+done
+compare -metric AE "$first_page" "$five_down" null: 2>/dev/null &&
+	fail "five Downs did not scroll in the headless run: nothing to tell apart"
+
+placardStartXvfb "$work"
+
+# The terminal runs the announcement, then keeps its window open with the
+# exit status in a file, so that what the end leaves can be looked at.
+cat >"$work/run.sh" <<EOF
+#!/bin/bash
+PLACARD_DISPLAY=terminal "$announcement" 2>"$work/player.log"
+echo \$? >"$work/status"
+exec sleep 60
+EOF
+chmod +x "$work/run.sh"
+
+# grab OUT: a screenshot of the terminal's window.
+grab() {
+	import -window "$window" "$1" 2>/dev/null
+}
+
+# expectPicture WHAT REFERENCE [text]: waits until the terminal shows
+# REFERENCE (with "text": its 8-pixel cells shown 9 pixels wide) where the
+# picture is, found as what is not the terminal's background; at most
+# $tolerance_permille of its pixels may differ by more than $fuzz.
+expectPicture() {
+	local what=$1 reference=$2 text=${3:-}
+	local got=$work/$terminal-${what// /-}.png
+	local ref_w ref_h want_w box bw bh bx by differ="" limit
+	read -r ref_w ref_h < <(convert "$reference" -format '%w %h' info:)
+	want_w=$ref_w
+	[ "$text" = text ] && want_w=$((ref_w * 9 / 8))
+	limit=$((ref_w * ref_h * tolerance_permille / 1000))
+	local deadline=$((SECONDS + wait_seconds))
+	while :; do
+		if grab "$work/window.png"; then
+			# The bounding box of what is not background, in a frame of it.
+			box=$(convert "$work/window.png" -bordercolor "$background" -border 1 \
+				-format '%@' info: 2>/dev/null)
+			if [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+				bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]}
+				bx=$((BASH_REMATCH[3] - 1)) by=$((BASH_REMATCH[4] - 1))
+				if ((bw == want_w && bh == ref_h)); then
+					if [ "$text" = text ]; then
+						convert "$work/window.png" -crop "${bw}x${bh}+$bx+$by" +repage \
+							"$work/text9.png" &&
+							convert -size "${ref_w}x${ref_h}" xc: "$work/text9.png" \
+								-fx 'v.p{floor(i/8)*9+i%8,j}' "$got"
+					else
+						convert "$work/window.png" -crop "${bw}x${bh}+$bx+$by" +repage "$got"
+					fi
+					differ=$(compare -metric AE -fuzz "$fuzz" "$reference" "$got" null: 2>&1)
+					if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
+						echo "   $terminal, $what: $differ of $((ref_w * ref_h)) pixels differ, at $bx, $by"
+						return 0
+					fi
+				else
+					differ="a picture of ${bw} x ${bh}, not ${want_w} x ${ref_h},"
+				fi
+			fi
+		fi
+		((SECONDS < deadline)) || fail "$terminal does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.3
+	done
+}
+
+for terminal in "${terminals[@]}"; do
+	step "$terminal"
+	rm -f "$work/status"
+	title="placard-$terminal-$$"
+	case $terminal in
+	xterm)
+		xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 -bg "$background" \
+			-title "$title" -e "$work/run.sh" 2>"$work/xterm.log" &
+		;;
+	mlterm)
+		# No scroll bar, whose colours would be taken for the picture.
+		mlterm -g 100x40+0+0 -O none -b "$background" -T "$title" -e "$work/run.sh" \
+			2>"$work/mlterm.log" &
+		;;
+	esac
+	player_pid=$!
+	window=$(placardFindWindow "$title")
+	[ -n "$window" ] || fail "$terminal opened no window: $(cat "$work/$terminal.log")"
+	xdotool windowfocus --sync "$window" 2>/dev/null
+
+	expectPicture "the first page" "$first_page"
+	for ((n = 0; n < 5; n++)); do
+		xdotool key Down
+		sleep 0.1
+	done
+	expectPicture "the page after five Downs" "$five_down"
+	xdotool key Escape
+	expectPicture "the text page" "$text_page" text
+	xdotool key space
+	deadline=$((SECONDS + wait_seconds))
+	until [ -f "$work/status" ]; do
+		((SECONDS < deadline)) || fail "the player in $terminal did not end"
+		sleep 0.1
+	done
+	[ "$(cat "$work/status")" = 0 ] ||
+		fail "the player in $terminal ended with status $(cat "$work/status"): $(cat "$work/player.log")"
+	# Only the shell's cursor may be left on the background.
+	sleep 0.5
+	grab "$work/$terminal-after-the-end.png" || fail "no screenshot of $terminal after the end"
+	left=$(convert "$work/$terminal-after-the-end.png" -fill black +opaque "$background" \
+		-fill white -opaque "$background" -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+	((left < 1000)) || fail "$terminal still shows $left pixels of the picture after the end (see $work/$terminal-after-the-end.png)"
+	echo "   $terminal, after the end: $left pixels are not the background"
+	placardStopPlayer
+done
+echo "PASS"
