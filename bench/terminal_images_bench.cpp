@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "bench/synthetic_photo.h"
 #include "display/screen_image.h"
 #include "display/terminal/private/pixel_painter.h"
+#include "pc/font.h"
 #include "pc/screen.h"
 
 namespace {
@@ -61,22 +63,31 @@ IndexedPicture photoWithWindow()
 	return p;
 }
 
-// The window's lines of made-up glyphs, `first` the top one.
+// The window's lines of words in the VGA font, `first` the top one.
 void writeLines(IndexedPicture &p, int first)
 {
+	static const char *const WORDS[] = {
+	    "the", "announcement", "shows", "a",    "picture", "and", "this",  "text", "window", "over",
+	    "it;", "scroll",       "with",  "Down", "or",      "Up,", "leave", "with", "Esc."};
 	for (int line = 0; line < LINES; ++line) {
 		std::mt19937 random(static_cast<unsigned>(first + line));
-		const int length = 40 + static_cast<int>(random() % 30);
-		for (int c = 0; c < 75; ++c)
-			for (int gy = 0; gy < 16; ++gy) {
-				const auto bits =
-				    static_cast<uint32_t>(c < length && gy >= 3 && gy < 13 ? random() : 0);
+		std::string text;
+		const size_t length = 40 + random() % 30;
+		while (text.size() < length)
+			text += std::string(WORDS[random() % std::size(WORDS)]) + ' ';
+		for (int c = 0; c < 75; ++c) {
+			const uint8_t code = c < static_cast<int>(text.size())
+			                         ? static_cast<uint8_t>(text[static_cast<size_t>(c)])
+			                         : ' ';
+			const uint8_t *glyph = placard::glyphRows(16, code);
+			for (int gy = 0; gy < 16; ++gy)
 				for (int gx = 0; gx < 8; ++gx) {
 					const int x = WINDOW_LEFT + 4 + c * 8 + gx;
 					const int y = WINDOW_TOP + line * 16 + gy;
-					p.pixels[static_cast<size_t>(y * WIDTH + x)] = (bits >> gx & 1) ? INK : PAPER;
+					p.pixels[static_cast<size_t>(y * WIDTH + x)] =
+					    (glyph[gy] << gx & 0x80) != 0 ? INK : PAPER;
 				}
-			}
+		}
 	}
 }
 

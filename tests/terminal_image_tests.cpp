@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include "display/terminal/private/deflate_writer.h"
 #include "display/terminal/private/graphics_probe.h"
 #include "display/terminal/private/image_encoders.h"
 #include "display/terminal/private/pixel_painter.h"
@@ -21,6 +24,19 @@ namespace placard::terminal {
 namespace {
 
 constexpr uint32_t NOTHING = 0xff000000; // a pixel that no image has drawn
+
+// What zlib makes of a stream that should hold `size` bytes; empty when it
+// is not a whole, sound stream of that size.
+std::vector<uint8_t> inflated(const std::vector<uint8_t> &stream, int size)
+{
+	std::vector<uint8_t> out(static_cast<size_t>(size) + 1);
+	uLongf length = static_cast<uLongf>(out.size());
+	if (uncompress(out.data(), &length, stream.data(), static_cast<uLong>(stream.size())) != Z_OK ||
+	    length != static_cast<uLongf>(size))
+		return {};
+	out.resize(length);
+	return out;
+}
 
 // A terminal's pixels: what the escapes that the painter writes leave.
 class ModelTerminal {
@@ -167,6 +183,7 @@ private:
 			EXPECT_EQ(keys["f"], "24");
 			EXPECT_EQ(keys["q"], "2") << "answers would come back as keys";
 			EXPECT_EQ(keys["C"], "1") << "the cursor must stay";
+			EXPECT_EQ(keys["o"], "z");
 			imageW_ = std::stoi(keys["s"]);
 			imageH_ = std::stoi(keys["v"]);
 			imageId_ = std::stoi(keys["i"]);
@@ -175,7 +192,7 @@ private:
 		data_ += body.substr(semicolon + 1);
 		if (keys["m"] == "1")
 			return;
-		const std::vector<uint8_t> rgb = fromBase64(data_);
+		const std::vector<uint8_t> rgb = inflated(fromBase64(data_), imageW_ * imageH_ * 3);
 		ASSERT_EQ(rgb.size(), static_cast<size_t>(imageW_ * imageH_ * 3));
 		for (int y = 0; y < imageH_; ++y)
 			for (int x = 0; x < imageW_; ++x) {
@@ -277,6 +294,38 @@ TEST(TerminalImages, SixelRunsAreRepeats)
 	EXPECT_EQ(out, "\x1bP9;1q\"1;1;300;12#5;2;100;100;100#5!300~-#5!300~\x1b\\");
 }
 
+TEST(TerminalImages, ZlibStreamsInflateBack)
+{
+	std::mt19937 random(3);
+	struct Case {
+		const char *name;
+		std::vector<uint8_t> bytes;
+		size_t rowBytes;
+	};
+	std::vector<Case> cases = {{"nothing", {}, 3}, {"one byte", {7}, 3}, {"two", {7, 7}, 3}};
+	cases.push_back({"a flat row", std::vector<uint8_t>(3 * 1000, 42), 3000});
+	std::vector<uint8_t> noise(5000);
+	for (uint8_t &b : noise)
+		b = static_cast<uint8_t>(random());
+	cases.push_back({"noise", noise, 300});
+	// Rows that repeat the one above, and pixels the one before.
+	std::vector<uint8_t> rows;
+	for (int y = 0; y < 40; ++y)
+		for (int x = 0; x < 700; ++x)
+			rows.push_back(y % 3 == 0 ? noise[static_cast<size_t>(x)] : rows[rows.size() - 2100]);
+	cases.push_back({"rows", rows, 2100});
+	// A row longer than deflate can look back: no matches above.
+	cases.push_back({"wide rows", std::vector<uint8_t>(3 * 12000 * 2, 9), 3 * 12000});
+	for (const Case &c : cases) {
+		std::vector<uint8_t> stream;
+		writeZlib(c.bytes.data(), c.bytes.size(), c.rowBytes, stream);
+		EXPECT_EQ(inflated(stream, static_cast<int>(c.bytes.size())), c.bytes) << c.name;
+	}
+	std::vector<uint8_t> flat;
+	writeZlib(cases[3].bytes.data(), cases[3].bytes.size(), 3000, flat);
+	EXPECT_LT(flat.size(), 40u) << "a flat row is a few matches";
+}
+
 TEST(TerminalImages, Base64OfEveryLengthDecodesBack)
 {
 	for (int w = 1; w <= 5; ++w) {
@@ -321,6 +370,14 @@ void scrollWindow(IndexedPicture &p)
 		p.pixels[static_cast<size_t>(23 * p.width + x)] = static_cast<uint8_t>(x);
 }
 
+int count(const std::string &text, const std::string &part)
+{
+	int n = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+		++n;
+	return n;
+}
+
 class PixelPainting : public ::testing::TestWithParam<GraphicsProtocol> {};
 
 TEST_P(PixelPainting, TheWholeScreenFirstThenOnlyTheChangedBand)
@@ -344,7 +401,12 @@ TEST_P(PixelPainting, TheWholeScreenFirstThenOnlyTheChangedBand)
 	t.play(band);
 	expectShown(t, p, "after a scroll");
 	// Screen rows 12 to 23 are shown rows 24 to 47: cell rows 3 to 5.
-	EXPECT_LT(band.size() * 2, whole.size()) << "a scroll sends the band, not the screen";
+	if (GetParam() == GraphicsProtocol::Sixel) {
+		EXPECT_LT(band.size() * 2, whole.size()) << "a scroll sends the band, not the screen";
+	} else {
+		EXPECT_EQ(count(whole, "a=T"), 8) << "an image a cell row";
+		EXPECT_EQ(count(band, "a=T"), 3) << "a scroll sends the band, not the screen";
+	}
 	EXPECT_EQ(band.find("\x1b[2J"), std::string::npos);
 	EXPECT_NE(band.find("\x1b[5;"), std::string::npos) << "from the band's first cell row";
 	EXPECT_EQ(band.find("\x1b[2;"), std::string::npos) << "not from the picture's top";
@@ -416,7 +478,8 @@ TEST(TerminalImages, PlacementAndTheMouse)
 
 // The kitty stream of a 4 x 3 screen on 4 x 4 cells of 2 x 2 pixels, and
 // of its second row changed, as recorded in tests/golden (and there looked
-// at: the rows of RGB in base64 are the screen's, each pixel twice).
+// at: zlib makes of each image's data the rows of RGB of the screen, each
+// pixel twice).
 TEST(TerminalImages, KittyStreamAsRecorded)
 {
 	IndexedPicture p;

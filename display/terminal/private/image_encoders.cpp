@@ -5,6 +5,8 @@
 // the screen has at most 256 colours, as many as a sixel palette.
 #include "display/terminal/private/image_encoders.h"
 
+#include "display/terminal/private/deflate_writer.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -159,18 +161,20 @@ void encodeKitty(const IndexedRect &rect, int id, std::string &out)
 		rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
 		rgb[3 * i + 2] = static_cast<uint8_t>(c);
 	}
+	std::vector<uint8_t> packed;
+	writeZlib(rgb.data(), rgb.size(), static_cast<size_t>(w) * 3, packed);
 	// The image before, its placement and data, goes first.
 	out += "\x1b_Ga=d,d=I,q=2,i=";
 	appendNumber(out, id);
 	out += "\x1b\\";
 	// Three bytes make four base64 characters: chunks of whole triples.
 	const size_t chunkBytes = KITTY_CHUNK / 4 * 3;
-	for (size_t at = 0; at < rgb.size(); at += chunkBytes) {
-		const size_t n = std::min(chunkBytes, rgb.size() - at);
-		const bool more = at + n < rgb.size();
+	for (size_t at = 0; at < packed.size(); at += chunkBytes) {
+		const size_t n = std::min(chunkBytes, packed.size() - at);
+		const bool more = at + n < packed.size();
 		out += "\x1b_G";
 		if (at == 0) {
-			out += "a=T,f=24,q=2,C=1,s=";
+			out += "a=T,f=24,o=z,q=2,C=1,s=";
 			appendNumber(out, w);
 			out += ",v=";
 			appendNumber(out, h);
@@ -179,7 +183,7 @@ void encodeKitty(const IndexedRect &rect, int id, std::string &out)
 			out += ',';
 		}
 		out += more ? "m=1;" : "m=0;";
-		appendBase64(out, rgb.data() + at, n);
+		appendBase64(out, packed.data() + at, n);
 		out += "\x1b\\";
 	}
 }

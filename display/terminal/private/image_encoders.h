@@ -1,5 +1,6 @@
 // Pictures as a terminal takes them: sixel images from indexed pixels and
-// their palette, and the kitty graphics protocol with raw RGB data.
+// their palette, and the kitty graphics protocol with RGB data in a zlib
+// stream.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ void encodeSixel(const IndexedRect &rect, std::string &out);
 
 // Appends the kitty graphics commands that replace image `id` by `rect`
 // and place it at the cursor, the cursor left where it is and the
-// terminal's answers switched off: raw 24-bit RGB, base64 in chunks.
+// terminal's answers switched off: 24-bit RGB in a zlib stream
+// (deflate_writer), base64 in chunks.
 void encodeKitty(const IndexedRect &rect, int id, std::string &out);
 
 // Deletes every kitty image, its data too.
