@@ -291,7 +291,7 @@ TEST(TerminalImages, SixelRunsAreRepeats)
 	p.palette[5] = 0xffffff;
 	std::string out;
 	encodeSixel({p.pixels.data(), p.width, p.height, p.palette.data()}, out);
-	EXPECT_EQ(out, "\x1bP9;1q\"1;1;300;12#5;2;100;100;100#5!300~-#5!300~\x1b\\");
+	EXPECT_EQ(out, "\x1bP9;1q\"1;1;300;12#5;2;100;100;100!300~-#5!300~\x1b\\");
 }
 
 TEST(TerminalImages, ZlibStreamsInflateBack)

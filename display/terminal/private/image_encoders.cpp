@@ -86,22 +86,8 @@ void encodeSixel(const IndexedRect &rect, std::string &out)
 	appendNumber(out, w);
 	out += ';';
 	appendNumber(out, h);
-	std::array<bool, 256> used{};
-	for (int i = 0; i < w * h; ++i)
-		used[rect.pixels[i]] = true;
-	for (int c = 0; c < 256; ++c) {
-		if (!used[static_cast<size_t>(c)])
-			continue;
-		const uint32_t rgb = rect.palette[c];
-		out += '#';
-		appendNumber(out, c);
-		out += ";2;";
-		appendNumber(out, percent((rgb >> 16) & 0xff));
-		out += ';';
-		appendNumber(out, percent((rgb >> 8) & 0xff));
-		out += ';';
-		appendNumber(out, percent(rgb & 0xff));
-	}
+	// Each colour is defined where it is first used.
+	std::array<bool, 256> defined{};
 	// A band's bits by colour: slot[c] is the colour's row of `bits`, or -1.
 	std::array<int, 256> slot{};
 	std::vector<int> colours;
@@ -110,28 +96,56 @@ void encodeSixel(const IndexedRect &rect, std::string &out)
 		slot.fill(-1);
 		colours.clear();
 		const int rows = std::min(SIXEL_ROWS, h - top);
-		for (int r = 0; r < rows; ++r) {
-			const uint8_t *row =
-			    rect.pixels + static_cast<size_t>(top + r) * static_cast<size_t>(w);
-			for (int x = 0; x < w; ++x) {
-				int &s = slot[row[x]];
-				if (s < 0) {
-					s = static_cast<int>(colours.size());
-					colours.push_back(row[x]);
-					if (bits.size() < colours.size() * static_cast<size_t>(w))
-						bits.resize(colours.size() * static_cast<size_t>(w));
-					std::fill_n(bits.begin() + s * w, w, uint8_t{0});
-				}
-				bits[static_cast<size_t>(s * w + x)] |= static_cast<uint8_t>(1 << r);
+		const uint8_t *row[SIXEL_ROWS] = {};
+		for (int r = 0; r < rows; ++r)
+			row[r] = rect.pixels + static_cast<size_t>(top + r) * static_cast<size_t>(w);
+		// The bits of `mask` in column x for colour c.
+		auto add = [&](uint8_t c, int x, int mask) {
+			int s = slot[c];
+			if (s < 0) {
+				s = static_cast<int>(colours.size());
+				slot[c] = s;
+				colours.push_back(c);
+				if (bits.size() < colours.size() * static_cast<size_t>(w))
+					bits.resize(colours.size() * static_cast<size_t>(w));
+				std::fill_n(bits.begin() + s * w, w, uint8_t{0});
 			}
+			bits[static_cast<size_t>(s * w + x)] |= static_cast<uint8_t>(mask);
+		};
+		for (int x = 0; x < w; ++x) {
+			// A column of one colour, most of a picture, as one step; else
+			// the rows of each colour down the column together.
+			uint8_t c = row[0][x];
+			int mask = 1;
+			for (int r = 1; r < rows; ++r) {
+				const uint8_t next = row[r][x];
+				if (next != c) {
+					add(c, x, mask);
+					c = next;
+					mask = 0;
+				}
+				mask |= 1 << r;
+			}
+			add(c, x, mask);
 		}
 		if (top > 0)
 			out += '-';
 		for (size_t k = 0; k < colours.size(); ++k) {
 			if (k > 0)
 				out += '$';
+			const int c = colours[k];
 			out += '#';
-			appendNumber(out, colours[k]);
+			appendNumber(out, c);
+			if (!defined[static_cast<size_t>(c)]) {
+				defined[static_cast<size_t>(c)] = true;
+				const uint32_t rgb = rect.palette[c];
+				out += ";2;";
+				appendNumber(out, percent((rgb >> 16) & 0xff));
+				out += ';';
+				appendNumber(out, percent((rgb >> 8) & 0xff));
+				out += ';';
+				appendNumber(out, percent(rgb & 0xff));
+			}
 			const uint8_t *line = bits.data() + k * static_cast<size_t>(w);
 			int end = w;
 			while (end > 0 && line[end - 1] == 0)

@@ -151,6 +151,10 @@ void PixelPainter::sendBand(const IndexedPicture &picture, int firstCellRow, int
 		    picture.pixels.data() + static_cast<size_t>(sourceY_[static_cast<size_t>(y0 + y)]) *
 		                                static_cast<size_t>(picture.width);
 		uint8_t *row = band_.data() + static_cast<size_t>(y) * static_cast<size_t>(bw);
+		if (placement_.width == picture.width) {
+			std::memcpy(row, source + x0, static_cast<size_t>(bw)); // 1:1 across
+			continue;
+		}
 		for (int x = 0; x < bw; ++x)
 			row[x] = source[sourceX_[static_cast<size_t>(x0 + x)]];
 	}
