@@ -135,6 +135,8 @@ private:
 					}
 					auto level = [](int p) { return static_cast<uint32_t>((p * 255 + 50) / 100); };
 					colours[n] = level(rgb[0]) << 16 | level(rgb[1]) << 8 | level(rgb[2]);
+					// As in xterm, a definition does not select the colour.
+					continue;
 				}
 				ASSERT_TRUE(colours.count(n)) << "colour " << n << " used before it is defined";
 				colour = colours[n];
@@ -291,7 +293,7 @@ TEST(TerminalImages, SixelRunsAreRepeats)
 	p.palette[5] = 0xffffff;
 	std::string out;
 	encodeSixel({p.pixels.data(), p.width, p.height, p.palette.data()}, out);
-	EXPECT_EQ(out, "\x1bP9;1q\"1;1;300;12#5;2;100;100;100!300~-#5!300~\x1b\\");
+	EXPECT_EQ(out, "\x1bP9;1q\"1;1;300;12#5;2;100;100;100#5!300~-#5!300~\x1b\\");
 }
 
 TEST(TerminalImages, ZlibStreamsInflateBack)

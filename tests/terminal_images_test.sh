@@ -1,7 +1,9 @@
 #!/bin/bash
 # End-to-end test of the terminal display in pixels: the announcement runs
-# in xterm (as a VT340, which draws sixel images) and in mlterm, 100 x 40
-# cells, in an X server of its own (Xvfb); screenshots of the terminal must
+# in xterm (as a VT340, which draws sixel images), in mlterm (sixel) and in
+# kitty (its own graphics protocol, drawn with Mesa's software renderer),
+# 100 x 40 cells, in an X server of its own (Xvfb); screenshots of the
+# terminal must
 # show the headless display's snapshots at the scale the display chose (1:1
 # here): the first page, the page after five Downs (which sends only the
 # window's band again) and the text page, whose 9-pixel cells are sampled
@@ -12,7 +14,7 @@
 #                 document of more lines than its window shows, and a text
 #                 page behind it
 # Exit status: 0 passed, 1 failed, 77 skipped (no X server can start here,
-# or neither terminal is installed), with the reason on stderr.
+# or none of the terminals is installed), with the reason on stderr.
 set -u
 
 announcement=${1:?usage: $0 ANNOUNCEMENT}
@@ -36,7 +38,8 @@ placardNeedTools Xvfb xdotool import convert compare
 terminals=()
 command -v xterm >/dev/null && terminals+=(xterm)
 command -v mlterm >/dev/null && terminals+=(mlterm)
-((${#terminals[@]} > 0)) || skip "neither xterm nor mlterm is installed"
+command -v kitty >/dev/null && terminals+=(kitty)
+((${#terminals[@]} > 0)) || skip "none of xterm, mlterm and kitty is installed"
 
 placardMakeWork
 
@@ -83,7 +86,7 @@ grab() {
 expectPicture() {
 	local what=$1 reference=$2 text=${3:-}
 	local got=$work/$terminal-${what// /-}.png
-	local ref_w ref_h want_w box bw bh bx by differ="" limit
+	local ref_w ref_h want_w box bw bh bx by differ="" exact limit
 	read -r ref_w ref_h < <(convert "$reference" -format '%w %h' info:)
 	want_w=$ref_w
 	[ "$text" = text ] && want_w=$((ref_w * 9 / 8))
@@ -108,7 +111,8 @@ expectPicture() {
 					fi
 					differ=$(compare -metric AE -fuzz "$fuzz" "$reference" "$got" null: 2>&1)
 					if [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= limit)); then
-						echo "   $terminal, $what: $differ of $((ref_w * ref_h)) pixels differ, at $bx, $by"
+						exact=$(compare -metric AE "$reference" "$got" null: 2>&1)
+						echo "   $terminal, $what: $differ of $((ref_w * ref_h)) pixels differ by more than $fuzz ($exact at all), at $bx, $by"
 						return 0
 					fi
 				else
@@ -134,6 +138,13 @@ for terminal in "${terminals[@]}"; do
 		# No scroll bar, whose colours would be taken for the picture.
 		mlterm -g 100x40+0+0 -O none -b "$background" -T "$title" -e "$work/run.sh" \
 			2>"$work/mlterm.log" &
+		;;
+	kitty)
+		# OpenGL from Mesa's software renderer: Xvfb has no graphics card.
+		LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=100c \
+			-o initial_window_height=40c -o font_family='DejaVu Sans Mono' -o font_size=12 \
+			-o background="$background" -o remember_window_size=no -T "$title" "$work/run.sh" \
+			>"$work/kitty.log" 2>&1 &
 		;;
 	esac
 	player_pid=$!

@@ -134,11 +134,13 @@ void encodeSixel(const IndexedRect &rect, std::string &out)
 			if (k > 0)
 				out += '$';
 			const int c = colours[k];
-			out += '#';
-			appendNumber(out, c);
+			// A definition does not select the colour in every terminal
+			// (xterm): it is selected after it.
 			if (!defined[static_cast<size_t>(c)]) {
 				defined[static_cast<size_t>(c)] = true;
 				const uint32_t rgb = rect.palette[c];
+				out += '#';
+				appendNumber(out, c);
 				out += ";2;";
 				appendNumber(out, percent((rgb >> 16) & 0xff));
 				out += ';';
@@ -146,6 +148,8 @@ void encodeSixel(const IndexedRect &rect, std::string &out)
 				out += ';';
 				appendNumber(out, percent(rgb & 0xff));
 			}
+			out += '#';
+			appendNumber(out, c);
 			const uint8_t *line = bits.data() + k * static_cast<size_t>(w);
 			int end = w;
 			while (end > 0 && line[end - 1] == 0)
