@@ -436,6 +436,21 @@ INSTANTIATE_TEST_SUITE_P(Protocols, PixelPainting,
 	                         return param.param == GraphicsProtocol::Sixel ? "Sixel" : "Kitty";
                          });
 
+TEST(TerminalImages, ASixelBandLargerThanTheTerminalTakesIsSentInPieces)
+{
+	PixelPainter painter(GraphicsProtocol::Sixel, CELL_W, CELL_H);
+	painter.limitImages(22, 17); // 5 cells across, 2 down
+	ModelTerminal t(COLS, ROWS, CELL_W, CELL_H);
+	const IndexedPicture p = randomPicture(40, 30, 2);
+	std::string out;
+	painter.paint(p, COLS, ROWS, Aspect::Monitor, out);
+	t.play(out);
+	expectShown(t, p, "in pieces");
+	// 20 cells across in 4 pieces, 8 rows in 4.
+	EXPECT_EQ(count(out, "\x1bP"), 16);
+	EXPECT_EQ(count(out, "\"1;1;20;16"), 12);
+}
+
 TEST(TerminalImages, PlacementAndTheMouse)
 {
 	struct Case {

@@ -83,6 +83,8 @@ struct ImageTerminal {
 	terminal::GraphicsProtocol protocol = terminal::GraphicsProtocol::Blocks;
 	int cellW = 0;
 	int cellH = 0;
+	int largestW = terminal::SIXEL_LARGEST; // the largest sixel image
+	int largestH = terminal::SIXEL_LARGEST;
 };
 
 // An RGB image as indexed pixels, with a palette of the colours it has (the
@@ -119,6 +121,7 @@ public:
 	{
 		if (images.protocol != terminal::GraphicsProtocol::Blocks) {
 			pixels_.emplace(images.protocol, images.cellW, images.cellH);
+			pixels_->limitImages(images.largestW, images.largestH);
 			session_->drawImages(images.protocol == terminal::GraphicsProtocol::Kitty);
 		}
 		readSize();
@@ -590,6 +593,10 @@ std::unique_ptr<Display> makeTerminalDisplay(const Settings &settings, std::stri
 		                                                      pixelH, images.cellW, images.cellH);
 		images.protocol =
 		    terminal::chooseProtocol(settings.terminalGraphics, answers.answers(), known);
+		if (answers.answers().sixelMaxW > 0 && answers.answers().sixelMaxH > 0) {
+			images.largestW = answers.answers().sixelMaxW;
+			images.largestH = answers.answers().sixelMaxH;
+		}
 		if (!known && images.protocol != terminal::GraphicsProtocol::Blocks) {
 			// Asked for by hand on a terminal that does not tell: the cells
 			// of the common fonts.

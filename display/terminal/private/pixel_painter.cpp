@@ -107,9 +107,12 @@ void PixelPainter::paint(const IndexedPicture &picture, int cols, int rows, Aspe
 		int end = r + 1;
 		int sx0 = rowFirst[static_cast<size_t>(r)];
 		int sx1 = rowLast[static_cast<size_t>(r)];
-		// Kitty sends one cell row an image; sixel a run of them.
+		// Kitty sends one cell row an image; sixel a run of them, as many
+		// as the largest image holds.
+		const int mostRows = std::max(1, maxH_ / cellH_);
 		if (protocol_ != GraphicsProtocol::Kitty) {
-			while (end < cellRows && rowFirst[static_cast<size_t>(end)] >= 0) {
+			while (end < cellRows && end - r < mostRows &&
+			       rowFirst[static_cast<size_t>(end)] >= 0) {
 				sx0 = std::min(sx0, rowFirst[static_cast<size_t>(end)]);
 				sx1 = std::max(sx1, rowLast[static_cast<size_t>(end)]);
 				++end;
@@ -124,7 +127,10 @@ void PixelPainter::paint(const IndexedPicture &picture, int cols, int rows, Aspe
 			firstCol = static_cast<int>(from - sourceX_.begin()) / cellW_;
 			endCol = (static_cast<int>(to - sourceX_.begin()) + cellW_ - 1) / cellW_;
 		}
-		sendBand(picture, r, end, firstCol, endCol, out);
+		const int mostCols =
+		    protocol_ == GraphicsProtocol::Kitty ? endCol : std::max(1, maxW_ / cellW_);
+		for (int c = firstCol; c < endCol; c += mostCols)
+			sendBand(picture, r, end, c, std::min(endCol, c + mostCols), out);
 		r = end;
 	}
 	shown_.width = picture.width;

@@ -32,11 +32,22 @@ struct PixelPlacement {
 	bool operator==(const PixelPlacement &) const = default;
 };
 
+// The largest sixel image where the terminal does not say: xterm's.
+constexpr int SIXEL_LARGEST = 1000;
+
 class PixelPainter {
 public:
 	PixelPainter(GraphicsProtocol protocol, int cellW, int cellH)
 	    : protocol_(protocol), cellW_(cellW), cellH_(cellH)
 	{
+	}
+
+	// No sixel image larger than this (the terminal's largest): a larger
+	// band is sent as several.
+	void limitImages(int maxW, int maxH)
+	{
+		maxW_ = maxW;
+		maxH_ = maxH;
 	}
 
 	// Appends to `out` what brings the terminal of cols x rows cells from
@@ -59,6 +70,8 @@ private:
 	GraphicsProtocol protocol_ = GraphicsProtocol::Sixel;
 	int cellW_ = 0;
 	int cellH_ = 0;
+	int maxW_ = SIXEL_LARGEST;
+	int maxH_ = SIXEL_LARGEST;
 	bool valid_ = false;
 	int cols_ = 0;
 	int rows_ = 0;
