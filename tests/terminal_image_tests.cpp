@@ -313,8 +313,10 @@ TEST(TerminalImages, ZlibStreamsInflateBack)
 	// Rows that repeat the one above, and pixels the one before.
 	std::vector<uint8_t> rows;
 	for (int y = 0; y < 40; ++y)
-		for (int x = 0; x < 700; ++x)
-			rows.push_back(y % 3 == 0 ? noise[static_cast<size_t>(x)] : rows[rows.size() - 2100]);
+		for (size_t x = 0; x < 2100; ++x) {
+			const uint8_t b = y % 3 == 0 ? noise[x] : rows[rows.size() - 2100];
+			rows.push_back(b);
+		}
 	cases.push_back({"rows", rows, 2100});
 	// A row longer than deflate can look back: no matches above.
 	cases.push_back({"wide rows", std::vector<uint8_t>(3 * 12000 * 2, 9), 3 * 12000});
@@ -574,6 +576,44 @@ TEST(TerminalGraphicsProbe, AnswersAreTakenOutAndKeysKeptInOrder)
 			EXPECT_EQ(std::make_pair(a.areaW, a.areaH), std::make_pair(w.areaW, w.areaH)) << c.name;
 			EXPECT_EQ(std::make_pair(a.cellW, a.cellH), std::make_pair(w.cellW, w.cellH)) << c.name;
 			EXPECT_EQ(std::string(reader.keys().begin(), reader.keys().end()), c.keys) << c.name;
+		}
+	}
+}
+
+TEST(TerminalGraphicsProbe, AnyBytesComeBackAsKeysOrAnswers)
+{
+	// Random bytes in random pieces, with many Esc, '[', '_' and '\\': what
+	// is kept is the input less whole answers, in order, nothing invented.
+	std::minstd_rand random(31);
+	for (int round = 0; round < 300; ++round) {
+		std::vector<uint8_t> bytes(random() % 700);
+		for (uint8_t &b : bytes) {
+			const auto pick = random() % 10;
+			b = pick == 0   ? 0x1b
+			    : pick == 1 ? '['
+			    : pick == 2 ? '_'
+			    : pick == 3 ? '\\'
+			    : pick == 4 ? ';'
+			    : pick == 5 ? static_cast<uint8_t>('0' + random() % 10)
+			                : static_cast<uint8_t>(random());
+		}
+		AnswerReader reader;
+		for (size_t at = 0; at < bytes.size();) {
+			const size_t n = std::min(bytes.size() - at, size_t{1} + random() % 9);
+			reader.feed(bytes.data() + at, n);
+			at += n;
+		}
+		reader.finish();
+		const std::vector<uint8_t> &keys = reader.keys();
+		ASSERT_LE(keys.size(), bytes.size());
+		// The keys are a subsequence of the input.
+		size_t k = 0;
+		for (size_t i = 0; i < bytes.size() && k < keys.size(); ++i)
+			if (bytes[i] == keys[k])
+				++k;
+		EXPECT_EQ(k, keys.size()) << "round " << round;
+		if (std::find(bytes.begin(), bytes.end(), uint8_t{0x1b}) == bytes.end()) {
+			EXPECT_EQ(keys, bytes);
 		}
 	}
 }
