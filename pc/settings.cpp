@@ -38,6 +38,8 @@ constexpr Choice<TerminalGraphics> TERMINAL_GRAPHICS_CHOICES[] = {
     {"sixel", TerminalGraphics::Sixel},
     {"kitty", TerminalGraphics::Kitty},
     {"blocks", TerminalGraphics::Blocks}};
+constexpr Choice<TerminalText> TERMINAL_TEXT_CHOICES[] = {{"pixels", TerminalText::Pixels},
+                                                          {"characters", TerminalText::Characters}};
 
 template <typename T, size_t N>
 std::optional<T> parseChoice(const Choice<T> (&choices)[N], std::string_view name)
@@ -112,6 +114,9 @@ std::optional<std::string> readSettings(Settings &settings, const EnvLookup &loo
 		return error;
 	if (auto error = readChoice(lookup, "PLACARD_TERMINAL_GRAPHICS", TERMINAL_GRAPHICS_CHOICES,
 	                            read.terminalGraphics))
+		return error;
+	if (auto error =
+	        readChoice(lookup, "PLACARD_TERMINAL_TEXT", TERMINAL_TEXT_CHOICES, read.terminalText))
 		return error;
 	read.inputScript = readPath(lookup, "PLACARD_INPUT");
 	read.snapshotDir = readPath(lookup, "PLACARD_SNAPSHOTS");

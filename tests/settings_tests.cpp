@@ -39,7 +39,8 @@ TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 	                                  {"PLACARD_SNAPSHOTS", ""},
 	                                  {"PLACARD_ASPECT", ""},
 	                                  {"PLACARD_SCALE", ""},
-	                                  {"PLACARD_TERMINAL_GRAPHICS", ""}}}) {
+	                                  {"PLACARD_TERMINAL_GRAPHICS", ""},
+	                                  {"PLACARD_TERMINAL_TEXT", ""}}}) {
 		Settings settings;
 		settings.display = DisplayKind::Sdl; // every field is written
 		settings.inputScript = "stale";
@@ -52,6 +53,7 @@ TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 		EXPECT_EQ(settings.aspect, Aspect::Monitor);
 		EXPECT_EQ(settings.scale, Scale::Sharp);
 		EXPECT_EQ(settings.terminalGraphics, TerminalGraphics::Auto);
+		EXPECT_EQ(settings.terminalText, TerminalText::Pixels);
 	}
 }
 
@@ -88,6 +90,10 @@ TEST(Settings, EveryAllowedValueIsRead)
 	     [](const Settings &s) { return s.terminalGraphics == TerminalGraphics::Kitty; }},
 	    {"PLACARD_TERMINAL_GRAPHICS", "blocks",
 	     [](const Settings &s) { return s.terminalGraphics == TerminalGraphics::Blocks; }},
+	    {"PLACARD_TERMINAL_TEXT", "characters",
+	     [](const Settings &s) { return s.terminalText == TerminalText::Characters; }},
+	    {"PLACARD_TERMINAL_TEXT", "pixels",
+	     [](const Settings &s) { return s.terminalText == TerminalText::Pixels; }},
 	    {"PLACARD_INPUT", "/tmp/a script",
 	     [](const Settings &s) { return s.inputScript == "/tmp/a script"; }},
 	    {"PLACARD_SNAPSHOTS", "shots/",
@@ -117,6 +123,7 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 	    {"PLACARD_ASPECT", "4:3", "monitor or square"},
 	    {"PLACARD_SCALE", "linear", "sharp, nearest or integer"},
 	    {"PLACARD_TERMINAL_GRAPHICS", "iterm", "auto, sixel, kitty or blocks"},
+	    {"PLACARD_TERMINAL_TEXT", "cells", "pixels or characters"},
 	};
 	for (const Case &c : cases) {
 		Settings settings;

@@ -7,7 +7,9 @@
 # show the headless display's snapshots at the scale the display chose (1:1
 # here): the first page, the page after five Downs (which sends only the
 # window's band again) and the text page, whose 9-pixel cells are sampled
-# back to the snapshot's 8. After the end the picture must be gone.
+# back to the snapshot's 8. After the end the picture must be gone. Then,
+# in xterm, PLACARD_TERMINAL_TEXT=characters: the picture in pixels, the
+# text page in the terminal's own characters.
 #
 # Usage: tests/terminal_images_test.sh ANNOUNCEMENT
 #   ANNOUNCEMENT  a player with a Package of a 640 x 480 picture, a
@@ -68,7 +70,7 @@ placardStartXvfb "$work"
 # exit status in a file, so that what the end leaves can be looked at.
 cat >"$work/run.sh" <<EOF
 #!/bin/bash
-PLACARD_DISPLAY=terminal "$announcement" 2>"$work/player.log"
+PLACARD_DISPLAY=terminal PLACARD_TERMINAL_TEXT=\${TEXT:-pixels} "$announcement" 2>"$work/player.log"
 echo \$? >"$work/status"
 exec sleep 60
 EOF
@@ -86,7 +88,7 @@ grab() {
 expectPicture() {
 	local what=$1 reference=$2 text=${3:-}
 	local got=$work/$terminal-${what// /-}.png
-	local ref_w ref_h want_w box bw bh bx by differ="" exact limit
+	local ref_w ref_h want_w bw bh bx by differ="" exact limit
 	read -r ref_w ref_h < <(convert "$reference" -format '%w %h' info:)
 	want_w=$ref_w
 	[ "$text" = text ] && want_w=$((ref_w * 9 / 8))
@@ -95,11 +97,7 @@ expectPicture() {
 	while :; do
 		if grab "$work/window.png"; then
 			# The bounding box of what is not background, in a frame of it.
-			box=$(convert "$work/window.png" -bordercolor "$background" -border 1 \
-				-format '%@' info: 2>/dev/null)
-			if [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
-				bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]}
-				bx=$((BASH_REMATCH[3] - 1)) by=$((BASH_REMATCH[4] - 1))
+			if read -r bw bh bx by < <(box); then
 				if ((bw == want_w && bh == ref_h)); then
 					if [ "$text" = text ]; then
 						convert "$work/window.png" -crop "${bw}x${bh}+$bx+$by" +repage \
@@ -121,6 +119,29 @@ expectPicture() {
 			fi
 		fi
 		((SECONDS < deadline)) || fail "$terminal does not show $what ($differ pixels differ; see $got against $reference)"
+		sleep 0.3
+	done
+}
+
+# box: the bounding box of what is not background in $work/window.png, as
+# "W H X Y" (X and Y from 0).
+box() {
+	local b
+	b=$(convert "$work/window.png" -bordercolor "$background" -border 1 -format '%@' info: 2>/dev/null)
+	[[ "$b" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+	echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} $((BASH_REMATCH[3] - 1)) $((BASH_REMATCH[4] - 1))"
+}
+
+# expectBox WHAT W H: waits until what the terminal shows is W x H.
+expectBox() {
+	local what=$1 w=$2 h=$3 got=""
+	local deadline=$((SECONDS + wait_seconds))
+	while :; do
+		if grab "$work/window.png" && got=$(box) && [[ "$got" == "$w $h "* ]]; then
+			echo "   $terminal, $what: $w x $h at ${got#* * }"
+			return 0
+		fi
+		((SECONDS < deadline)) || fail "$terminal does not show $what ($got, not $w x $h; see $work/window.png)"
 		sleep 0.3
 	done
 }
@@ -177,4 +198,21 @@ for terminal in "${terminals[@]}"; do
 	echo "   $terminal, after the end: $left pixels are not the background"
 	placardStopPlayer
 done
+
+if [[ " ${terminals[*]} " == *" xterm "* ]]; then
+	terminal=xterm
+	step "xterm, text mode in characters"
+	rm -f "$work/status"
+	TEXT=characters xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 \
+		-bg "$background" -title "$title-text" -e "$work/run.sh" 2>"$work/xterm.log" &
+	player_pid=$!
+	window=$(placardFindWindow "$title-text")
+	[ -n "$window" ] || fail "xterm opened no window: $(cat "$work/xterm.log")"
+	xdotool windowfocus --sync "$window" 2>/dev/null
+	expectPicture "the first page" "$first_page"
+	xdotool key Escape
+	# 80 x 25 cells of 10 x 20 pixels, the picture gone.
+	expectBox "the text page in characters" 800 500
+	placardStopPlayer
+fi
 echo "PASS"

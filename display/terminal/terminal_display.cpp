@@ -37,6 +37,7 @@
 #include "display/terminal/private/escape_decoder.h"
 #include "display/terminal/private/frame_builder.h"
 #include "display/terminal/private/graphics_probe.h"
+#include "display/terminal/private/image_encoders.h"
 #include "display/terminal/private/pixel_painter.h"
 #include "display/terminal/private/terminal_colors.h"
 #include "display/terminal/private/tty_session.h"
@@ -186,7 +187,15 @@ private:
 	bool dirty(const Screen &screen)
 	{
 		return frameStale_ || screen.changes != drawnChanges_ || screen.mode != drawnMode_ ||
-		       (pixels_ && blink_.phaseMoved(screen, blinkOn_, Clock::now()));
+		       (drawnAsPixels_ && blink_.phaseMoved(screen, blinkOn_, Clock::now()));
+	}
+
+	// Whether `screen` is drawn in pixels: where the terminal draws images,
+	// unless it is text mode and the settings ask for characters.
+	bool asPixels(const Screen &screen) const
+	{
+		return pixels_ && (screen.kind == ScreenKind::Graphics ||
+		                   settings_.terminalText == TerminalText::Pixels);
 	}
 
 	void readSize()
@@ -309,7 +318,7 @@ private:
 	// The mode pixel under the middle of terminal cell (col, row), from (1, 1).
 	std::pair<int, int> mousePixel(int col, int row) const
 	{
-		if (pixels_) {
+		if (drawnAsPixels_) {
 			const auto [x, y] = pixels_->screenPixelAt(col, row);
 			if (drawnKind_ == ScreenKind::Text)
 				return {x / TEXT_CELL_WIDTH * TEXT_MOUSE_CELL,
@@ -336,7 +345,21 @@ private:
 
 	void draw(const Screen &screen, InputSink &input)
 	{
-		if (pixels_)
+		const bool pixels = asPixels(screen);
+		if (pixels != drawnAsPixels_) {
+			// From images to characters or back: what the terminal shows is
+			// cleared, images and all.
+			if (pixels) {
+				pixels_->invalidate();
+				session_->write("\x1b[?25l"); // the text screen's cursor, if it showed
+			} else {
+				painter_.invalidate();
+				if (pixels_->protocol() == terminal::GraphicsProtocol::Kitty)
+					session_->write(terminal::KITTY_DELETE_ALL);
+			}
+			drawnAsPixels_ = pixels;
+		}
+		if (pixels)
 			drawPixels(screen);
 		else
 			drawCells(screen, input);
@@ -496,7 +519,7 @@ private:
 		Clock::duration wait = IDLE_WAIT;
 		if (dirty(screen))
 			wait = std::min<Clock::duration>(wait, lastDraw_ + DRAW_INTERVAL - now);
-		else if (pixels_ && blink_.screenBlinks(screen))
+		else if (drawnAsPixels_ && blink_.screenBlinks(screen))
 			wait = std::min<Clock::duration>(wait, blink_.nextEdge(now) - now);
 		if (decoder_.pending())
 			wait = std::min<Clock::duration>(wait, lastByte_ + ESC_TIMEOUT - now);
@@ -547,6 +570,7 @@ private:
 	ScreenImage textImage_;
 	BlinkClock blink_;
 	bool blinkOn_ = true;
+	bool drawnAsPixels_ = false; // the last frame went to the terminal as an image
 	terminal::EscapeDecoder decoder_;
 	std::vector<InputEvent> events_;
 	std::optional<terminal::TextFinder> finder_;
