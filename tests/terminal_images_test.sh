@@ -7,7 +7,9 @@
 # show the headless display's snapshots at the scale the display chose (1:1
 # here): the first page, the page after five Downs (which sends only the
 # window's band again) and the text page, whose 9-pixel cells are sampled
-# back to the snapshot's 8. After the end the picture must be gone. Then,
+# back to the snapshot's 8. After the end the picture must be gone, and
+# after a SIGKILL too (xterm and kitty, whose windows can stay open after
+# the program). Then,
 # in xterm, PLACARD_TERMINAL_TEXT=characters: the picture in pixels, the
 # text page in the terminal's own characters.
 #
@@ -26,6 +28,9 @@ announcement=${1:?usage: $0 ANNOUNCEMENT}
 tolerance_permille=10
 fuzz=1.5%
 wait_seconds=15
+# Pixels that may be other than the background once the picture is gone: a
+# cursor, a line of text (a hundredth of the picture).
+leftover_limit=3000
 # A background that the sample's picture does not have at its edges, to
 # find the picture by.
 background='#00ff00'
@@ -75,6 +80,13 @@ echo \$? >"$work/status"
 exec sleep 60
 EOF
 chmod +x "$work/run.sh"
+# The same, to be killed.
+cat >"$work/run-to-kill.sh" <<EOF
+#!/bin/bash
+echo \$\$ >"$work/pid"
+PLACARD_DISPLAY=terminal exec "$announcement" 2>"$work/player.log"
+EOF
+chmod +x "$work/run-to-kill.sh"
 
 # grab OUT: a screenshot of the terminal's window.
 grab() {
@@ -194,8 +206,52 @@ for terminal in "${terminals[@]}"; do
 	grab "$work/$terminal-after-the-end.png" || fail "no screenshot of $terminal after the end"
 	left=$(convert "$work/$terminal-after-the-end.png" -fill black +opaque "$background" \
 		-fill white -opaque "$background" -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
-	((left < 1000)) || fail "$terminal still shows $left pixels of the picture after the end (see $work/$terminal-after-the-end.png)"
+	((left < leftover_limit)) || fail "$terminal still shows $left pixels of the picture after the end (see $work/$terminal-after-the-end.png)"
 	echo "   $terminal, after the end: $left pixels are not the background"
+	placardStopPlayer
+done
+
+# expectClean WHAT: waits until only a cursor or a line of the terminal's
+# own text (kitty's "Press Enter or Esc to exit") is left on the background.
+expectClean() {
+	local what=$1 left=""
+	local deadline=$((SECONDS + wait_seconds))
+	while :; do
+		if grab "$work/$terminal-${what// /-}.png"; then
+			left=$(convert "$work/$terminal-${what// /-}.png" -fill black +opaque "$background" \
+				-fill white -opaque "$background" -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+			if ((left < leftover_limit)); then
+				echo "   $terminal, $what: $left pixels are not the background"
+				return 0
+			fi
+		fi
+		((SECONDS < deadline)) || fail "$terminal still shows $left pixels of the picture $what (see $work/$terminal-${what// /-}.png)"
+		sleep 0.3
+	done
+}
+
+for terminal in "${terminals[@]}"; do
+	[ "$terminal" = mlterm ] && continue
+	step "$terminal, a SIGKILL"
+	rm -f "$work/pid"
+	case $terminal in
+	xterm)
+		xterm -hold -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 -bg "$background" \
+			-title "$title-kill" -e "$work/run-to-kill.sh" 2>"$work/xterm.log" &
+		;;
+	kitty)
+		LIBGL_ALWAYS_SOFTWARE=1 kitty --hold --config NONE -o initial_window_width=100c \
+			-o initial_window_height=40c -o font_family='DejaVu Sans Mono' -o font_size=12 \
+			-o background="$background" -o remember_window_size=no -T "$title-kill" \
+			"$work/run-to-kill.sh" >"$work/kitty.log" 2>&1 &
+		;;
+	esac
+	player_pid=$!
+	window=$(placardFindWindow "$title-kill")
+	[ -n "$window" ] || fail "$terminal opened no window: $(cat "$work/$terminal.log")"
+	expectPicture "the first page" "$first_page"
+	kill -KILL "$(cat "$work/pid")"
+	expectClean "after a SIGKILL"
 	placardStopPlayer
 done
 
