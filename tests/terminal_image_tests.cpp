@@ -654,6 +654,10 @@ TEST(TerminalGraphicsProbe, TheProtocolAndTheCells)
 	ASSERT_TRUE(cellPixels({}, 100, 40, 1004, 804, w, h));
 	EXPECT_EQ(std::make_pair(w, h), std::make_pair(10, 20));
 	EXPECT_FALSE(cellPixels({}, 100, 40, 0, 0, w, h));
+	told = {};
+	told.cellW = 1'000'001;
+	told.cellH = 20;
+	EXPECT_FALSE(cellPixels(told, 100, 40, 0, 0, w, h)) << "a cell no terminal has";
 }
 
 } // namespace

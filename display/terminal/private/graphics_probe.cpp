@@ -166,6 +166,11 @@ bool cellPixels(const GraphicsAnswers &answers, int cols, int rows, int windowW,
 {
 	if (cols <= 0 || rows <= 0)
 		return false;
+	// Whatever the terminal claims, a cell is no larger than this.
+	constexpr int LARGEST_CELL = 1000;
+	auto sound = [](int w, int h) {
+		return w >= 1 && h >= 1 && w <= LARGEST_CELL && h <= LARGEST_CELL;
+	};
 	if (answers.cellW > 0 && answers.cellH > 0) {
 		cellW = answers.cellW;
 		cellH = answers.cellH;
@@ -179,7 +184,7 @@ bool cellPixels(const GraphicsAnswers &answers, int cols, int rows, int windowW,
 	} else {
 		return false;
 	}
-	return true;
+	return sound(cellW, cellH);
 }
 
 GraphicsProtocol chooseProtocol(TerminalGraphics setting, const GraphicsAnswers &answers,

@@ -63,7 +63,8 @@ void probeGraphics(const TtySession &session, int timeoutMs, AnswerReader &reade
 
 // A cell's size in pixels, from the answers or the kernel's idea of the
 // window (`windowW` x `windowH` pixels for `cols` x `rows`; 0 when it has
-// none); false when nothing tells it.
+// none); false when nothing tells it, or only that a cell is larger than
+// 1,000 pixels.
 bool cellPixels(const GraphicsAnswers &answers, int cols, int rows, int windowW, int windowH,
                 int &cellW, int &cellH);
 

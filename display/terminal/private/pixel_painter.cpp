@@ -34,8 +34,10 @@ void PixelPainter::paint(const IndexedPicture &picture, int cols, int rows, Aspe
 {
 	if (cellW_ <= 0 || cellH_ <= 0 || picture.width <= 0 || picture.height <= 0)
 		return;
-	const ScalePlan plan = planScale(cols * cellW_, rows * cellH_, picture.width, picture.height,
-	                                 aspect, Scale::Integer);
+	const auto paneW = static_cast<int>(std::min<int64_t>(int64_t{cols} * cellW_, LARGEST_VIEW));
+	const auto paneH = static_cast<int>(std::min<int64_t>(int64_t{rows} * cellH_, LARGEST_VIEW));
+	const ScalePlan plan =
+	    planScale(paneW, paneH, picture.width, picture.height, aspect, Scale::Integer);
 	PixelPlacement placement;
 	placement.leftCol = plan.view.x / cellW_;
 	placement.topRow = plan.view.y / cellH_;

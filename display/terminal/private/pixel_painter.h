@@ -34,6 +34,8 @@ struct PixelPlacement {
 
 // The largest sixel image where the terminal does not say: xterm's.
 constexpr int SIXEL_LARGEST = 1000;
+// The most pixels of the terminal that a picture takes either way.
+constexpr int LARGEST_VIEW = 16384;
 
 class PixelPainter {
 public:
@@ -46,8 +48,8 @@ public:
 	// band is sent as several.
 	void limitImages(int maxW, int maxH)
 	{
-		maxW_ = maxW;
-		maxH_ = maxH;
+		maxW_ = maxW < 1 || maxW > LARGEST_VIEW ? LARGEST_VIEW : maxW;
+		maxH_ = maxH < 1 || maxH > LARGEST_VIEW ? LARGEST_VIEW : maxH;
 	}
 
 	// Appends to `out` what brings the terminal of cols x rows cells from
