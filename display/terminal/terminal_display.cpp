@@ -224,8 +224,18 @@ private:
 		if (news.resized) {
 			readSize();
 			painter_.invalidate();
-			if (pixels_)
+			if (pixels_) {
+				// The font may have changed with the size: the cells again,
+				// where the terminal tells the window's pixels.
+				int pixelW = 0;
+				int pixelH = 0;
+				int cellW = 0;
+				int cellH = 0;
+				session_->pixelSize(pixelW, pixelH);
+				if (terminal::cellPixels({}, cols_, rows_, pixelW, pixelH, cellW, cellH))
+					pixels_->setCellSize(cellW, cellH);
 				pixels_->invalidate();
+			}
 			frameStale_ = true;
 			mouseKnown_ = false;
 		}

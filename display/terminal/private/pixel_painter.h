@@ -59,6 +59,13 @@ public:
 	// The terminal's contents are unknown: the next paint clears it and
 	// sends the whole picture.
 	void invalidate() { valid_ = false; }
+	// A cell's size in pixels, after a change of font.
+	void setCellSize(int cellW, int cellH)
+	{
+		cellW_ = cellW;
+		cellH_ = cellH;
+		valid_ = false;
+	}
 	// The screen pixel under the middle of terminal cell (col, row), from
 	// (1, 1), for the picture shown last; clamped to the screen.
 	std::pair<int, int> screenPixelAt(int col, int row) const;
