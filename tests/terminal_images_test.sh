@@ -186,9 +186,11 @@ for terminal in "${terminals[@]}"; do
 	xdotool windowfocus --sync "$window" 2>/dev/null
 
 	expectPicture "the first page" "$first_page"
+	# Apart, so that the window takes each (keys that come together may
+	# count once, as in the original).
 	for ((n = 0; n < 5; n++)); do
 		xdotool key Down
-		sleep 0.1
+		sleep 0.2
 	done
 	expectPicture "the page after five Downs" "$five_down"
 	xdotool key Escape
