@@ -263,6 +263,18 @@ private:
 	// and the spaces that it stands for.
 	std::size_t ansiSequence(std::string_view s, std::size_t at, int &spaces) const;
 	void report();
+	// The text without what is not text: a byte order mark (a text of
+	// UTF-16 read as such), a SAUCE record, what follows a Ctrl-Z.
+	std::string_view unwrap(std::string_view text);
+	// The encoding that the text is read in, and the text in UTF-8 where it
+	// was in another (Windows-1252, a charset by name); throws ToolError for
+	// a text that is not UTF-8 where UTF-8 is asked for.
+	TextEncoding chooseEncoding(std::string_view &text);
+	// The UTF-8 text with its decomposed accents (e and U+0301) composed
+	// into the letters that code page 437 has.
+	std::string_view compose(std::string_view text);
+	// Every character of the text into lines of code page 437.
+	void convertAll(std::string_view text, bool cp437);
 
 	// The nearest code page 437 letters for a character that it lacks;
 	// false when there are none.
@@ -456,7 +468,7 @@ std::string Converter::fromUtf16(std::string_view s, bool littleEndian) const
 	return out;
 }
 
-ConvertedText Converter::run(std::string_view text)
+std::string_view Converter::unwrap(std::string_view text)
 {
 	// A byte order mark of UTF-16 (as Windows' Notepad writes "Unicode"):
 	// the text is read as UTF-16 and goes on as UTF-8.
@@ -485,6 +497,11 @@ ConvertedText Converter::run(std::string_view text)
 	if (text.substr(0, 3) == "\xEF\xBB\xBF")
 		text.remove_prefix(3); // a byte order mark is not text
 
+	return text;
+}
+
+TextEncoding Converter::chooseEncoding(std::string_view &text)
+{
 	TextEncoding encoding = o_.encoding;
 	if (encoding == TextEncoding::Windows1252 || encoding == TextEncoding::Named) {
 		decoded_ = charsetToUtf8(
@@ -525,29 +542,29 @@ ConvertedText Converter::run(std::string_view text)
 	}
 	if (encoding == TextEncoding::Auto)
 		encoding = TextEncoding::Utf8; // plain ASCII: the same either way
-	r_.encoding = encoding;
-	const bool cp437 = encoding == TextEncoding::Cp437;
-	if (!cp437) {
-		// Decomposed accents (e and U+0301) composed into the letters that
-		// code page 437 has.
-		composed_ = composeNfc(text);
-		if (composed_ != text) {
-			const auto marks = [](std::string_view u) {
-				return std::count_if(u.begin(), u.end(),
-				                     [](char ch) { return (ch & 0xC0) != 0x80; });
-			};
-			const auto n = static_cast<std::size_t>(marks(text) - marks(composed_));
-			r_.warnings.push_back(name_ + ": " +
-			                      (n == 1 ? std::string("1 accent written as a separate mark "
-			                                            "joined to its letter")
-			                              : std::to_string(n) +
-			                                    " accents written as separate marks joined to "
-			                                    "their letters") +
-			                      " (Unicode NFC)");
-		}
-		text = composed_;
-	}
+	return encoding;
+}
 
+std::string_view Converter::compose(std::string_view text)
+{
+	composed_ = composeNfc(text);
+	if (composed_ != text) {
+		const auto characters = [](std::string_view u) {
+			return std::count_if(u.begin(), u.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+		};
+		const auto n = static_cast<std::size_t>(characters(text) - characters(composed_));
+		r_.warnings.push_back(
+		    name_ + ": " +
+		    (n == 1 ? std::string("1 accent written as a separate mark joined to its letter")
+		            : std::to_string(n) + " accents written as separate marks joined to their "
+		                                  "letters") +
+		    " (Unicode NFC)");
+	}
+	return composed_;
+}
+
+void Converter::convertAll(std::string_view text, bool cp437)
+{
 	for (std::size_t i = 0; i < text.size();) {
 		const std::size_t at = i;
 		char32_t c = 0;
@@ -593,6 +610,16 @@ ConvertedText Converter::run(std::string_view text)
 		}
 		convertChar(c, cp437);
 	}
+}
+
+ConvertedText Converter::run(std::string_view text)
+{
+	text = unwrap(text);
+	r_.encoding = chooseEncoding(text);
+	const bool cp437 = r_.encoding == TextEncoding::Cp437;
+	if (!cp437)
+		text = compose(text);
+	convertAll(text, cp437);
 	// A final line break ends the last line; it does not start another.
 	if (!line_.empty() || r_.lines.empty() || text.empty() ||
 	    (text.back() != '\n' && text.back() != '\r'))
