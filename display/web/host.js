@@ -789,8 +789,10 @@ window.Module = (function () {
 			parts.push(part);
 			size += part.length;
 		});
+		// What the data gives before its end, even when the data is cut short.
 		try {
-			inflater.push(encodedPackage(), true);
+			inflater.push(encodedPackage(), false);
+			inflater.push(new Uint8Array(0), true);
 		} catch (e) {
 		}
 		const bytes = new Uint8Array(size);
