@@ -96,7 +96,13 @@ window.Module = (function () {
 	// picture is on the screen (or the program waits without having drawn).
 	function started() {
 		if (document.body.classList.contains('placard-starting'))
-			later(() => document.body.classList.remove('placard-starting'));
+			later(() => {
+				document.body.classList.remove('placard-starting');
+				// The picture has the keys from the start (given once the
+				// first picture is shown: focusing lays the page out).
+				if (presentationFocused())
+					focusPicture();
+			});
 	}
 	function frame() {
 		frameBusy = false;
@@ -165,7 +171,6 @@ window.Module = (function () {
 	// focus (from the start, and again after a click on it or Esc from a
 	// control); Tab and Shift+Tab move among the page's controls. The
 	// picture's focus ring shows once the keyboard has moved the focus.
-	canvas.focus({preventScroll: true});
 	function focusPicture() {
 		canvas.focus({preventScroll: true});
 	}
@@ -778,11 +783,33 @@ window.Module = (function () {
 		return bytes;
 	}
 
-	// The Package's bytes, written into the page compressed (deflate) and in
-	// base64. Base64 or compressed data that is damaged gives the bytes
-	// before the damage, so that the player reads what there is and reports
-	// the rest as it reports any Package cut short.
-	function packageBytes() {
+	// Raw deflate data inflated by the browser where it can
+	// (DecompressionStream, which does it in the microtasks that follow the
+	// script, before the next script of the page runs); rejects where it
+	// cannot, or when the data is damaged.
+	function inflateNatively(bytes) {
+		return new Promise((resolve) => {
+			const stream = new DecompressionStream('deflate-raw');
+			const writer = stream.writable.getWriter();
+			writer.write(bytes).catch(() => {});
+			writer.close().catch(() => {});
+			resolve(new Response(stream.readable).arrayBuffer());
+		}).then((buffer) => new Uint8Array(buffer));
+	}
+
+	// The Package's bytes, written into the page compressed (raw deflate)
+	// and in base64, inflated once. Base64 or compressed data that is damaged
+	// gives the bytes before the damage (by fflate's inflater, which gives
+	// what it has), so that the player reads what there is and reports the
+	// rest as it reports any Package cut short.
+	let packageData = null;
+	const packageReady = (() => {
+		const encoded = encodedPackage();
+		return inflateNatively(encoded).catch(() => inflatePartly(encoded)).then((bytes) => {
+			packageData = bytes;
+		});
+	})();
+	function inflatePartly(encoded) {
 		const parts = [];
 		let size = 0;
 		const inflater = new Inflate((part) => {
@@ -791,7 +818,7 @@ window.Module = (function () {
 		});
 		// What the data gives before its end, even when the data is cut short.
 		try {
-			inflater.push(encodedPackage(), false);
+			inflater.push(encoded, false);
 			inflater.push(new Uint8Array(0), true);
 		} catch (e) {
 		}
@@ -826,10 +853,14 @@ window.Module = (function () {
 		}
 	}
 
-	// The player's WebAssembly, written into the page compressed and in base64.
-	function wasmBytes() {
-		return inflateSync(fromBase64(document.getElementById('placard-wasm').textContent));
-	}
+	// The player's WebAssembly, written into the page compressed and in
+	// base64: inflated by the browser before the player's script runs, or by
+	// fflate there.
+	const wasmEncoded = fromBase64(document.getElementById('placard-wasm').textContent);
+	let wasmData = null;
+	inflateNatively(wasmEncoded).then((bytes) => {
+		wasmData = bytes;
+	}, () => {});
 
 	// The end: the keys go, "Play again" comes (with the focus, when the
 	// keys had it).
@@ -850,7 +881,7 @@ window.Module = (function () {
 	}
 
 	function play() {
-		const bytes = packageBytes();
+		const bytes = packageData;
 		stats.decodedAt = performance.now();
 		stats.packageSize = bytes.length;
 		const module = host.module;
@@ -880,15 +911,23 @@ window.Module = (function () {
 
 	return {
 		placardHost: host,
-		wasmBinary: wasmBytes(),
 		// The player's script stands after the Package in the page, and its
-		// WebAssembly is made ready while the script runs: the presentation
-		// starts at once, so that the page's first frame can show the first
-		// picture.
+		// WebAssembly is made ready while the script runs (compiled lazily,
+		// function by function): the presentation starts at once, so that
+		// the page's first frame can show the first picture.
+		instantiateWasm(imports, receive) {
+			const module = new WebAssembly.Module(wasmData || inflateSync(wasmEncoded));
+			const instance = new WebAssembly.Instance(module, imports);
+			receive(instance, module);
+			return instance.exports;
+		},
 		onRuntimeInitialized() {
 			host.module = Module;
 			stats.runtimeAt = performance.now();
-			play();
+			if (packageData)
+				play();
+			else
+				packageReady.then(play);
 		},
 		onAbort(what) {
 			ended(null, 'The announcement has stopped: ' + what);

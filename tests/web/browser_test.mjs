@@ -839,6 +839,24 @@ async function reducedMotionLive() {
 	await page.close();
 }
 
+// A browser without DecompressionStream (Safari before 16.4, Firefox
+// before 113) inflates the WebAssembly and the Package with fflate instead.
+async function withoutDecompressionStream() {
+	const problems = [];
+	const page = await browser.newPage();
+	page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+	await page.evaluateOnNewDocument(() => {
+		delete window.DecompressionStream;
+	});
+	await page.setViewport(VIEWPORT);
+	await page.goto(samplePage.url, {waitUntil: 'load'});
+	await settle(page);
+	sameScreen('without DecompressionStream: the first screen all the same', await canvasImage(page),
+		samplePage.reference(1));
+	check('without DecompressionStream: no page error', problems.length === 0, problems.join('; '));
+	await page.close();
+}
+
 // The page's size: without a Package, and the sample's.
 function pageSizes() {
 	const html = fs.readFileSync(fileURLToPath(samplePage.url), 'utf8');
@@ -1008,6 +1026,7 @@ if (!firefox) {
 	await controlsFit();
 	await fullScreenControls();
 	await reducedMotionLive();
+	await withoutDecompressionStream();
 	for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}])
 		await touchOnly(viewport);
 	await damagedPackage();
