@@ -19,6 +19,8 @@ int64_t FileService::readDisk(uint8_t *, uint32_t, uint64_t)
 	return -1;
 }
 
-void FileService::closeDisk() {}
+void FileService::closeDisk()
+{
+}
 
 } // namespace placard
