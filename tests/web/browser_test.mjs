@@ -253,6 +253,13 @@ async function accessibleText(page) {
 	return names.join('\n');
 }
 
+// axe-core's findings on a page as it is now.
+async function axeFindings(page) {
+	await page.evaluate(axeSource);
+	return page.evaluate(async () => (await window.axe.run(document)).violations.map(
+		(v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+}
+
 // axe-core's rules on the sample, as it plays and with its text shown.
 async function axeCheck() {
 	const problems = [];
@@ -283,6 +290,16 @@ async function axeCheck() {
 	sameScreen(`${engine}: Esc closes the text and the presentation goes on`, await canvasImage(page),
 		samplePage.reference(2));
 	check(`${engine}: the closed text leaves the presentation as it was`, back);
+	// The closing page, and the end.
+	await page.keyboard.press('Escape');
+	await settle(page);
+	const closing = await run();
+	check(`${engine}: axe-core finds no violation on the closing page`, closing.length === 0, closing.join('; '));
+	await page.keyboard.press('x');
+	await page.waitForFunction(() => Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
+	await settle(page);
+	const atEnd = await run();
+	check(`${engine}: axe-core finds no violation at the end`, atEnd.length === 0, atEnd.join('; '));
 	check(`${engine}: no page error while checked`, problems.length === 0, problems.join('; '));
 	await page.close();
 }
@@ -398,6 +415,15 @@ async function touchOnly(viewport) {
 	sameScreen(`${name}: a tap leaves the closing page`, await canvasImage(page), after(done));
 	check(`${name}: the announcement ends with status 0, the page unscrolled`,
 		await page.evaluate(() => Module.placardHost.stats.exitCode === 0 && scrollY === 0));
+	const endScreen = await page.evaluate(() => {
+		const box = (id) => document.getElementById(id).getBoundingClientRect();
+		const picture = box('placard-screen'), again = box('placard-again'), status = box('placard-status');
+		const apart = (a, b) => a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
+		return {keys: box('placard-keys').height, apart: apart(picture, again) && apart(picture, status),
+			inside: again.bottom <= innerHeight && again.right <= innerWidth && again.width > 0};
+	});
+	check(`${name}: at the end the keys are gone, "Play again" and the status clear of the picture`,
+		endScreen.keys === 0 && endScreen.apart && endScreen.inside, JSON.stringify(endScreen));
 	check(`${name}: no page error, console error or request`, problems.length === 0, problems.join('; '));
 	await cdp.detach();
 	await page.close();
@@ -714,7 +740,11 @@ async function textOnAPhone() {
 	const viewport = {width: 390, height: 844};
 	const problems = [];
 	const {page, cdp, tap, drag} = await touchPage(viewport, problems);
+	const withKeys = await axeFindings(page);
+	check(`${name}: axe-core finds no violation with the key bar shown`, withKeys.length === 0, withKeys.join('; '));
 	await tap('#placard-show-text');
+	const withText = await axeFindings(page);
+	check(`${name}: axe-core finds no violation with the text open`, withText.length === 0, withText.join('; '));
 	const panel = await rectOf(page, '#placard-text');
 	check(`${name}: the text fills the screen`, panel.x === 0 && panel.y === 0 &&
 		panel.width === viewport.width && panel.height === viewport.height, JSON.stringify(panel));
