@@ -2,9 +2,7 @@
 // the keyboard, mouse and touch events queued for the player, the keys for a
 // touch screen, the beep, full screen, the screen's text for assistive
 // technology and the document as text, and the end of the presentation with
-// its "Play again". Bundled and minified with the inflater by the build
-// (display/web/make_page.mjs).
-import {Inflate, inflateSync} from 'fflate';
+// its "Play again". Minified by the build (display/web/make_page.mjs).
 
 window.Module = (function () {
 	const main = document.getElementById('placard-main');
@@ -783,6 +781,17 @@ window.Module = (function () {
 		return bytes;
 	}
 
+	// fflate's inflater (inflater.js), which the page holds as text: run the
+	// first time that it is needed.
+	function fflate() {
+		if (!window.placardInflater) {
+			const script = document.createElement('script');
+			script.textContent = document.getElementById('placard-inflater').textContent;
+			document.head.appendChild(script);
+		}
+		return window.placardInflater;
+	}
+
 	// Raw deflate data inflated by the browser where it can
 	// (DecompressionStream, which does it in the microtasks that follow the
 	// script, before the next script of the page runs); rejects where it
@@ -812,7 +821,7 @@ window.Module = (function () {
 	function inflatePartly(encoded) {
 		const parts = [];
 		let size = 0;
-		const inflater = new Inflate((part) => {
+		const inflater = new (fflate().Inflate)((part) => {
 			parts.push(part);
 			size += part.length;
 		});
@@ -916,7 +925,7 @@ window.Module = (function () {
 		// function by function): the presentation starts at once, so that
 		// the page's first frame can show the first picture.
 		instantiateWasm(imports, receive) {
-			const module = new WebAssembly.Module(wasmData || inflateSync(wasmEncoded));
+			const module = new WebAssembly.Module(wasmData || fflate().inflateSync(wasmEncoded));
 			const instance = new WebAssembly.Instance(module, imports);
 			receive(instance, module);
 			return instance.exports;

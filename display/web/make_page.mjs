@@ -3,9 +3,10 @@
 //
 //   node make_page.mjs PAGE HOST PLAYER OUT NODE_MODULES
 //
-// The host script is bundled with fflate's inflater and minified by esbuild
-// (from NODE_MODULES, which the scripts install from display/web's
-// package.json); the player's script is minified too. The player's
+// The host script and the player's are minified by esbuild (from
+// NODE_MODULES, which the scripts install from display/web's package.json),
+// and fflate's inflater (inflater.js beside HOST, bundled by esbuild) goes
+// into the page as text, for the host script to run when it needs it. The player's
 // WebAssembly, which emscripten writes into its script as a base64 data URI,
 // goes compressed (raw deflate) into an element of its own that the host
 // script inflates: the page is smaller by half, and the script small to
@@ -46,13 +47,14 @@ player = player.slice(0, uri.index) + 'wasmBinaryFile="data:application/octet-st
 	player.slice(uri.index + uri[0].length);
 player = esbuild.transformSync(player, {minify: true, target, charset: 'utf8', legalComments: 'none'}).code;
 
-const bundle = esbuild.buildSync({
-	entryPoints: [hostPath], bundle: true, write: false, format: 'iife', minify: true, target,
+const bundle = (entry) => esbuild.buildSync({
+	entryPoints: [entry], bundle: true, write: false, format: 'iife', minify: true, target,
 	charset: 'utf8', legalComments: 'none', nodePaths: [path.resolve(modules)], logLevel: 'error',
-});
-const host = bundle.outputFiles[0].text;
+}).outputFiles[0].text;
+const host = bundle(hostPath);
+const inflater = bundle(path.join(path.dirname(hostPath), 'inflater.js'));
 
-for (const [name, text] of [['host', host], ['player', player]]) {
+for (const [name, text] of [['host', host], ['inflater', inflater], ['player', player]]) {
 	if (/<\/script/i.test(text))
 		fail(`the ${name} script holds </script, which would end its script element`);
 	if (text.includes('@@PLACARD-'))
@@ -60,7 +62,8 @@ for (const [name, text] of [['host', host], ['player', player]]) {
 }
 const parts = {
 	'<!--PLACARD:WASM-->': `<script type="application/octet-stream" id="placard-wasm">${wasm}</script>`,
-	'<!--PLACARD:HOST-->': `<script>${host.trim()}</script>`,
+	'<!--PLACARD:HOST-->': `<script type="text/plain" id="placard-inflater">${inflater.trim()}</script>` +
+		`<script>${host.trim()}</script>`,
 	'<!--PLACARD:PLAYER-->': `<script>${player.trim()}</script>`,
 };
 let out = page;
