@@ -224,10 +224,17 @@ std::optional<std::vector<uint8_t>> inflateWhole(std::span<const uint8_t> compre
 		return std::nullopt;
 	std::vector<uint8_t> out;
 	std::vector<uint8_t> piece(std::size_t(1) << 20);
-	stream.next_in = const_cast<Bytef *>(compressed.data());
-	stream.avail_in = static_cast<uInt>(compressed.size());
+	// The input a gigabyte at a time: zlib counts it in 32 bits.
+	constexpr std::size_t MOST_IN = std::size_t(1) << 30;
+	std::size_t fed = 0;
 	int status = Z_OK;
 	while (status == Z_OK) {
+		if (stream.avail_in == 0 && fed < compressed.size()) {
+			const std::size_t n = std::min(MOST_IN, compressed.size() - fed);
+			stream.next_in = const_cast<Bytef *>(compressed.data() + fed);
+			stream.avail_in = static_cast<uInt>(n);
+			fed += n;
+		}
 		stream.next_out = piece.data();
 		stream.avail_out = static_cast<uInt>(piece.size());
 		status = inflate(&stream, Z_NO_FLUSH);
@@ -235,7 +242,7 @@ std::optional<std::vector<uint8_t>> inflateWhole(std::span<const uint8_t> compre
 		if (status == Z_BUF_ERROR && stream.avail_out != 0)
 			break; // the input ended before the stream
 	}
-	const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
+	const bool whole = status == Z_STREAM_END && stream.avail_in == 0 && fed == compressed.size();
 	inflateEnd(&stream);
 	if (!whole)
 		return std::nullopt;
