@@ -3,6 +3,7 @@
 #include "tool/record/present.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/tool_error.h"
+#include "tool/image/jpeg_encode.h"
 #include "tool/image/png_io.h"
 #include "tool/package/package_file.h"
 
@@ -171,6 +173,33 @@ int runPresent(const PresentOptions &o)
 	return status;
 }
 
+namespace {
+
+enum class PreviewFormat { Png, Jpeg };
+
+// The format that the output's name asks for: PNG for .png (and for - ,
+// standard output), JPEG for .jpg and .jpeg, in any case. Any other name
+// is refused rather than given bytes of another format.
+PreviewFormat previewFormat(const std::string &output)
+{
+	if (isStandardOutput(output))
+		return PreviewFormat::Png;
+	std::string ext = std::filesystem::path(output).extension().string();
+	std::transform(ext.begin(), ext.end(), ext.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (ext == ".png")
+		return PreviewFormat::Png;
+	if (ext == ".jpg" || ext == ".jpeg")
+		return PreviewFormat::Jpeg;
+	throw UsageError("-o " + output +
+	                 ": preview writes the format that the name's extension names: PNG (.png) or "
+	                 "JPEG (.jpg, .jpeg)" +
+	                 (ext == ".webp" ? "; WebP would need libwebp, which placard does not link"
+	                                 : std::string()));
+}
+
+} // namespace
+
 int runPreview(const PreviewOptions &o)
 {
 	Settings settings = presentSettings(o.adapter, o.noMouse);
@@ -195,6 +224,7 @@ int runPreview(const PreviewOptions &o)
 	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
 	if (!headless)
 		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
+	const PreviewFormat format = previewFormat(o.output);
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 	checkOutput(o.output, o.force, {o.file});
 	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));
@@ -234,9 +264,12 @@ int runPreview(const PreviewOptions &o)
 			png.palette.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
 			                       static_cast<uint8_t>(c)});
 	}
-	writeFileAtomically(o.output, encodeIndexedPng(png), false, o.force, {o.file});
-	std::printf("%s: %d x %d, the screen %s\n", o.output.c_str(), png.width, png.height,
-	            keys ? "after the keys" : "as the presentation first waits for input");
+	writeFileAtomically(o.output,
+	                    format == PreviewFormat::Jpeg ? encodeJpeg(png) : encodeIndexedPng(png),
+	                    false, o.force, {o.file});
+	std::fprintf(summaryStream(o.output), "%s: %d x %d, the screen %s\n", o.output.c_str(),
+	             png.width, png.height,
+	             keys ? "after the keys" : "as the presentation first waits for input");
 	return status;
 }
 
