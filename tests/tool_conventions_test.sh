@@ -5,8 +5,8 @@
 #    on standard error; and refuses a terminal;
 #  - -V is --version, which names the players it carries with the sizes
 #    and SHA-256 digests that stat and sha256sum give;
-#  - preview writes the format that the output's extension names, or
-#    refuses the name and writes nothing;
+#  - preview writes the format that the output's extension names (PNG for
+#    a name without one), or refuses the name and writes nothing;
 #  - verify on a file that is no announcement and no Package says only that;
 #  - --dos in a mode that needs a super VGA says which PCs show only the
 #    report, and a VGA mode says nothing of it.
@@ -70,13 +70,13 @@ for entry in "${players[@]}"; do
 done
 
 # preview by the output's extension.
-for entry in "shot.png|89504e47" "SHOT.JPG|ffd8ff" "shot.jpeg|ffd8ff"; do
+for entry in "shot.png|89504e47" "shot|89504e47" "SHOT.JPG|ffd8ff" "shot.jpeg|ffd8ff"; do
 	name="${entry%%|*}"
 	"$tool" preview ann -o "$name" >/dev/null 2>&1 || { fail "preview -o $name"; continue; }
 	[[ "$(head -c 4 "$name" | od -An -tx1 | tr -d ' \n')" == "${entry#*|}"* ]] ||
 		fail "preview -o $name wrote $(file -b "$name")"
 done
-for name in shot.webp shot.gif shot; do
+for name in shot.webp shot.gif shot.bmp; do
 	"$tool" preview ann -o "$name" >/dev/null 2>err
 	status=$?
 	((status == 2)) && [[ ! -e "$name" ]] && grep -q "PNG (.png) or JPEG" err ||

@@ -238,8 +238,8 @@ CommandRun declarePreview(CLI::App &cmd)
 	const auto o = std::make_shared<PreviewOptions>();
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output,
-	          "The picture to write: .png or .jpg (.jpeg) names its format; - standard output "
-	          "(PNG)",
+	          "The picture to write: .png (or none) or .jpg (.jpeg) names its format; - standard "
+	          "output (PNG)",
 	          "PICTURE");
 	cmd.add_option("--keys", o->keys,
 	               "Keys to press first, by name: Down,PgDn,Esc (as the input script's key)")

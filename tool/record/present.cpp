@@ -177,9 +177,10 @@ namespace {
 
 enum class PreviewFormat { Png, Jpeg };
 
-// The format that the output's name asks for: PNG for .png (and for - ,
-// standard output), JPEG for .jpg and .jpeg, in any case. Any other name
-// is refused rather than given bytes of another format.
+// The format that the output's extension names: PNG for .png, JPEG for
+// .jpg and .jpeg, in any case; a name without one (and -, standard output)
+// gets PNG. Any other extension is refused rather than given bytes of
+// another format.
 PreviewFormat previewFormat(const std::string &output)
 {
 	if (isStandardOutput(output))
@@ -187,7 +188,7 @@ PreviewFormat previewFormat(const std::string &output)
 	std::string ext = std::filesystem::path(output).extension().string();
 	std::transform(ext.begin(), ext.end(), ext.begin(),
 	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-	if (ext == ".png")
+	if (ext.empty() || ext == ".png")
 		return PreviewFormat::Png;
 	if (ext == ".jpg" || ext == ".jpeg")
 		return PreviewFormat::Jpeg;
