@@ -7,6 +7,7 @@
 # web player's sources rebuilds it and the tool in the same build.
 set(PLACARD_WEB_PLAYER_PAGE "")
 set(PLACARD_WEB_PLAYER_TARGET "")
+set(PLACARD_STUDIO_MODULE "")
 set(PLACARD_WEB_PLAYER AUTO CACHE STRING
 	"Build the web player for placard html with emscripten: AUTO (where emscripten is installed), ON or OFF")
 set_property(CACHE PLACARD_WEB_PLAYER PROPERTY STRINGS AUTO ON OFF)
@@ -24,8 +25,30 @@ if(NOT PLACARD_EMCMAKE OR NOT PLACARD_EMCC)
 	return()
 endif()
 
+# The studio's module is built with it, where Debian's source of
+# libimagequant has been fetched (scripts/fetch-imagequant-source): sets
+# PLACARD_STUDIO_MODULE to the module's script, its .wasm beside it.
+set(PLACARD_IMAGEQUANT_SOURCE ${PROJECT_BINARY_DIR}/libimagequant-source CACHE PATH
+	"The folder with Debian's libimagequant source package, for the studio")
+file(GLOB imagequantDsc "${PLACARD_IMAGEQUANT_SOURCE}/libimagequant_*.dsc")
+find_program(PLACARD_DPKG_SOURCE dpkg-source)
+set(studio OFF)
+if(NOT imagequantDsc)
+	message(STATUS "No studio in this build: libimagequant's source is not in "
+		"${PLACARD_IMAGEQUANT_SOURCE} (scripts/fetch-imagequant-source fetches it)")
+elseif(NOT PLACARD_DPKG_SOURCE)
+	message(STATUS "No studio in this build: dpkg-source (Debian package dpkg-dev) is missing")
+else()
+	set(studio ON)
+endif()
+
 include(ExternalProject)
 set(PLACARD_WEB_BUILD ${PROJECT_BINARY_DIR}/web)
+set(studioFiles)
+if(studio)
+	set(PLACARD_STUDIO_MODULE ${PLACARD_WEB_BUILD}/tool/studio/placard-studio.js)
+	set(studioFiles ${PLACARD_STUDIO_MODULE} ${PLACARD_WEB_BUILD}/tool/studio/placard-studio.wasm)
+endif()
 set(PLACARD_WEB_PLAYER_PAGE ${PLACARD_WEB_BUILD}/player/web/placard-web-page.html)
 set(PLACARD_WEB_PLAYER_TARGET placard-web-player-build)
 # Debian's emscripten finds its node modules through NODE_PATH.
@@ -38,8 +61,9 @@ ExternalProject_Add(${PLACARD_WEB_PLAYER_TARGET}
 	BINARY_DIR ${PLACARD_WEB_BUILD}
 	CONFIGURE_COMMAND ${PLACARD_WEB_ENV} ${PLACARD_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
 		-B <BINARY_DIR> -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLACARD_WERROR=${PLACARD_WERROR}
-		-DPLACARD_VGABIOS=${PLACARD_VGABIOS}
+		-DPLACARD_VGABIOS=${PLACARD_VGABIOS} -DPLACARD_STUDIO=${studio}
+		-DPLACARD_IMAGEQUANT_SOURCE=${PLACARD_IMAGEQUANT_SOURCE}
 	BUILD_COMMAND ${PLACARD_WEB_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> -j 4
 	BUILD_ALWAYS ON
 	INSTALL_COMMAND ""
-	BUILD_BYPRODUCTS ${PLACARD_WEB_PLAYER_PAGE})
+	BUILD_BYPRODUCTS ${PLACARD_WEB_PLAYER_PAGE} ${studioFiles})

@@ -695,14 +695,16 @@ RgbImage scaledPicture(const Sources &s, const std::optional<ArtFile> &art, cons
 		return scaleImage(source, scalePlan(layout, source.width, source.height));
 	}
 	const Rgb6 &background = s.r.background;
-	return loadPicture(
-	    path,
-	    [&](int w, int h) {
-		    refuseTooLarge(path, w, h, mode, place);
-		    layout = planLayout(w, h, mode, place);
-		    return scalePlan(layout, w, h);
-	    },
-	    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+	const auto planner = [&](int w, int h) {
+		refuseTooLarge(path, w, h, mode, place);
+		layout = planLayout(w, h, mode, place);
+		return scalePlan(layout, w, h);
+	};
+	const std::array<uint8_t, 3> over{widenLevel(background.r), widenLevel(background.g),
+	                                  widenLevel(background.b)};
+	if (s.o.decoded)
+		return scaleDecodedPicture(*s.o.decoded, path, planner, over);
+	return loadPicture(path, planner, over, warn);
 }
 
 // The scaled picture in the mode's colours, placed on the screen over the

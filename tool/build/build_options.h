@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ constexpr int ART_MODE = 24;
 // The options as the command line gives them.
 struct BuildOptions {
 	std::optional<std::string> image;
+	// The picture `image` decoded already (by the studio's browser), which
+	// the build scales instead of reading the file.
+	std::shared_ptr<const DecodedPicture> decoded;
 	bool art = false;          // IMAGE is text art (ANSI, ASCII, NFO) whatever its name
 	std::optional<int> artTop; // art: the first row shown, from 1
 	std::string output;
