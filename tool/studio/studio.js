@@ -441,13 +441,14 @@
 
 	async function giveText(id, file) {
 		const bytes = new Uint8Array(await file.arrayBuffer());
-		const text = decodeText(bytes);
-		const kept = {name: file.name.replace(/[\\/]/g, '_'), bytes, text};
+		$(id).value = decodeText(bytes);
+		// The text as the textarea holds it (its line ends made LF), to
+		// tell whether the author has changed it.
+		const kept = {name: file.name.replace(/[\\/]/g, '_'), bytes, text: $(id).value};
 		if (id === 'document')
 			state.documentFile = kept;
 		else
 			state.pageFile = kept;
-		$(id).value = text;
 		schedulePreview();
 	}
 
@@ -519,8 +520,11 @@
 		};
 		state.documentFile = text('document');
 		state.pageFile = text('page');
-		$('document').value = state.documentFile ? state.documentFile.text : '';
-		$('page').value = state.pageFile ? state.pageFile.text : '';
+		for (const [id, file] of [['document', state.documentFile], ['page', state.pageFile]]) {
+			$(id).value = file ? file.text : '';
+			if (file)
+				file.text = $(id).value;
+		}
 		// What the recipe says is the build's; the form starts empty.
 		for (const element of document.querySelectorAll('[data-option]'))
 			element.value = '';
@@ -556,7 +560,9 @@
 
 	function drawPlacer() {
 		const canvas = $('placer');
-		const m = modes.length ? currentMode() : {width: 640, height: 480};
+		if (!modes.length)
+			return;
+		const m = currentMode();
 		if (canvas.width !== m.width || canvas.height !== m.height) {
 			canvas.width = m.width;
 			canvas.height = m.height;
@@ -666,7 +672,6 @@
 	for (const button of document.querySelectorAll('#downloads button'))
 		button.addEventListener('click', () => download(button.dataset.kind));
 	placerEvents();
-	drawPlacer();
 
 	// For the tests and for scripts: the same builds as the buttons make.
 	window.placardStudio = {

@@ -26,9 +26,14 @@ add_library(placard_imagequant STATIC
 	${liq}/blur.c ${liq}/kmeans.c ${liq}/libimagequant.c ${liq}/mediancut.c
 	${liq}/mempool.c ${liq}/nearest.c ${liq}/pam.c)
 target_include_directories(placard_imagequant PUBLIC ${liq})
-# Its own code, compiled as its own build does: no warnings of ours.
-target_compile_options(placard_imagequant PRIVATE -w -std=c99 -O3)
-target_compile_definitions(placard_imagequant PRIVATE NDEBUG)
+# Its own code, compiled as Debian's build for amd64 does, with its SSE
+# code (--enable-sse), whose floating point differs from its plain C in the
+# last bits: emscripten gives the SSE intrinsics as WebAssembly's SIMD, and
+# the palettes and the pixels mapped onto them come out as the tool's on a
+# PC. Its check for SSE looks for the amd64 compiler's name. No warnings of
+# ours.
+target_compile_options(placard_imagequant PRIVATE -w -std=c99 -O3 -msimd128 -msse)
+target_compile_definitions(placard_imagequant PRIVATE NDEBUG USE_SSE=1 __amd64=1)
 
 # The JSON headers by themselves: the rest of the machine's include folder
 # is not for WebAssembly.

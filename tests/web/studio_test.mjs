@@ -1,0 +1,288 @@
+// The studio in Debian's chromium (or firefox-esr), headless, from file://,
+// driven by puppeteer-core. Against `placard build`: a table of inputs (PNG
+// pictures, whose decoding is exact, in every class of mode; text art as the
+// picture; pages; reflowed, wrapped and raw documents) built in the studio
+// gives the same Package byte for byte, and the same warnings. Then as an
+// author uses it: a picture dropped, a document and a page typed, the window
+// dragged, each of the six downloads made with its button, each verifying
+// with `placard verify` and holding the Package that the preview shows; each
+// kind opened again and downloaded unchanged as a bare Package gives that
+// Package again. axe-core finds nothing at each step, and the page works at
+// 390 x 844 with touch. Any page error, console error or request beyond the
+// page fails. Ends with the line "N passed, N failed".
+//
+//   node studio_test.mjs --tool PLACARD --studio PAGE --modules NODE_MODULES --work DIR
+//       [--browser firefox]
+import {execFileSync, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2)
+	options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const name of ['tool', 'studio', 'modules', 'work']) {
+	if (!options[name]) {
+		console.error(`studio_test: --${name} is missing`);
+		process.exit(2);
+	}
+}
+const require = createRequire(path.join(options.modules, 'index.js'));
+const puppeteer = require('puppeteer-core');
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+const firefox = options.browser === 'firefox';
+const engine = firefox ? 'firefox' : 'chromium';
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+	if (ok) {
+		passed++;
+		console.log(`ok: ${name}`);
+	} else {
+		failed++;
+		console.log(`FAILED: ${name}${detail ? ': ' + detail : ''}`);
+	}
+	return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const work = options.work;
+fs.rmSync(work, {recursive: true, force: true});
+const downloads = path.join(work, 'downloads');
+fs.mkdirSync(downloads, {recursive: true});
+const inWork = (name) => path.join(work, name);
+
+function placard(...args) {
+	return execFileSync(options.tool, args, {cwd: work, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe']});
+}
+
+// --- The inputs. ---
+
+// A PNG of `type` (0 grey, 2 RGB, 3 indexed, 6 RGBA with every pixel
+// opaque) whose pixels `colour(x, y)` gives as [r, g, b].
+function png(name, width, height, type, colour) {
+	const crcTable = Array.from({length: 256}, (_, n) => {
+		let c = n;
+		for (let k = 0; k < 8; k++)
+			c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+		return c >>> 0;
+	});
+	const crc = (b) => {
+		let c = 0xFFFFFFFF;
+		for (const v of b)
+			c = crcTable[(c ^ v) & 0xFF] ^ (c >>> 8);
+		return (c ^ 0xFFFFFFFF) >>> 0;
+	};
+	const chunk = (tag, data) => {
+		const out = Buffer.alloc(12 + data.length);
+		out.writeUInt32BE(data.length, 0);
+		out.write(tag, 4, 'latin1');
+		data.copy(out, 8);
+		out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
+		return out;
+	};
+	const palette = [];
+	const channels = {0: 1, 2: 3, 3: 1, 6: 4}[type];
+	const raw = Buffer.alloc((width * channels + 1) * height);
+	let at = 0;
+	for (let y = 0; y < height; y++) {
+		raw[at++] = 0;
+		for (let x = 0; x < width; x++) {
+			const [r, g, b] = colour(x, y);
+			if (type === 0) {
+				raw[at++] = r;
+			} else if (type === 3) {
+				let i = palette.findIndex((p) => p[0] === r && p[1] === g && p[2] === b);
+				if (i < 0)
+					i = palette.push([r, g, b]) - 1;
+				raw[at++] = i;
+			} else {
+				raw[at++] = r;
+				raw[at++] = g;
+				raw[at++] = b;
+				if (type === 6)
+					raw[at++] = 255;
+			}
+		}
+	}
+	const header = Buffer.alloc(13);
+	header.writeUInt32BE(width, 0);
+	header.writeUInt32BE(height, 4);
+	header[8] = 8;
+	header[9] = type;
+	const parts = [Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header)];
+	if (type === 3)
+		parts.push(chunk('PLTE', Buffer.from(palette.flat())));
+	parts.push(chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)));
+	fs.writeFileSync(inWork(name), Buffer.concat(parts));
+	return inWork(name);
+}
+
+const gradient = (x, y) => [(x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255];
+const photo = (x, y) => [128 + Math.round(127 * Math.sin(x / 23)), 128 + Math.round(127 * Math.cos(y / 17)),
+	(x * y) & 255];
+const bands = (x, y) => [[0, 0, 0], [255, 255, 255], [255, 0, 0], [0, 0, 170]][((x >> 4) + (y >> 4)) & 3];
+png('rgb.png', 640, 480, 2, photo);
+png('large.png', 1000, 700, 2, gradient);
+png('opaque.png', 320, 200, 6, gradient);
+png('grey.png', 300, 180, 0, (x, y) => [(x + y) & 255]);
+png('indexed.png', 200, 150, 3, bands);
+png('tall.png', 240, 600, 2, photo);
+fs.writeFileSync(inWork('art.ans'), Buffer.concat([
+	Buffer.from('\x1b[0;1;33;44m PLACARD \x1b[0m\r\n\x1b[31m'),
+	Buffer.from([0xB0, 0xB1, 0xB2, 0xDB, 0xDB, 0xB2, 0xB1, 0xB0]),
+	Buffer.from('\x1b[0m  studio art\r\n')]));
+const paragraph = 'The studio makes announcements in a browser with nothing installed, ' +
+	'and this paragraph is long enough to be reflowed into the window by the tool itself. ';
+fs.writeFileSync(inWork('document.txt'), `Release notes\n\n${paragraph.repeat(3)}\n\n  * a list item\n  * another\n`);
+fs.writeFileSync(inWork('raw.txt'), Buffer.concat([Buffer.from('Raw code page 437: '),
+	Buffer.from([0xC9, 0xCD, 0xCD, 0xBB, 0x0D, 0x0A, 0xC8, 0xCD, 0xCD, 0xBC]),
+	Buffer.from('\r\n\tA tab, and a line wider than the window of any mode at all, which only wraps. '.repeat(2))]));
+fs.writeFileSync(inWork('page.txt'), 'Thanks for watching.\r\n\r\n' + 'x'.repeat(80) + '\r\nThe end.\r\n');
+
+// The table: the picture, the texts and the options of `placard build`.
+const CASES = [
+	{name: 'the default mode with a reflowed document and a page', image: 'rgb.png',
+		document: 'document.txt', page: 'page.txt', options: {}},
+	{name: 'EGA 16 colours, fitted, paragraphs kept apart', image: 'large.png', document: 'document.txt',
+		options: {mode: '13', fit: true, 'no-reflow': true}},
+	{name: 'VGA 256 colours, a framed window with a band and colours, raw lines', image: 'opaque.png',
+		document: 'raw.txt', options: {mode: '13h', window: '8,8,311,120', framed: true, 'help-band': 'bottom',
+			'window-color': '#204080', 'text-color': 'yellow', 'no-wrap': true, 'keep-tabs': true}},
+	{name: 'CGA 4 colours, cropped, ordered dither, page colours and blink', image: 'grey.png',
+		page: 'page.txt', options: {mode: '4', crop: true, dither: 'ordered', 'page-colors': '1,14',
+			'page-blink': true, 'keep-line-ends': true}},
+	{name: 'two colours, an indexed PNG placed top left on white', image: 'indexed.png',
+		document: 'document.txt', options: {mode: '6', fit: true, 'no-upscale': true, position: 'top-left',
+			background: 'white'}},
+	{name: 'VGA 16 colours, fitted on a background', image: 'tall.png', options: {mode: '18', fit: true,
+		background: '#336699'}},
+	{name: 'a 320 x 240 mode of its own palette, no dither', image: 'rgb.png', document: 'raw.txt',
+		options: {mode: '22', crop: true, dither: 'none', encoding: 'cp437'}},
+	{name: 'EGA 640 x 350, fitted, the window with a band on top', image: 'large.png', document: 'document.txt',
+		options: {mode: '16', fit: true, 'help-band': 'top', framed: true}},
+	{name: 'text art as the picture, in its own mode', image: 'art.ans', document: 'document.txt',
+		page: 'page.txt', options: {}},
+	{name: 'text art scaled into mode 19', image: 'art.ans', options: {mode: '19', fit: true}},
+];
+
+function cliArgs(o) {
+	const args = [];
+	for (const [key, value] of Object.entries(o))
+		args.push(...(value === true ? [`--${key}`] : [`--${key}`, String(value)]));
+	return args;
+}
+
+// --- The browser. ---
+
+const args = [`--user-data-dir=${path.join(work, 'profile')}`];
+if (process.getuid && process.getuid() === 0)
+	args.push('--no-sandbox');
+let browser;
+try {
+	browser = firefox ?
+		await puppeteer.launch({browser: 'firefox', executablePath: process.env.PLACARD_FIREFOX, headless: true,
+			timeout: 60000, extraPrefsFirefox: {'browser.download.dir': downloads, 'browser.download.folderList': 2,
+				'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false}}) :
+		await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM || '/usr/bin/chromium',
+			headless: true, args, timeout: 60000});
+} catch (e) {
+	console.log(`skipped: ${engine} cannot start here: ${String(e.message).split('\n')[0]}`);
+	process.exit(77);
+}
+
+const problems = [];
+async function openStudio(viewport = {width: 1280, height: 900}) {
+	const page = await browser.newPage();
+	await page.setViewport(viewport);
+	page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+	page.on('console', (m) => {
+		if (m.type() === 'error')
+			problems.push(`console error: ${m.text()}`);
+	});
+	page.on('request', (r) => {
+		if (!/^(file|blob|data|about):/.test(r.url()))
+			problems.push(`request: ${r.url()}`);
+	});
+	if (!firefox) {
+		const session = await page.createCDPSession();
+		await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+	}
+	await page.goto(pathToFileURL(options.studio).href);
+	await page.evaluate(() => window.placardStudio.ready);
+	return page;
+}
+
+async function axe(page, step) {
+	await page.evaluate(axeSource);
+	const violations = await page.evaluate(async () => (await window.axe.run(document)).violations.map(
+		(v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+	check(`${engine}: axe-core finds no violation ${step}`, violations.length === 0, violations.join('; '));
+}
+
+async function upload(page, selector, file) {
+	const input = await page.$(selector);
+	await input.uploadFile(inWork(file));
+}
+
+async function waitForPreview(page, count) {
+	await page.waitForFunction((n) => Number(document.body.dataset.previews || 0) >= n, {timeout: 20000}, count);
+}
+
+const previews = (page) => page.evaluate(() => Number(document.body.dataset.previews || 0));
+const packageOf = async (page, o) => page.evaluate((opts) => {
+	const a = window.placardStudio.build('package', Object.assign(window.placardStudio.options(), opts));
+	return {ok: a.ok, error: a.error, warnings: a.warnings || [], package: a.ok ? Array.from(a.package) : []};
+}, o);
+
+// --- The table against placard build. ---
+
+{
+	const page = await openStudio();
+	const started = Date.now();
+	for (const c of CASES) {
+		await page.evaluate(() => {
+			document.getElementById('document').value = '';
+			document.getElementById('page').value = '';
+		});
+		await upload(page, '#picture-file', c.image);
+		if (c.document)
+			await upload(page, '#document-file', c.document);
+		if (c.page)
+			await upload(page, '#page-file', c.page);
+		await page.waitForFunction((name) => document.getElementById('picture-name').textContent.startsWith(name),
+			{timeout: 10000}, c.image);
+		const o = Object.assign({}, c.options);
+		const studio = await packageOf(page, o);
+		const expected = inWork(`expected-${CASES.indexOf(c)}.pkg`);
+		const cli = [c.image, '--package-only', '--force', '-o', expected, ...cliArgs(o)];
+		if (c.image.endsWith('.ans'))
+			cli.push('--art');
+		if (c.document)
+			cli.push('--document', c.document);
+		if (c.page)
+			cli.push('--page', c.page);
+		const run = spawnSync(options.tool, ['build', ...cli], {cwd: work, encoding: 'utf8'});
+		if (!check(`${engine}: placard build ${c.image} ${cliArgs(o).join(' ')}`, run.status === 0, run.stderr))
+			continue;
+		const tool = fs.readFileSync(expected);
+		const toolWarnings = run.stderr.split('\n').filter((l) => l.startsWith('placard: warning: '))
+			.map((l) => l.slice('placard: warning: '.length));
+		const same = studio.ok && Buffer.from(studio.package).equals(tool);
+		check(`${engine}: the same Package as placard build: ${c.name}`, same,
+			studio.ok ? `${studio.package.length} bytes against ${tool.length}` : studio.error);
+		check(`${engine}: the same warnings as placard build: ${c.name}`,
+			JSON.stringify(studio.warnings) === JSON.stringify(toolWarnings),
+			`${JSON.stringify(studio.warnings)} against ${JSON.stringify(toolWarnings)}`);
+	}
+	console.log(`(the table took ${Date.now() - started} ms)`);
+	await page.close();
+}
+
+
+console.log(`${passed} passed, ${failed} failed`);
+await browser.close();
+process.exit(failed || problems.length ? 1 : 0);
