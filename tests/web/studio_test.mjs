@@ -283,6 +283,158 @@ const packageOf = async (page, o) => page.evaluate((opts) => {
 }
 
 
+// --- As an author: drop, type, drag, download; each download verifies. ---
+
+// A file dropped on `selector` as the browser gives one from the desktop.
+async function drop(page, selector, file) {
+	const bytes = Array.from(fs.readFileSync(inWork(file)));
+	await page.evaluate((sel, name, data) => {
+		const transfer = new DataTransfer();
+		transfer.items.add(new File([new Uint8Array(data)], name));
+		const target = document.querySelector(sel);
+		for (const type of ['dragenter', 'dragover', 'drop'])
+			target.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true, dataTransfer: transfer}));
+	}, selector, file, bytes);
+}
+
+async function waitForFile(name) {
+	const file = path.join(downloads, name);
+	for (let i = 0; i < 100; i++) {
+		if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload') && fs.statSync(file).size > 0) {
+			await sleep(100);
+			return fs.readFileSync(file);
+		}
+		await sleep(100);
+	}
+	return null;
+}
+
+// The Package inside a downloaded file: behind a player, in a web page, or
+// the file itself.
+function packageIn(file) {
+	const info = JSON.parse(placard('info', '--json', file));
+	const bytes = fs.readFileSync(file);
+	if (info.kind === 'web page' || bytes.subarray(0, 15).toString().toLowerCase().startsWith('<!doctype html')) {
+		const m = /id="placard-package">([^<]*)</.exec(bytes.toString('latin1'));
+		return Buffer.from(m[1], 'base64');
+	}
+	return bytes.subarray(info.packageOffset || 0, (info.packageOffset || 0) + info.packageSize);
+}
+
+const KINDS = [
+	['html', 'release.html'], ['linux', 'release'], ['windows', 'release.exe'], ['dos', 'release.exe'],
+	['package', 'release.pkg'], ['zip', 'release.zip'],
+];
+{
+	const page = await openStudio();
+	await axe(page, 'at the start');
+	await drop(page, '#picture-drop', 'rgb.png');
+	await page.waitForFunction(() => document.getElementById('picture-name').textContent.startsWith('rgb.png'));
+	await page.click('#document');
+	await page.keyboard.type('Release notes\n\nTyped into the studio, and reflowed by the tool.');
+	await page.click('#page');
+	await page.keyboard.type('The end, typed.');
+	// The preview follows the text: a word typed shows within the delay.
+	await sleep(1000);
+	const before = await previews(page);
+	const typed = Date.now();
+	await page.click('#document');
+	await page.keyboard.type('!');
+	await waitForPreview(page, before + 1);
+	console.log(`(a keystroke to its preview: ${Date.now() - typed} ms)`);
+	// The window dragged 40 pixels of the screen to the right (as far as
+	// the screen lets it: 3) and 20 up.
+	await page.$eval('#placer', (e) => e.scrollIntoView({block: 'center'}));
+	const box = await (await page.$('#placer')).boundingBox();
+	const scale = box.width / 640;
+	const [x, y] = [box.x + 320 * scale, box.y + 350 * scale];
+	await page.mouse.move(x, y);
+	await page.mouse.down();
+	await page.mouse.move(x + 20 * scale, y - 10 * scale, {steps: 4});
+	await page.mouse.move(x + 40 * scale, y - 20 * scale, {steps: 4});
+	await page.mouse.up();
+	const rect = await page.evaluate(() => window.placardStudio.options().window);
+	const [left, top, right, bottom] = String(rect).split(',').map(Number);
+	check(`${engine}: dragging the window moves it by as much`, left === 7 && right === 639 &&
+		Math.abs(top - 207) <= 1 && bottom - top === 243, String(rect));
+	await page.evaluate(() => { document.getElementById('name').value = 'release'; });
+	await waitForPreview(page, before + 2);
+	await axe(page, 'with a picture, texts and a preview');
+	const expected = Buffer.from((await packageOf(page, {})).package);
+	const got = {};
+	for (const [kind, name] of KINDS) {
+		if (!firefox && kind === 'dos')
+			fs.rmSync(path.join(downloads, 'release.exe'), {force: true});
+		fs.rmSync(path.join(downloads, name), {force: true});
+		await page.click(`#downloads button[data-kind="${kind}"]`);
+		const bytes = await waitForFile(name);
+		if (!check(`${engine}: the ${kind} download arrives as ${name}`, bytes !== null))
+			continue;
+		const kept = inWork(`download-${kind}-${name}`);
+		fs.writeFileSync(kept, bytes);
+		got[kind] = kept;
+		if (kind === 'zip') {
+			const folder = inWork('from');
+			fs.rmSync(folder, {recursive: true, force: true});
+			fs.mkdirSync(folder);
+			execFileSync('unzip', ['-q', kept, '-d', folder]);
+			const rebuilt = inWork('rebuilt.pkg');
+			placard('build', '--from', folder, '--package-only', '--force', '-o', rebuilt);
+			check(`${engine}: build --from the zip gives the same Package`, fs.readFileSync(rebuilt).equals(expected));
+			continue;
+		}
+		const verify = spawnSync(options.tool, ['verify', kept], {cwd: work, encoding: 'utf8'});
+		check(`${engine}: placard verify passes the ${kind} download`, kind === 'package' ?
+			verify.status === 0 || /bare Package/.test(verify.stdout + verify.stderr) : verify.status === 0,
+		verify.stdout + verify.stderr);
+		check(`${engine}: the ${kind} download holds the Package of the preview`, packageIn(kept).equals(expected));
+	}
+	await page.close();
+
+	// Each kind opened again and downloaded unchanged: the same Package.
+	for (const [kind, file] of Object.entries(got)) {
+		if (kind === 'zip')
+			continue;
+		const again = await openStudio();
+		await upload(again, '#open-file', path.basename(file));
+		await again.waitForFunction(() => /opened|placard:/.test(document.getElementById('open-name').textContent),
+			{timeout: 10000});
+		const reopened = await packageOf(again, {});
+		check(`${engine}: the ${kind} announcement opened and downloaded unchanged gives the same Package`,
+			reopened.ok && Buffer.from(reopened.package).equals(expected), reopened.error || '');
+		await again.close();
+	}
+}
+
+// --- On a phone: 390 x 844, touch, a file picker. ---
+
+if (!firefox) {
+	const page = await openStudio({width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2});
+	const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+	check(`${engine}: at 390 x 844 nothing is wider than the screen`, overflow <= 0, `${overflow} pixels beyond`);
+	const picker = await page.$('label[for="picture-file"]');
+	const pickerBox = await picker.boundingBox();
+	check(`${engine}: the picture's file picker is there to tap, 44 pixels high`, pickerBox && pickerBox.height >= 44);
+	await upload(page, '#picture-file', 'rgb.png');
+	await page.waitForFunction(() => document.getElementById('picture-name').textContent.startsWith('rgb.png'));
+	await page.tap('#document');
+	await page.keyboard.type('On a phone.');
+	await waitForPreview(page, 1);
+	await page.$eval('#placer', (e) => e.scrollIntoView({block: 'center'}));
+	const placer = await (await page.$('#placer')).boundingBox();
+	await page.touchscreen.touchStart(placer.x + placer.width / 2, placer.y + placer.height * 0.7);
+	await page.touchscreen.touchMove(placer.x + placer.width / 2, placer.y + placer.height * 0.6);
+	await page.touchscreen.touchEnd();
+	const rect = await page.evaluate(() => window.placardStudio.options().window);
+	check(`${engine}: a finger moves the window`, rect && rect.split(',')[1] < 227, String(rect));
+	await axe(page, 'at 390 x 844');
+	await page.screenshot({path: inWork('phone.png'), fullPage: false});
+	await page.close();
+}
+
+check(`${engine}: no page error, console error or request beyond the page`, problems.length === 0,
+	problems.join('; '));
+
 console.log(`${passed} passed, ${failed} failed`);
 await browser.close();
 process.exit(failed || problems.length ? 1 : 0);

@@ -779,6 +779,64 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	return mapPicture(image, layout, s.r, mode, windowColors, warn);
 }
 
+} // namespace
+
+// The last picture that a build with a memo made, with what it was made of
+// and the warnings it gave.
+struct PictureMemo {
+	std::shared_ptr<const DecodedPicture> source;
+	std::string key;
+	Picture picture;
+	std::vector<std::string> warnings;
+};
+
+std::shared_ptr<PictureMemo> makePictureMemo()
+{
+	return std::make_shared<PictureMemo>();
+}
+
+namespace {
+
+// Everything but the decoded picture itself that makePicture reads of a
+// build with a decoded picture.
+std::string pictureKey(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &reserved)
+{
+	const BuildOptions &o = s.o;
+	const ResolvedBuild &r = s.r;
+	std::string key = std::to_string(mode.code) + ' ' + o.image.value_or("") + ' ' +
+	                  o.background.value_or("") + ' ' + std::to_string(r.place.fit) +
+	                  std::to_string(r.place.crop) + std::to_string(r.place.upscale) +
+	                  std::to_string(r.place.fullScreen) +
+	                  std::to_string(static_cast<int>(r.place.position)) +
+	                  std::to_string(static_cast<int>(r.dither)) + ' ' + rgbText(r.background) +
+	                  ' ' + std::to_string(r.backgroundIndex.value_or(-1));
+	for (const Rgb6 &c : reserved)
+		key += ' ' + rgbText(c);
+	return key;
+}
+
+// makePicture, or for a decoded picture the memo's picture when it was made
+// of the same; its warnings given again.
+Picture memoPicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &reserved,
+                    const WarningSink &warn)
+{
+	if (!s.o.pictureMemo || !s.o.decoded || s.o.from || artPicture(s.o))
+		return makePicture(s, mode, reserved, warn);
+	PictureMemo &memo = *s.o.pictureMemo;
+	const std::string key = pictureKey(s, mode, reserved);
+	if (memo.source != s.o.decoded || memo.key != key) {
+		memo.source.reset();
+		memo.warnings.clear();
+		memo.picture = makePicture(s, mode, reserved,
+		                           [&](const std::string &w) { memo.warnings.push_back(w); });
+		memo.source = s.o.decoded;
+		memo.key = key;
+	}
+	for (const std::string &w : memo.warnings)
+		warn(w);
+	return memo.picture;
+}
+
 // Each colour of the window as an index of the picture's palette; warns
 // only of the colours that were asked for and are shown.
 void chooseWindowColors(WindowPlan &plan, const std::vector<Rgb6> &reserved, const Picture &picture,
@@ -851,7 +909,7 @@ BuildResult buildAnnouncement(const ResolvedBuild &resolved, const WarningSink &
 		if (!path.empty())
 			inputs.push_back(path);
 	const std::vector<Rgb6> reserved = reservedColors(window);
-	Picture picture = makePicture(sources, mode, reserved, warn);
+	Picture picture = memoPicture(sources, mode, reserved, warn);
 	chooseWindowColors(window, reserved, picture, mode, warn);
 
 	const PackageContent content = assemble(mode, picture, window, texts, pageColors);

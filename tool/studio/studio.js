@@ -10,7 +10,7 @@
 	const OPENED = '/opened'; // an announcement opened, unpacked
 	const MADE = '/made';
 	const LINUX_PLAYER = '/players/placard-player';
-	const PREVIEW_DELAY = 120;
+	const PREVIEW_DELAY = 80;
 
 	let studio = null; // the module
 	let modes = [];
@@ -55,6 +55,9 @@
 		const linux = await gunzip('player-linux');
 		players['player-linux'] = !!linux;
 		const FS = studio.FS;
+		// The module's files are the page's alone: the modes that the tool
+		// gives its temporary files (0600, then the umask's) keep no one out.
+		FS.ignorePermissions = true;
 		for (const folder of ['/players', IN, MADE])
 			FS.mkdir(folder);
 		if (linux)
@@ -328,8 +331,10 @@
 		if (!answer.ok)
 			return answer;
 		const folder = `${MADE}/unpacked`;
+		const packagePath = `${MADE}/${fileName('package')}`;
+		studio.FS.writeFile(packagePath, answer.file);
 		const unpacked = JSON.parse(studio.ccall('studio_unpack', 'string', ['string', 'string'],
-			[`${MADE}/${fileName('package')}`, folder]));
+			[packagePath, folder]));
 		if (!unpacked.ok)
 			return unpacked;
 		const files = unpacked.files.map((name) => ({name, bytes: studio.FS.readFile(`${folder}/${name}`)}));
@@ -512,11 +517,13 @@
 		state.opened = {name, folder, recipe};
 		state.picture = null;
 		state.image = null;
+		// The recipe names a text as "file" or as {"file": ...}.
 		const text = (field) => {
-			if (!recipe[field])
+			const name = recipe[field] && (typeof recipe[field] === 'string' ? recipe[field] : recipe[field].file);
+			if (!name)
 				return null;
-			const b = FS.readFile(`${folder}/${recipe[field]}`);
-			return {name: recipe[field], bytes: b, text: decodeText(b), opened: true};
+			const b = FS.readFile(`${folder}/${name}`);
+			return {name, bytes: b, text: decodeText(b), opened: true};
 		};
 		state.documentFile = text('document');
 		state.pageFile = text('page');

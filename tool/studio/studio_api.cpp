@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -20,6 +21,7 @@
 #include "pc/settings.h"
 #include "tool/build/build.h"
 #include "tool/build/build_options.h"
+#include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image.h"
@@ -27,6 +29,7 @@
 #include "tool/package/window_colors.h"
 #include "tool/players/given_players.h"
 #include "tool/players/player_files.h"
+#include "tool/web/web_page.h"
 
 namespace placard {
 
@@ -37,6 +40,7 @@ using nlohmann::json;
 // What the module keeps between the page's calls.
 struct Studio {
 	std::shared_ptr<const DecodedPicture> picture;
+	std::shared_ptr<PictureMemo> memo = makePictureMemo();
 	BuildResult result;
 	std::string answer;
 };
@@ -119,6 +123,7 @@ json build(const json &request)
 		if (!studio().picture)
 			throw ToolError("no picture is decoded yet");
 		options.decoded = studio().picture;
+		options.pictureMemo = studio().memo;
 	}
 	const ResolvedBuild resolved = resolveBuildOptions(options, warn, note);
 	BuildResult result = buildAnnouncement(resolved, warn);
@@ -147,11 +152,27 @@ std::string hexColor(const Rgb6 &c)
 	return text;
 }
 
+// A web page of the player this studio carries: its Package alone, in a
+// file beside it, for unpack (which takes announcements and bare Packages).
+std::string packageOfWebPage(const std::string &file)
+{
+	constexpr std::size_t PAGE_LIMIT = std::size_t(256) << 20;
+	const std::vector<uint8_t> bytes = readFileBytes(file, PAGE_LIMIT);
+	if (!looksLikeWebPage(bytes))
+		return file;
+	auto read = readWebPage(embeddedPlayer(PlayerTarget::Web), bytes);
+	if (const auto *why = std::get_if<std::string>(&read))
+		throw ToolError(file + ": a web page, but " + *why);
+	const std::string package = file + ".package";
+	writeFileAtomically(package, std::get<WebPageContent>(read).package, false, true);
+	return package;
+}
+
 json unpack(const std::string &file, const std::string &folder)
 {
 	json warnings = json::array();
 	UnpackOptions options;
-	options.file = file;
+	options.file = packageOfWebPage(file);
 	options.folder = folder;
 	options.force = true;
 	runUnpack(options, [&](const std::string &w) { warnings.push_back(w); });
