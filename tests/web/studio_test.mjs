@@ -176,6 +176,16 @@ function cliArgs(o) {
 	return args;
 }
 
+// placard studio writes the very page that the build made.
+{
+	const written = inWork('placard-studio.html');
+	placard('studio', '-o', written);
+	check('placard studio -o writes the page of the build', fs.readFileSync(written).equals(fs.readFileSync(options.studio)));
+	const size = fs.statSync(written).size;
+	console.log(`(the studio's page with every player: ${size} bytes)`);
+	check('the studio\'s page is no larger than 2 MB', size <= 2 * 1024 * 1024, `${size} bytes`);
+}
+
 // --- The browser. ---
 
 const args = [`--user-data-dir=${path.join(work, 'profile')}`];
@@ -429,6 +439,39 @@ if (!firefox) {
 	check(`${engine}: a finger moves the window`, rect && rect.split(',')[1] < 227, String(rect));
 	await axe(page, 'at 390 x 844');
 	await page.screenshot({path: inWork('phone.png'), fullPage: false});
+	await page.close();
+}
+
+// A photo as a camera makes one, 4000 x 3000 JPEG (the browser's own
+// encoder makes it), fitted: its time to the first preview is said.
+{
+	const page = await openStudio();
+	await page.select('#placement', 'fit');
+	const before = await previews(page);
+	const ms = await page.evaluate(async () => {
+		const canvas = document.createElement('canvas');
+		canvas.width = 4000;
+		canvas.height = 3000;
+		const c = canvas.getContext('2d');
+		const g = c.createLinearGradient(0, 0, 4000, 3000);
+		g.addColorStop(0, '#203060');
+		g.addColorStop(1, '#f0c040');
+		c.fillStyle = g;
+		c.fillRect(0, 0, 4000, 3000);
+		for (let i = 0; i < 400; i++) {
+			c.fillStyle = `hsl(${i * 37 % 360} 70% 50%)`;
+			c.fillRect((i * 997) % 4000, (i * 631) % 3000, 120, 90);
+		}
+		const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/jpeg', 0.9));
+		const started = performance.now();
+		const n = Number(document.body.dataset.previews || 0);
+		await window.placardStudio.givePicture(new File([blob], 'camera.jpg', {type: 'image/jpeg'}));
+		while (Number(document.body.dataset.previews || 0) === n)
+			await new Promise((resolve) => setTimeout(resolve, 10));
+		return Math.round(performance.now() - started);
+	});
+	check(`${engine}: a 4000 x 3000 JPEG comes to a preview`, (await previews(page)) > before);
+	console.log(`(a 4000 x 3000 JPEG to its first preview: ${ms} ms)`);
 	await page.close();
 }
 
