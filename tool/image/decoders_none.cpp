@@ -110,7 +110,8 @@ uint32_t getBig(std::span<const uint8_t> b, std::size_t at)
 std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
                                              const std::string &name)
 {
-	static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+	static constexpr std::array<uint8_t, 8> SIGNATURE = {0x89, 'P',  'N',  'G',
+	                                                     '\r', '\n', 0x1A, '\n'};
 	if (bytes.size() < SIGNATURE.size() ||
 	    !std::equal(SIGNATURE.begin(), SIGNATURE.end(), bytes.begin()))
 		return std::nullopt;
@@ -173,7 +174,8 @@ std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
 	for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
 		if (raw[y * rowBytes] != 0)
 			throw unread();
-		image.pixels.insert(image.pixels.end(), raw.begin() + static_cast<std::ptrdiff_t>(y * rowBytes + 1),
+		image.pixels.insert(image.pixels.end(),
+		                    raw.begin() + static_cast<std::ptrdiff_t>(y * rowBytes + 1),
 		                    raw.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
 	}
 	return image;

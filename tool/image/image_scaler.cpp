@@ -259,7 +259,8 @@ ScalePlan plannedScale(const std::string &path, const ScalePlanner &planner, int
 RgbImage scaleDecodedPicture(const DecodedPicture &picture, const std::string &name,
                              const ScalePlanner &planner, std::array<uint8_t, 3> background)
 {
-	const uint64_t pixels = uint64_t(std::max(picture.width, 0)) * uint64_t(std::max(picture.height, 0));
+	const uint64_t pixels =
+	    uint64_t(std::max(picture.width, 0)) * uint64_t(std::max(picture.height, 0));
 	if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != pixels * 4)
 		throw ToolError(name + ": the decoded picture of " + std::to_string(picture.width) + " x " +
 		                std::to_string(picture.height) + " holds " +
