@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include <png.h>
 #include <stb_image.h>
 
 #include "tool/common/files.h"
@@ -50,9 +49,8 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 	const ImageHeader header = readImageHeader(bytes, path);
 	const ScalePlan plan = plannedScale(path, planner, header.width, header.height);
 	ScalingSink sink(plan, background);
-	const bool png = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-	const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-	if (jpeg) {
+	const ImageKind kind = imageKindOf(bytes);
+	if (kind == ImageKind::Jpeg) {
 		// Decoded no smaller than the whole picture at its scaled size
 		// (which for a thin picture cropped may be far beyond the int range).
 		const auto target = [&](int w, int h) {
@@ -64,7 +62,7 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 			                          side(p.height * (h / (p.bottom - p.top)))};
 		};
 		decodeJpeg(bytes, path, target, sink, warn);
-	} else if (png) {
+	} else if (kind == ImageKind::Png) {
 		decodePng(bytes, path, sink);
 	} else {
 		int w = 0, h = 0, channels = 0;

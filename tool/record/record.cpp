@@ -157,6 +157,47 @@ std::vector<uint64_t> lineLengths(const PackageInfo &info)
 	return lengths;
 }
 
+void checkRecordOptions(const RecordOptions &o)
+{
+	if (o.script && o.seconds)
+		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
+	if (o.seconds && (*o.seconds < 0 || *o.seconds > TOUR_LONGEST_SECONDS))
+		throw UsageError("--seconds " + std::to_string(*o.seconds) + ": give 0 to " +
+		                 std::to_string(TOUR_LONGEST_SECONDS));
+	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
+		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
+		                 std::to_string(LONGEST_SCALE));
+}
+
+// What a run of the presentation is given.
+struct RunInput {
+	const LoadedPackage &file;
+	const Settings &settings;
+	const std::optional<std::string> &script;
+};
+
+// The run again, into an MP4 or a WebM with the beeps as its sound.
+std::vector<uint8_t> encodeVideo(RecordingKind kind, const CanvasPlan &plan, const Survey &survey,
+                                 ProgressBar &progress, const RunInput &run, Screen &last,
+                                 uint64_t &frames)
+{
+	ScratchFolder scratch;
+	const std::string audio = scratch.file("beep.raw");
+	const std::vector<int16_t> track = beepTrack(survey.beepPolls, survey.endPoll);
+	writeFileAtomically(
+	    audio, {reinterpret_cast<const uint8_t *>(track.data()), track.size() * sizeof(int16_t)},
+	    false, true);
+	const std::string video = scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
+	{
+		VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
+		                         plan, audio, video);
+		Encoding encoding(plan, recording, progress);
+		runOnce(run.file, run.settings, run.script, encoding, last);
+		frames = recording.framesSent();
+	}
+	return readFileBytes(video, std::size_t(4) << 30);
+}
+
 } // namespace
 
 std::string tourScript(const PackageInfo &info, int seconds)
@@ -190,14 +231,7 @@ std::string tourScript(const PackageInfo &info, int seconds)
 int runRecord(const RecordOptions &o)
 {
 	const RecordingKind kind = kindOf(o.output);
-	if (o.script && o.seconds)
-		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
-	if (o.seconds && (*o.seconds < 0 || *o.seconds > TOUR_LONGEST_SECONDS))
-		throw UsageError("--seconds " + std::to_string(*o.seconds) + ": give 0 to " +
-		                 std::to_string(TOUR_LONGEST_SECONDS));
-	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
-		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
-		                 std::to_string(LONGEST_SCALE));
+	checkRecordOptions(o);
 
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
@@ -239,23 +273,7 @@ int runRecord(const RecordOptions &o)
 		bytes = gif.bytes();
 		frames = gif.framesWritten();
 	} else {
-		ScratchFolder scratch;
-		const std::string audio = scratch.file("beep.raw");
-		const std::vector<int16_t> track = beepTrack(survey.beepPolls, survey.endPoll);
-		writeFileAtomically(
-		    audio,
-		    {reinterpret_cast<const uint8_t *>(track.data()), track.size() * sizeof(int16_t)},
-		    false, true);
-		const std::string video =
-		    scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
-		{
-			VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
-			                         plan, audio, video);
-			Encoding encoding(plan, recording, progress);
-			runOnce(file, settings, script, encoding, last);
-			frames = recording.framesSent();
-		}
-		bytes = readFileBytes(video, std::size_t(4) << 30);
+		bytes = encodeVideo(kind, plan, survey, progress, {file, settings, script}, last, frames);
 	}
 	writeFileAtomically(o.output, bytes, false, o.force, inputs);
 	if (!o.quiet) {
