@@ -13,8 +13,8 @@
 #include "tool/build/build_steps.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_transforms.h"
-#include "tool/package/colors.h"
 #include "tool/image/png_io.h"
+#include "tool/package/colors.h"
 
 namespace placard::building {
 
