@@ -367,6 +367,20 @@ const KINDS = [
 	const [left, top, right, bottom] = String(rect).split(',').map(Number);
 	check(`${engine}: dragging the window moves it by as much`, left === 7 && right === 639 &&
 		Math.abs(top - 207) <= 1 && bottom - top === 243, String(rect));
+	// From the keyboard: the picture focused, Up moves the window 8 pixels,
+	// Shift+Left narrows it by 8.
+	await page.focus('#placer');
+	await page.keyboard.press('ArrowUp');
+	await page.keyboard.down('Shift');
+	await page.keyboard.press('ArrowLeft');
+	await page.keyboard.up('Shift');
+	const keyed = String(await page.evaluate(() => window.placardStudio.options().window)).split(',').map(Number);
+	check(`${engine}: the arrow keys move and size the window`, keyed[1] === top - 8 && keyed[3] === bottom - 8 &&
+		keyed[2] === right - 8 && keyed[0] === left, keyed.join(','));
+	// Every control is reached with Tab: none is left out of the order.
+	const unreachable = await page.evaluate(() => [...document.querySelectorAll('input, select, textarea, button, canvas')]
+		.filter((e) => !e.disabled && e.tabIndex < 0 && !e.classList.contains('file-input')).map((e) => e.id));
+	check(`${engine}: every control takes the keyboard's focus`, unreachable.length === 0, unreachable.join(', '));
 	await page.evaluate(() => { document.getElementById('name').value = 'release'; });
 	await waitForPreview(page, before + 2);
 	await axe(page, 'with a picture, texts and a preview');
