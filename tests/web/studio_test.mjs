@@ -413,6 +413,19 @@ const KINDS = [
 		verify.stdout + verify.stderr);
 		check(`${engine}: the ${kind} download holds the Package of the preview`, packageIn(kept).equals(expected));
 	}
+	// The Linux announcement presents on the headless display what its bare
+	// Package presents.
+	if (got.linux && got.package) {
+		const screens = (file, dir) => {
+			placard('render', file, '--snapshots', inWork(dir));
+			return fs.readdirSync(inWork(dir)).sort().map((n) => fs.readFileSync(path.join(inWork(dir), n)));
+		};
+		fs.chmodSync(got.linux, 0o755);
+		const a = screens(got.linux, 'linux-screens');
+		const b = screens(got.package, 'package-screens');
+		check(`${engine}: the Linux download presents the Package's screens`, a.length > 0 && a.length === b.length &&
+			a.every((shot, i) => shot.equals(b[i])));
+	}
 	await page.close();
 
 	// Each kind opened again and downloaded unchanged: the same Package.
