@@ -113,7 +113,12 @@
 			input.dataset.option = option;
 			input.placeholder = standard;
 			input.setAttribute('list', 'mode-colors');
-			l.append(input);
+			const swatch = document.createElement('span');
+			swatch.className = 'swatch';
+			swatch.id = option + '-swatch';
+			swatch.setAttribute('aria-hidden', 'true');
+			input.addEventListener('input', () => showSwatch(option, standard));
+			l.append(input, swatch);
 			colors.append(l);
 		}
 		const list = document.createElement('datalist');
@@ -128,15 +133,39 @@
 		return modes.find((m) => m.code === code) || modes.find((m) => m.code === DEFAULT_MODE);
 	}
 
-	// The colour lists offer the mode's own colours, by index and as #rrggbb.
+	// The colour lists offer the mode's own colours, by index, with their
+	// #rrggbb, and the names; the swatch beside each shows the colour given
+	// (an index as the mode starts with it: a palette made for the picture
+	// keeps the colours given as #rrggbb or by name).
 	function modeChanged() {
 		const m = currentMode();
 		const list = $('mode-colors');
 		list.replaceChildren();
-		m.startColors.slice(0, 16).forEach((c, i) => list.append(new Option(String(i), String(i))));
+		m.startColors.slice(0, 16).forEach((c, i) => list.append(new Option(`${i}: ${c}`, String(i))));
 		for (const n of COLOR_NAMES)
 			list.append(new Option(n));
+		for (const [option, , standard] of COLOR_ROLES)
+			showSwatch(option, standard);
 		drawPlacer();
+	}
+
+	const EGA = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+		'#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
+	function showSwatch(option, standard) {
+		const swatch = $(option + '-swatch');
+		if (!swatch || !modes.length)
+			return;
+		const value = ($(option).value.trim() || standard).toLowerCase().replace(' ', '-');
+		const m = currentMode();
+		let colour = '';
+		if (/^#[0-9a-f]{6}$/.test(value))
+			colour = value;
+		else if (/^[0-9]+$/.test(value))
+			colour = m.startColors[Number(value) % m.colors] || '';
+		else if (COLOR_NAMES.includes(value))
+			colour = EGA[COLOR_NAMES.indexOf(value)];
+		swatch.style.background = colour || 'transparent';
+		swatch.title = colour;
 	}
 
 	// --- The options, by the command line's names. ---
