@@ -25,6 +25,18 @@ if(NOT PLACARD_EMCMAKE OR NOT PLACARD_EMCC)
 	return()
 endif()
 
+# The page's tools from npm (esbuild, fflate), which the scripts install
+# from display/web/package.json into web-tools/ of this build.
+set(PLACARD_WEB_TOOLS ${PROJECT_BINARY_DIR}/web-tools/node_modules)
+if(NOT EXISTS ${PLACARD_WEB_TOOLS}/esbuild/package.json OR NOT EXISTS ${PLACARD_WEB_TOOLS}/fflate/package.json)
+	set(why "esbuild and fflate from npm are not in ${PLACARD_WEB_TOOLS} (the scripts install them: scripts/test, scripts/web-build)")
+	if(PLACARD_WEB_PLAYER STREQUAL "ON")
+		message(FATAL_ERROR "PLACARD_WEB_PLAYER is ON, but ${why}")
+	endif()
+	message(STATUS "No web player in this build: ${why}")
+	return()
+endif()
+
 # The studio's module is built with it, where Debian's source of
 # libimagequant has been fetched (scripts/fetch-imagequant-source): sets
 # PLACARD_STUDIO_MODULE to the module's script, its .wasm beside it.
@@ -61,8 +73,8 @@ ExternalProject_Add(${PLACARD_WEB_PLAYER_TARGET}
 	BINARY_DIR ${PLACARD_WEB_BUILD}
 	CONFIGURE_COMMAND ${PLACARD_WEB_ENV} ${PLACARD_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
 		-B <BINARY_DIR> -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLACARD_WERROR=${PLACARD_WERROR}
-		-DPLACARD_VGABIOS=${PLACARD_VGABIOS} -DPLACARD_STUDIO=${studio}
-		-DPLACARD_IMAGEQUANT_SOURCE=${PLACARD_IMAGEQUANT_SOURCE}
+		-DPLACARD_VGABIOS=${PLACARD_VGABIOS} -DPLACARD_WEB_TOOLS=${PLACARD_WEB_TOOLS}
+		-DPLACARD_STUDIO=${studio} -DPLACARD_IMAGEQUANT_SOURCE=${PLACARD_IMAGEQUANT_SOURCE}
 	BUILD_COMMAND ${PLACARD_WEB_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> -j 4
 	BUILD_ALWAYS ON
 	INSTALL_COMMAND ""
