@@ -37,17 +37,18 @@ if(NOT EXISTS ${PLACARD_WEB_TOOLS}/esbuild/package.json OR NOT EXISTS ${PLACARD_
 	return()
 endif()
 
-# The studio's module is built with it, where Debian's source of
-# libimagequant has been fetched (scripts/fetch-imagequant-source): sets
-# PLACARD_STUDIO_MODULE to the module's script, its .wasm beside it.
-set(PLACARD_IMAGEQUANT_SOURCE ${PROJECT_BINARY_DIR}/libimagequant-source CACHE PATH
-	"The folder with Debian's libimagequant source package, for the studio")
-file(GLOB imagequantDsc "${PLACARD_IMAGEQUANT_SOURCE}/libimagequant_*.dsc")
+# The studio's module is built with it, where Debian's sources of
+# libimagequant and zlib have been fetched (scripts/fetch-studio-sources):
+# sets PLACARD_STUDIO_MODULE to the module's script, its .wasm beside it.
+set(PLACARD_STUDIO_SOURCES ${PROJECT_BINARY_DIR}/studio-sources CACHE PATH
+	"The folder with Debian's source packages of libimagequant and zlib, for the studio")
+file(GLOB imagequantDsc "${PLACARD_STUDIO_SOURCES}/libimagequant_*.dsc")
+file(GLOB zlibDsc "${PLACARD_STUDIO_SOURCES}/zlib_*.dsc")
 find_program(PLACARD_DPKG_SOURCE dpkg-source)
 set(studio OFF)
-if(NOT imagequantDsc)
-	message(STATUS "No studio in this build: libimagequant's source is not in "
-		"${PLACARD_IMAGEQUANT_SOURCE} (scripts/fetch-imagequant-source fetches it)")
+if(NOT imagequantDsc OR NOT zlibDsc)
+	message(STATUS "No studio in this build: the sources of libimagequant and zlib are not in "
+		"${PLACARD_STUDIO_SOURCES} (scripts/fetch-studio-sources fetches them)")
 elseif(NOT PLACARD_DPKG_SOURCE)
 	message(STATUS "No studio in this build: dpkg-source (Debian package dpkg-dev) is missing")
 else()
@@ -74,7 +75,7 @@ ExternalProject_Add(${PLACARD_WEB_PLAYER_TARGET}
 	CONFIGURE_COMMAND ${PLACARD_WEB_ENV} ${PLACARD_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
 		-B <BINARY_DIR> -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLACARD_WERROR=${PLACARD_WERROR}
 		-DPLACARD_VGABIOS=${PLACARD_VGABIOS} -DPLACARD_WEB_TOOLS=${PLACARD_WEB_TOOLS}
-		-DPLACARD_STUDIO=${studio} -DPLACARD_IMAGEQUANT_SOURCE=${PLACARD_IMAGEQUANT_SOURCE}
+		-DPLACARD_STUDIO=${studio} -DPLACARD_STUDIO_SOURCES=${PLACARD_STUDIO_SOURCES}
 	BUILD_COMMAND ${PLACARD_WEB_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> -j 4
 	BUILD_ALWAYS ON
 	INSTALL_COMMAND ""

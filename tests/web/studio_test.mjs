@@ -325,8 +325,9 @@ function packageIn(file) {
 	const info = JSON.parse(placard('info', '--json', file));
 	const bytes = fs.readFileSync(file);
 	if (info.kind === 'web page' || bytes.subarray(0, 15).toString().toLowerCase().startsWith('<!doctype html')) {
+		// The Package in base64, raw deflate as the page carries it.
 		const m = /id="placard-package">([^<]*)</.exec(bytes.toString('latin1'));
-		return Buffer.from(m[1], 'base64');
+		return zlib.inflateRawSync(Buffer.from(m[1], 'base64'));
 	}
 	return bytes.subarray(info.packageOffset || 0, (info.packageOffset || 0) + info.packageSize);
 }
@@ -412,6 +413,12 @@ const KINDS = [
 			verify.status === 0 || /bare Package/.test(verify.stdout + verify.stderr) : verify.status === 0,
 		verify.stdout + verify.stderr);
 		check(`${engine}: the ${kind} download holds the Package of the preview`, packageIn(kept).equals(expected));
+		if (kind === 'html') {
+			const page = inWork('placard-html.html');
+			fs.writeFileSync(inWork('preview.pkg'), expected);
+			placard('html', 'preview.pkg', '--title', 'release', '--force', '-o', page);
+			check(`${engine}: the web page download is the page placard html makes`, fs.readFileSync(page).equals(bytes));
+		}
 	}
 	// The Linux announcement presents on the headless display what its bare
 	// Package presents.

@@ -21,9 +21,10 @@ void runStudio(const StudioOptions &options)
 {
 	const std::span<const unsigned char> page = studioPage();
 	if (page.empty())
-		throw ToolError("this build of placard has no studio: it is built where emscripten "
-		                "(Debian's emscripten) is installed and libimagequant's source has been "
-		                "fetched (scripts/fetch-imagequant-source)");
+		throw ToolError(
+		    "this build of placard has no studio: it is built where emscripten "
+		    "(Debian's emscripten) is installed and the sources of libimagequant and zlib "
+		    "have been fetched (scripts/fetch-studio-sources)");
 	checkOutput(options.output, options.force, {});
 	writeFileAtomically(options.output, std::span<const uint8_t>(page.data(), page.size()), false,
 	                    options.force, {});
