@@ -77,6 +77,8 @@ BuildOptions buildOptions(const json &o)
 	b.art = flag(o, "art");
 	if (const auto top = text(o, "art-top"))
 		b.artTop = std::stoi(*top);
+	if (const auto top = text(o, "page-top"))
+		b.pageTop = std::stoi(*top);
 	b.output = text(o, "output").value_or("announcement");
 	b.mode = text(o, "mode");
 	b.fit = flag(o, "fit");
