@@ -25,11 +25,10 @@ EM_JS(char *, browserNormalize, (const char *utf8, int length, const char *form)
 			[ 0xFE20, 0xFE2F ]
 		];
 		out = Array.from(out)
-		          .filter((ch) = >
-		                         {
-			                         const c = ch.codePointAt(0);
-			                         return !marks.some((r) = > c >= r[0] && c <= r[1]);
-		                         })
+		          .filter(function(ch) {
+			          const c = ch.codePointAt(0);
+			          return !marks.some(function(r) { return c >= r[0] && c <= r[1]; });
+		          })
 		          .join("");
 	}
 	const bytes = new TextEncoder().encode(out);
