@@ -141,6 +141,8 @@ fs.writeFileSync(inWork('document.txt'), `Release notes\n\n${paragraph.repeat(3)
 fs.writeFileSync(inWork('raw.txt'), Buffer.concat([Buffer.from('Raw code page 437: '),
 	Buffer.from([0xC9, 0xCD, 0xCD, 0xBB, 0x0D, 0x0A, 0xC8, 0xCD, 0xCD, 0xBC]),
 	Buffer.from('\r\n\tA tab, and a line wider than the window of any mode at all, which only wraps. '.repeat(2))]));
+fs.writeFileSync(inWork('latin1.txt'), Buffer.from('Caf\xe9 cr\xe8me br\xfbl\xe9e, na\xefve fa\xe7ade.\n', 'latin1'));
+fs.writeFileSync(inWork('accents.txt'), 'Cafe\u0301 r\u030cez, \u0159\u00ed\u0151 and \u00c5ngstr\u00f6m.\n');
 fs.writeFileSync(inWork('page.txt'), 'Thanks for watching.\r\n\r\n' + 'x'.repeat(80) + '\r\nThe end.\r\n');
 
 // The table: the picture, the texts and the options of `placard build`.
@@ -164,6 +166,12 @@ const CASES = [
 		options: {mode: '22', crop: true, dither: 'none', encoding: 'cp437'}},
 	{name: 'EGA 640 x 350, fitted, the window with a band on top', image: 'large.png', document: 'document.txt',
 		options: {mode: '16', fit: true, 'help-band': 'top', framed: true}},
+	{name: 'a Latin-1 document read by its name', image: 'rgb.png', document: 'latin1.txt',
+		options: {encoding: 'latin1'}},
+	{name: 'a Latin-1 document found out, a page of decomposed accents', image: 'rgb.png', document: 'latin1.txt',
+		page: 'accents.txt', options: {}},
+	{name: 'decomposed accents and letters that code page 437 lacks', image: 'rgb.png', document: 'accents.txt',
+		options: {mode: '19', fit: true}},
 	{name: 'text art as the picture, in its own mode', image: 'art.ans', document: 'document.txt',
 		page: 'page.txt', options: {}},
 	{name: 'text art scaled into mode 19', image: 'art.ans', options: {mode: '19', fit: true}},
