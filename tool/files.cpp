@@ -388,8 +388,28 @@ std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
 		bytes.reserve(static_cast<std::size_t>(st.st_size));
 	for (;;) {
 		const std::size_t at = bytes.size();
-		// One byte past the limit tells a file that grew beyond it.
-		const std::size_t want = std::min(READ_PIECE, limit + 1 - at);
+		// One byte past the limit tells a file that grew beyond it. A file
+		// of a known size is read into the buffer reserved for it, which
+		// is never enlarged only to find its end.
+		std::size_t want = std::min(READ_PIECE, limit + 1 - at);
+		if (S_ISREG(st.st_mode) && at < bytes.capacity())
+			want = std::min(want, bytes.capacity() - at);
+		uint8_t probe = 0;
+		const bool probing = S_ISREG(st.st_mode) && at == bytes.capacity();
+		if (probing) {
+			const ssize_t n = ::read(fd, &probe, 1);
+			if (n < 0 && errno == EINTR)
+				continue;
+			if (n < 0)
+				throw ToolError(path + ": cannot read the file (" + reason() + ")");
+			if (n == 0)
+				break;
+			// It grew while it was read.
+			bytes.push_back(probe);
+			if (bytes.size() > limit)
+				throw tooLarge();
+			continue;
+		}
 		bytes.resize(at + want);
 		const ssize_t n = ::read(fd, bytes.data() + at, want);
 		if (n < 0 && errno == EINTR) {

@@ -603,8 +603,8 @@ int runInfo(const InfoOptions &o)
 
 void runUnpack(const UnpackOptions &o, const std::function<void(const std::string &)> &warn)
 {
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	unpackPackage(file, inspectPackage(file), o.folder, o.force, warn);
+	const Announcement a = openAnnouncement(o.file, o.offset);
+	unpackPackage(a.file, a.info, o.folder, o.force, warn);
 	std::printf("%s: unpacked into %s\n", o.file.c_str(), o.folder.c_str());
 }
 

@@ -19,6 +19,7 @@
 #include "tool/kit_modes.h"
 #include "tool/png_io.h"
 #include "tool/tool_error.h"
+#include "tool/verify.h"
 
 namespace placard {
 
@@ -88,8 +89,10 @@ int presentPackage(const LoadedPackage &file, const Settings &settings, Display 
 	ProgramImage image;
 	std::error_code ec;
 	image.path = std::filesystem::absolute(path, ec).string();
-	image.bytes =
-	    std::make_shared<const std::vector<uint8_t>>(file.bytes.begin(), file.bytes.end());
+	// The file as mapped, never copied: the presentation touches only the
+	// Package, however many bytes lie behind it.
+	image.view = file.bytes;
+	image.owner = file.file;
 	Machine machine(settings, display, image);
 	const uint32_t offset = file.offset;
 	const int status = machine.run([offset](GraphicsKit &kit, TextConsole &console) {
@@ -153,7 +156,7 @@ int runPresent(const PresentOptions &o)
 	} else if (o.display) {
 		settings.display = displayOption(*o.display);
 	}
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const LoadedPackage file = openAnnouncement(o.file, o.offset).file;
 
 	std::string error;
 	const std::string title = std::filesystem::path(o.file).filename().string();
@@ -195,7 +198,7 @@ int runPreview(const PreviewOptions &o)
 	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
 	if (!headless)
 		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const LoadedPackage file = openAnnouncement(o.file, o.offset).file;
 	checkOutput(o.output, o.force, {o.file});
 	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));
 	Screen screen;

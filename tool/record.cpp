@@ -20,6 +20,7 @@
 #include "tool/present.h"
 #include "tool/record_frames.h"
 #include "tool/tool_error.h"
+#include "tool/verify.h"
 #include "tool/video_recording.h"
 
 namespace placard {
@@ -204,10 +205,9 @@ int runRecord(const RecordOptions &o)
 	settings.inputScript = o.script;
 	settings.snapshotDir.reset();
 
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	const PackageInfo info = inspectPackage(file);
-	if (const auto why = notAPackage(file, info))
-		throw ToolError(*why);
+	const Announcement announcement = openAnnouncement(o.file, o.offset);
+	const LoadedPackage &file = announcement.file;
+	const PackageInfo &info = announcement.info;
 	std::vector<std::string> inputs = {o.file};
 	if (o.script)
 		inputs.push_back(*o.script);

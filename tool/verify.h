@@ -32,6 +32,27 @@ struct CheckedFile {
 	Verdict verdict;
 };
 
+// Where the Package is in the file at `path`, whatever this placard made
+// of it: an announcement for Linux, Windows or DOS (by its player's stamped
+// offset), a web page (its Package decoded into memory; `webPage` is set),
+// or a bare Package. `offset` overrides the stamp and reads the file as it
+// stands, even a web page.
+// Throws ToolError where the file cannot be read.
+LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offset,
+                          bool *webPage = nullptr);
+
+// An announcement that a command presents or makes again.
+struct Announcement {
+	LoadedPackage file;
+	PackageInfo info;
+};
+
+// The Package of any kind of announcement (findPackage), read. Throws
+// ToolError with one line that names what the file is instead where it
+// holds no Package at all, so that no command presents, or builds from,
+// the wrong bytes.
+Announcement openAnnouncement(const std::string &path, std::optional<uint32_t> offset);
+
 // Throws ToolError where the file cannot be read.
 CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset);
 
