@@ -42,9 +42,9 @@ std::map<std::string, std::string> folderContents(const fs::path &folder)
 
 enum class Command { Exe, Dos, Html, Unpack, Preview, Record, Play, Render, Info, Verify };
 
-constexpr Command COMMANDS[] = {Command::Exe,    Command::Dos,    Command::Html,   Command::Unpack,
-                                Command::Preview, Command::Record, Command::Play,   Command::Render,
-                                Command::Info,   Command::Verify};
+constexpr Command COMMANDS[] = {Command::Exe,     Command::Dos,    Command::Html, Command::Unpack,
+                                Command::Preview, Command::Record, Command::Play, Command::Render,
+                                Command::Info,    Command::Verify};
 
 const char *commandName(Command c)
 {
@@ -61,8 +61,8 @@ protected:
 		const std::string picture = PLACARD_BINARY_DIR "/examples/picture.png";
 		const std::string document = PLACARD_SOURCE_DIR "/examples/page.txt";
 		const auto build = [&](std::vector<std::string> extra) {
-			std::vector<std::string> args = {"build", picture, "--document", document,
-			                                 "--page", document};
+			std::vector<std::string> args = {"build",  picture,  "--document",
+			                                 document, "--page", document};
 			args.insert(args.end(), extra.begin(), extra.end());
 			ASSERT_EQ(run(args).status, 0);
 		};
@@ -170,8 +170,7 @@ TEST_F(AnnouncementKinds, EveryCommandTakesEveryKind)
 		std::string reference;
 		const test::ProcessResult first = runCommand(c, "bare.pkg", "bare", reference);
 		// Only verify refuses the bare Package: it runs behind no player.
-		EXPECT_EQ(first.status, c == Command::Verify ? 1 : c == Command::Play ? 3 : 0)
-		    << first.err;
+		EXPECT_EQ(first.status, c == Command::Verify ? 1 : c == Command::Play ? 3 : 0) << first.err;
 		if (c != Command::Verify) {
 			EXPECT_FALSE(reference.empty());
 		}

@@ -1034,7 +1034,8 @@ RgbImage scaledPicture(const Sources &s, const std::optional<ArtFile> &art, cons
 		    layout = planLayout(w, h, mode, place);
 		    return scalePlan(layout, w, h);
 	    },
-	    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+	    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn,
+	    !s.o.noAutoOrient);
 }
 
 // The scaled picture in the mode's colours, placed on the screen over the

@@ -110,6 +110,9 @@ CommandRun declareBuild(CLI::App &cmd)
 	             "Scale the picture to cover the screen at its proportions and cut the rest");
 	cmd.add_flag("--no-upscale", o->noUpscale,
 	             "With --fit or --crop: keep a smaller picture at its size");
+	cmd.add_flag("--no-auto-orient", o->noAutoOrient,
+	             "Keep a photograph's pixels as they are stored, not turned upright as its "
+	             "EXIF Orientation says");
 	cmd.add_option("--position", o->position,
 	               "Where the picture goes on the screen: center, top-left, top, top-right, "
 	               "left, right, bottom-left, bottom or bottom-right")

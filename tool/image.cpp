@@ -23,11 +23,15 @@
 
 #include "display/screen_image.h"
 #include "tool/files.h"
+#include "tool/heif_decode.h"
 #include "tool/image_file.h"
 #include "tool/image_scaler.h"
 #include "tool/jpeg_decode.h"
+#include "tool/orientation.h"
 #include "tool/png_decode.h"
+#include "tool/svg_decode.h"
 #include "tool/tool_error.h"
+#include "tool/webp_decode.h"
 
 namespace placard {
 
@@ -308,34 +312,50 @@ std::string megabytes(std::size_t bytes)
 
 RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
                      std::array<uint8_t, 3> background,
-                     const std::function<void(const std::string &)> &warn)
+                     const std::function<void(const std::string &)> &warn, bool autoOrient)
 {
 	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
 	// The header first: an image refused for its size is never decoded.
-	const ImageHeader header = readImageHeader(bytes, path);
-	const ScalePlan plan = planner(header.width, header.height);
+	const ImageHeader header = readImageHeader(bytes, path, !autoOrient);
+	// HEIC and AVIF turn themselves upright in their decoder.
+	const Orientation orientation =
+	    autoOrient && !heifKind(bytes) ? exifOrientation(bytes) : Orientation::Upright;
+	const bool swaps = swapsSides(orientation);
+	const int shownWidth = swaps ? header.height : header.width;
+	const int shownHeight = swaps ? header.width : header.height;
+	const ScalePlan plan = planner(shownWidth, shownHeight);
 	if (const std::size_t need = scalerBytes(plan); need > SCALER_BYTE_LIMIT)
-		throw ToolError(path + ": scaling the picture of " + std::to_string(header.width) + " x " +
-		                std::to_string(header.height) + " to " + std::to_string(plan.width) +
-		                " x " + std::to_string(plan.height) + " takes " + megabytes(need) +
+		throw ToolError(path + ": scaling the picture of " + std::to_string(shownWidth) + " x " +
+		                std::to_string(shownHeight) + " to " + std::to_string(plan.width) + " x " +
+		                std::to_string(plan.height) + " takes " + megabytes(need) +
 		                ", more than the " + megabytes(SCALER_BYTE_LIMIT) + " allowed");
-	ScalingSink sink(plan, background);
+	ScalingSink scaling(plan, background);
+	OrientingSink sink(orientation, scaling, path);
+	// The smallest size, as stored, that the whole picture may be decoded
+	// or drawn at: no smaller than it is at its scaled size (which for a
+	// thin picture cropped may be far beyond the int range).
+	const TargetSize target = [&](int storedWidth, int storedHeight) {
+		const int w = swaps ? storedHeight : storedWidth, h = swaps ? storedWidth : storedHeight;
+		const ScalePlan p = planForDecodedSize(plan, w, h);
+		const auto side = [](double scaled) {
+			return static_cast<int>(std::min(std::ceil(scaled - 1e-6), 1e9));
+		};
+		const std::array<int, 2> shown = {side(p.width * (w / (p.right - p.left))),
+		                                  side(p.height * (h / (p.bottom - p.top)))};
+		return swaps ? std::array<int, 2>{shown[1], shown[0]} : shown;
+	};
 	const bool png = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 	const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 	if (jpeg) {
-		// Decoded no smaller than the whole picture at its scaled size
-		// (which for a thin picture cropped may be far beyond the int range).
-		const auto target = [&](int w, int h) {
-			const ScalePlan p = planForDecodedSize(plan, w, h);
-			const auto side = [](double scaled) {
-				return static_cast<int>(std::min(std::ceil(scaled - 1e-6), 1e9));
-			};
-			return std::array<int, 2>{side(p.width * (w / (p.right - p.left))),
-			                          side(p.height * (h / (p.bottom - p.top)))};
-		};
 		decodeJpeg(bytes, path, target, sink, warn);
 	} else if (png) {
 		decodePng(bytes, path, sink);
+	} else if (isWebp(bytes)) {
+		decodeWebp(bytes, path, sink);
+	} else if (heifKind(bytes)) {
+		decodeHeif(bytes, path, !autoOrient, sink);
+	} else if (isSvg(bytes)) {
+		decodeSvg(bytes, path, target, sink);
 	} else {
 		int w = 0, h = 0, channels = 0;
 		stbi_uc *data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
@@ -343,11 +363,13 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 		if (!data)
 			throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
 		std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
+		warnIfEndsEarly(bytes, path, warn);
 		sink.begin(w, h, w, h);
 		for (int y = 0; y < h; ++y)
 			sink.row(data + static_cast<std::size_t>(y) * w * 4);
 	}
-	return sink.finish();
+	sink.finish();
+	return scaling.finish();
 }
 
 Quantized quantizePicture(const RgbImage &image, const KitMode &mode,
