@@ -529,7 +529,7 @@ TEST_F(ToolFiles, AFifoAsAnInputIsRefusedAtOnce)
 #ifdef PLACARD_WINDOWS_PLAYER_PATH
 // exe reads only the Package, to its end as the player reads it, and
 // streams it: a gigabyte behind it is neither read into memory nor carried
-// over. A Package that the player can only refuse is named in a warning.
+// over. Bytes that begin with no video mode are refused.
 TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 {
 	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
@@ -545,14 +545,20 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 	EXPECT_EQ(exe.size(), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + package.size());
 	EXPECT_EQ(exe.substr(exe.size() - package.size()), package);
 
+	// A first byte that is no video mode: no Package, and nothing is made
+	// of it (the player would show only "Required video mode not
+	// supported").
 	for (const int mode : {0, 3, 255}) {
 		SCOPED_TRACE(mode);
 		std::string other = package;
 		other[0] = static_cast<char>(mode);
 		spit(dir / "other.pkg", other);
-		r = placard({"exe", "other.pkg", "-o", "other.exe", "--force"});
-		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_THAT(r.err, HasSubstr("the player shows only \"Required video mode not supported"));
+		r = placard({"exe", "other.pkg", "-o", "other.exe"});
+		EXPECT_EQ(r.status, 1) << r.err;
+		EXPECT_THAT(r.err, HasSubstr("other.pkg: neither an announcement nor a Package: its first "
+		                             "byte, " +
+		                             std::to_string(mode) + ", is not a video mode"));
+		EXPECT_FALSE(fs::exists(dir / "other.exe"));
 	}
 }
 #endif
@@ -913,7 +919,7 @@ TEST_F(ToolFiles, ImagesThatCannotBeUsedAreRefusedInPlainWords)
 	const std::vector<Case> cases = {
 	    {"cut.png", "cut.png: the PNG ends early"},
 	    {"noihdr.png", "noihdr.png: the PNG is damaged"},
-	    {"text.png", "text.png: not a PNG, JPEG, BMP, GIF or TGA image"},
+	    {"text.png", "text.png: not a PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF, BMP or TGA image"},
 	    {"empty.png", "empty.png: the file is empty, not an image"},
 	    {"noimage.gif", "noimage.gif: the GIF holds no image data"},
 	    {"ended.gif", "ended.gif: the GIF holds no image data"},

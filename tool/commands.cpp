@@ -91,7 +91,8 @@ constexpr const char *COLOR_FOOTER =
 CommandRun declareBuild(CLI::App &cmd)
 {
 	const auto o = std::make_shared<BuildOptions>();
-	cmd.add_option("IMAGE", o->image, "The picture: PNG, JPEG, BMP, GIF (first frame) or TGA")
+	cmd.add_option("IMAGE", o->image,
+	               "The picture: PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF (first frame), BMP or TGA")
 	    ->type_name("");
 	addOutput(cmd, o->output, "The file to write");
 	cmd.add_option("--mode", o->mode,

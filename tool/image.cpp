@@ -360,6 +360,8 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 		int w = 0, h = 0, channels = 0;
 		stbi_uc *data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
 		                                      &channels, 4);
+		if (!data && stbi_failure_reason() && std::strcmp(stbi_failure_reason(), "outofmem") == 0)
+			throw std::bad_alloc();
 		if (!data)
 			throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
 		std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);

@@ -2,7 +2,14 @@
 // file, so librsvg loads nothing that the document refers to; its own
 // limits hold on the XML (the number of elements, the depth of
 // references).
+//
+// librsvg is loaded when the first SVG is read, not linked: it brings GLib,
+// whose allocations end the program when the memory runs out, and whose
+// start-up allocates before main. Linked, every command would abort where
+// the memory is short instead of saying so in one line with status 1.
 #include "tool/svg_decode.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +30,90 @@ constexpr int CAIRO_SIDE_LIMIT = 32767;
 // How far into the file the <svg element is looked for.
 constexpr std::size_t SVG_SNIFF_BYTES = 4096;
 
-struct GObjectUnref {
-	void operator()(RsvgHandle *h) const { g_object_unref(h); }
-	void operator()(cairo_surface_t *s) const { cairo_surface_destroy(s); }
-	void operator()(cairo_t *c) const { cairo_destroy(c); }
+// The library's runtime, as Debian's librsvg2-2 installs it.
+constexpr const char *RSVG_LIBRARY = "librsvg-2.so.2";
+
+// The functions of librsvg, and of the GLib and cairo that it brings.
+struct Rsvg {
+	decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+	decltype(&rsvg_handle_get_intrinsic_size_in_pixels) sizeInPixels = nullptr;
+	decltype(&rsvg_handle_get_intrinsic_dimensions) dimensions = nullptr;
+	decltype(&rsvg_handle_render_document) render = nullptr;
+	decltype(&g_object_unref) unref = nullptr;
+	decltype(&g_error_free) errorFree = nullptr;
+	decltype(&cairo_image_surface_create) surfaceCreate = nullptr;
+	decltype(&cairo_surface_status) surfaceStatus = nullptr;
+	decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+	decltype(&cairo_surface_flush) surfaceFlush = nullptr;
+	decltype(&cairo_image_surface_get_data) surfaceData = nullptr;
+	decltype(&cairo_image_surface_get_stride) surfaceStride = nullptr;
+	decltype(&cairo_create) create = nullptr;
+	decltype(&cairo_destroy) destroy = nullptr;
 };
+
+template <typename F>
+void find(void *library, const char *name, F &f, std::string &missing)
+{
+	f = reinterpret_cast<F>(::dlsym(library, name));
+	if (!f)
+		missing = name;
+}
+
+// Loaded once, for the rest of the run; throws ToolError naming `name`
+// where it cannot be.
+const Rsvg &rsvg(const std::string &name)
+{
+	static const Rsvg *loaded = nullptr;
+	static std::string failure;
+	if (!loaded && failure.empty()) {
+		void *library = ::dlopen(RSVG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+		static Rsvg r;
+		std::string missing;
+		if (!library) {
+			const char *why = ::dlerror();
+			failure = why ? why : "not found";
+		} else {
+			find(library, "rsvg_handle_new_from_data", r.newFromData, missing);
+			find(library, "rsvg_handle_get_intrinsic_size_in_pixels", r.sizeInPixels, missing);
+			find(library, "rsvg_handle_get_intrinsic_dimensions", r.dimensions, missing);
+			find(library, "rsvg_handle_render_document", r.render, missing);
+			find(library, "g_object_unref", r.unref, missing);
+			find(library, "g_error_free", r.errorFree, missing);
+			find(library, "cairo_image_surface_create", r.surfaceCreate, missing);
+			find(library, "cairo_surface_status", r.surfaceStatus, missing);
+			find(library, "cairo_surface_destroy", r.surfaceDestroy, missing);
+			find(library, "cairo_surface_flush", r.surfaceFlush, missing);
+			find(library, "cairo_image_surface_get_data", r.surfaceData, missing);
+			find(library, "cairo_image_surface_get_stride", r.surfaceStride, missing);
+			find(library, "cairo_create", r.create, missing);
+			find(library, "cairo_destroy", r.destroy, missing);
+			if (missing.empty())
+				loaded = &r;
+			else
+				failure = "it has no " + missing;
+		}
+	}
+	if (!loaded)
+		throw ToolError(
+		    name + ": an SVG, and " + RSVG_LIBRARY +
+		    " (Debian's librsvg2-2) that draws SVG pictures cannot be loaded: " + failure);
+	return *loaded;
+}
+
+struct GObjectUnref {
+	void operator()(RsvgHandle *h) const { rsvg("").unref(h); }
+	void operator()(cairo_surface_t *s) const { rsvg("").surfaceDestroy(s); }
+	void operator()(cairo_t *c) const { rsvg("").destroy(c); }
+};
+
+// The message of a GLib error, which it frees.
+std::string errorText(GError *error, const char *otherwise)
+{
+	const std::string why = error && error->message ? error->message : otherwise;
+	if (error)
+		rsvg("").errorFree(error);
+	return why;
+}
 
 struct Svg {
 	std::unique_ptr<RsvgHandle, GObjectUnref> handle;
@@ -37,21 +123,18 @@ struct Svg {
 
 Svg openSvg(std::span<const uint8_t> bytes, const std::string &name)
 {
+	const Rsvg &r = rsvg(name);
 	GError *error = nullptr;
 	Svg svg;
-	svg.handle.reset(rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error));
-	if (!svg.handle) {
-		const std::string why = error && error->message ? error->message : "unreadable";
-		if (error)
-			g_error_free(error);
-		throw ToolError(name + ": the SVG is damaged (" + why + ")");
-	}
-	if (!rsvg_handle_get_intrinsic_size_in_pixels(svg.handle.get(), &svg.width, &svg.height)) {
+	svg.handle.reset(r.newFromData(bytes.data(), bytes.size(), &error));
+	if (!svg.handle)
+		throw ToolError(name + ": the SVG is damaged (" + errorText(error, "unreadable") + ")");
+	if (!r.sizeInPixels(svg.handle.get(), &svg.width, &svg.height)) {
 		gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
 		RsvgLength width{}, height{};
 		RsvgRectangle viewBox{};
-		rsvg_handle_get_intrinsic_dimensions(svg.handle.get(), &hasWidth, &width, &hasHeight,
-		                                     &height, &hasViewBox, &viewBox);
+		r.dimensions(svg.handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox,
+		             &viewBox);
 		if (!hasViewBox)
 			throw ToolError(name + ": the SVG gives neither its size in pixels nor a viewBox, "
 			                       "so its shape is unknown");
@@ -105,6 +188,7 @@ void decodeSvg(std::span<const uint8_t> bytes, const std::string &name, const Ta
                RowSink &rows)
 {
 	const Svg svg = openSvg(bytes, name);
+	const Rsvg &r = rsvg(name);
 	const std::array<int, 2> planned = within(
 	    svg.width, svg.height, static_cast<double>(SIDE_LIMIT), static_cast<double>(PIXEL_LIMIT));
 	const std::array<int, 2> wanted = target(planned[0], planned[1]);
@@ -113,23 +197,20 @@ void decodeSvg(std::span<const uint8_t> bytes, const std::string &name, const Ta
 	           static_cast<double>(WHOLE_PIXEL_LIMIT));
 	const int w = size[0], h = size[1];
 	std::unique_ptr<cairo_surface_t, GObjectUnref> surface(
-	    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-	if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+	    r.surfaceCreate(CAIRO_FORMAT_ARGB32, w, h));
+	if (r.surfaceStatus(surface.get()) != CAIRO_STATUS_SUCCESS)
 		throw std::bad_alloc();
 	{
-		std::unique_ptr<cairo_t, GObjectUnref> cr(cairo_create(surface.get()));
+		std::unique_ptr<cairo_t, GObjectUnref> cr(r.create(surface.get()));
 		const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
 		GError *error = nullptr;
-		if (!rsvg_handle_render_document(svg.handle.get(), cr.get(), &viewport, &error)) {
-			const std::string why = error && error->message ? error->message : "unknown";
-			if (error)
-				g_error_free(error);
-			throw ToolError(name + ": the SVG cannot be drawn (" + why + ")");
-		}
+		if (!r.render(svg.handle.get(), cr.get(), &viewport, &error))
+			throw ToolError(name + ": the SVG cannot be drawn (" + errorText(error, "unknown") +
+			                ")");
 	}
-	cairo_surface_flush(surface.get());
-	const uint8_t *data = cairo_image_surface_get_data(surface.get());
-	const int stride = cairo_image_surface_get_stride(surface.get());
+	r.surfaceFlush(surface.get());
+	const uint8_t *data = r.surfaceData(surface.get());
+	const int stride = r.surfaceStride(surface.get());
 	// Cairo's pixels are 32-bit words of premultiplied alpha, red, green
 	// and blue.
 	std::vector<uint8_t> line(static_cast<std::size_t>(w) * 4);
