@@ -563,6 +563,43 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 }
 #endif
 
+// preview, record, render and play present from the file as it is mapped:
+// of an announcement with 3 GB behind its Package they touch only the
+// Package, and each stays under 64 MB.
+TEST_F(ToolFiles, PresentingReadsOnlyThePackageInLittleMemory)
+{
+	ASSERT_EQ(
+	    placard({"build", "pic.ppm", "-o", "ann", "--document", "doc.txt", "--page", "page.txt"})
+	        .status,
+	    0);
+	fs::copy_file(dir / "ann", dir / "trailing");
+	fs::resize_file(dir / "trailing", fs::file_size(dir / "ann") + (std::uintmax_t(3) << 30));
+	const std::vector<std::vector<std::string>> commands = {
+	    {"preview", "FILE", "-o", "shot.png", "--force"},
+	    {"record", "FILE", "-o", "tour.gif", "--force"},
+	    {"render", "FILE", "--snapshots", "shots"},
+	    {"play", "FILE", "--display", "headless"},
+	};
+	for (std::vector<std::string> command : commands) {
+		SCOPED_TRACE(command[0]);
+		std::string outputs[2];
+		for (int i = 0; i < 2; ++i) {
+			command[1] = i == 0 ? "ann" : "trailing";
+			fs::remove_all(dir / "shots");
+			long peakKb = 0;
+			const test::ProcessResult r = placard(command, peakKb);
+			EXPECT_EQ(r.status, command[0] == "play" ? 3 : 0) << r.err;
+			EXPECT_GT(peakKb, 0);
+			EXPECT_LT(peakKb, 64 * 1024) << command[1];
+			outputs[i] = command[0] == "preview"  ? slurp(dir / "shot.png")
+			             : command[0] == "record" ? slurp(dir / "tour.gif")
+			                                      : r.out;
+		}
+		// What lies behind the Package changes nothing.
+		EXPECT_EQ(outputs[0], outputs[1]);
+	}
+}
+
 // A Package that is itself a gigabyte long (a picture whose rows of runs of
 // 0 never end) is read, and written into a web page and behind the Windows
 // player, a piece at a time: neither the file nor the output is ever in
