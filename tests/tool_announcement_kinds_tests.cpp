@@ -15,7 +15,7 @@
 
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/embedded_players.h"
+#include "tool/players/embedded_players.h"
 
 #ifdef PLACARD_TOOL_PATH
 

@@ -14,10 +14,10 @@
 #include "support/picture_files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/image.h"
-#include "tool/image_scaler.h"
-#include "tool/png_io.h"
-#include "tool/tool_error.h"
+#include "tool/common/tool_error.h"
+#include "tool/image/image.h"
+#include "tool/image/image_scaler.h"
+#include "tool/image/png_io.h"
 
 #ifdef PLACARD_TOOL_PATH
 

@@ -11,14 +11,14 @@
 #include <CLI/CLI.hpp>
 
 #include "pc/settings.h"
-#include "tool/build.h"
-#include "tool/exe.h"
-#include "tool/inspect.h"
-#include "tool/kit_modes.h"
-#include "tool/present.h"
-#include "tool/record.h"
-#include "tool/verify.h"
-#include "tool/web_page.h"
+#include "tool/build/build.h"
+#include "tool/common/kit_modes.h"
+#include "tool/inspect/inspect.h"
+#include "tool/inspect/verify.h"
+#include "tool/players/exe.h"
+#include "tool/record/present.h"
+#include "tool/record/record.h"
+#include "tool/web/web_page.h"
 
 namespace placard {
 
@@ -189,6 +189,7 @@ CommandRun declareBuild(CLI::App &cmd)
 CommandRun declareExe(CLI::App &cmd)
 {
 	const auto o = std::make_shared<ExeOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->input, o->offset, "ANNOUNCEMENT");
 	addOutput(cmd, o->output, "The .exe to write");
 	cmd.add_option("--player", o->player,
@@ -204,6 +205,7 @@ CommandRun declareExe(CLI::App &cmd)
 CommandRun declareDos(CLI::App &cmd)
 {
 	const auto o = std::make_shared<ExeOptions>();
+	o->open = openAnnouncement;
 	o->dos = true;
 	addPackageInput(cmd, o->input, o->offset, "ANNOUNCEMENT");
 	addOutput(cmd, o->output, "The .EXE to write");
@@ -236,6 +238,7 @@ CommandRun declareInfo(CLI::App &cmd)
 CommandRun declarePreview(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PreviewOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output, "The PNG to write", "PNG");
 	cmd.add_option("--keys", o->keys,
@@ -249,6 +252,7 @@ CommandRun declarePreview(CLI::App &cmd)
 CommandRun declareRecord(CLI::App &cmd)
 {
 	const auto o = std::make_shared<RecordOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output, "The recording: OUT.gif, OUT.mp4 or OUT.webm");
 	cmd.add_option("--script", o->script,
@@ -291,6 +295,7 @@ CommandRun declareUnpack(CLI::App &cmd)
 CommandRun declareHtml(CLI::App &cmd)
 {
 	const auto o = std::make_shared<HtmlOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output, "The page to write");
 	cmd.add_option("--title", o->title, "The page's title (default: FILE's name)")
@@ -305,6 +310,7 @@ CommandRun declareHtml(CLI::App &cmd)
 CommandRun declarePlay(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PresentOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addAdapter(cmd, o->adapter, o->noMouse, true);
 	cmd.add_option("--display", o->display, displayKindNames() + " (PLACARD_DISPLAY)")
@@ -315,6 +321,7 @@ CommandRun declarePlay(CLI::App &cmd)
 CommandRun declareRender(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PresentOptions>();
+	o->open = openAnnouncement;
 	o->headless = true;
 	addPackageInput(cmd, o->file, o->offset);
 	addAdapter(cmd, o->adapter, o->noMouse, true);
