@@ -48,6 +48,30 @@ check "mode 4: 640 x 400 at a sample aspect ratio of 5:6" \
 	$'width=640\nheight=400\nsample_aspect_ratio=5:6'
 check "mode 4: the beep is heard" awk -v v="$(loudest ./-y.mp4)" 'BEGIN { exit !(v > -30) }'
 
+# A recording ended by SIGKILL leaves its scratch folder (the beep track, a
+# partial video); the next recording removes it, but not a folder that a
+# live run holds.
+mkdir -p tmp
+TMPDIR="$PWD/tmp" "$tool" record "$sample" -o killed.mp4 --seconds 30 >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 200); do compgen -G "tmp/placard-*/video.mp4" >/dev/null && break; sleep 0.05; done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+left="$(compgen -G "tmp/placard-*" | head -1)"
+check "a recording killed with SIGKILL leaves its scratch folder" test -n "$left"
+# Its ffmpeg, which holds the folder too, ends once its frames stop.
+for _ in $(seq 200); do flock -n -x "$left" true 2>/dev/null && break; sleep 0.05; done
+mkdir tmp/placard-live00 && : >tmp/placard-live00/beep.raw
+touch -d '1 minute ago' tmp/placard-*
+flock -s tmp/placard-live00 sleep 10 &
+holder=$!
+sleep 0.2
+TMPDIR="$PWD/tmp" "$tool" record "$sample" -o again.mp4 --seconds 0 >/dev/null || failed=1
+check "the next recording removes the folder left over" test ! -e "$left"
+check "but keeps one that a live run holds" test -e tmp/placard-live00/beep.raw
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+
 # Without ffmpeg.
 message="$(PATH=/nonexistent "$tool" record "$sample" -o missing.mp4 2>&1)"
 status=$?
