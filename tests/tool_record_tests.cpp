@@ -280,6 +280,35 @@ TEST(RecordGif, FramesDecodedAreTheHeadlessSnapshotsAtTheirTimes)
 	}
 }
 
+// The first frame, the poster that chats and feeds show, is the first
+// screen that a person would see: the window with its lines, as the
+// headless display shows it at 0.05 s, not the window drawn a moment
+// before its lines.
+TEST(RecordGif, TheFirstFrameIsACompleteScreen)
+{
+	const fs::path work = test::scratchDir("record-poster");
+	std::ofstream(work / "script.txt") << "+6 snap\n+100 key Esc\n+100 key Space\n";
+	PresentOptions render;
+	render.file = SAMPLE;
+	render.headless = true;
+	render.input = (work / "script.txt").string();
+	render.snapshots = (work / "shots").string();
+	ASSERT_EQ(runPresent(render), 0);
+	RecordOptions record;
+	record.file = SAMPLE;
+	record.output = (work / "poster.gif").string();
+	record.quiet = true;
+	record.seconds = 0;
+	ASSERT_EQ(runRecord(record), 0);
+	uint64_t length = 0;
+	const std::vector<Shown> frames = decodeGif(record.output, length);
+	ASSERT_FALSE(frames.empty());
+	const Rgb at5 = readPng(work / "shots" / "0001.png");
+	ASSERT_FALSE(at5.data.empty());
+	EXPECT_EQ(frames[0].start, 0u);
+	EXPECT_EQ(differences(frames[0].image, at5), 0);
+}
+
 TEST(RecordGif, ARecordingDoesNotDependOnTheMachinesSpeed)
 {
 	const fs::path work = test::scratchDir("record-again");
@@ -323,6 +352,27 @@ TEST(RecordErrors, WhatIsWrongIsSaid)
 	std::ofstream(work / "bad.txt") << "+10 key Nowhere\n";
 	o.script = (work / "bad.txt").string();
 	fails(o, "line 1");
+
+	// A scale planned beyond what the codec allows, or beyond the memory
+	// allowed, is refused before anything is encoded, with its sizes.
+	const std::string mode29 = (work / "mode29").string();
+	ASSERT_EQ(std::system((std::string(PLACARD_TOOL_PATH) + " build " + PLACARD_BINARY_DIR +
+	                       "/examples/picture.png --mode 29 --fit --package-only -o " + mode29 +
+	                       " >/dev/null 2>&1")
+	                          .c_str()),
+	          0);
+	o = RecordOptions{};
+	o.file = mode29;
+	o.scale = 8;
+	o.output = (work / "out.mp4").string();
+	fails(o, "--scale 8: the frames would be 8192 x 6144, more than H.264 allows: its largest "
+	         "level, 6.2, takes 139264 macroblocks");
+	o.output = (work / "out.webm").string();
+	fails(o, "--scale 8: the frames would be 8192 x 6144, more than VP9 allows");
+	o.scale = 2;
+	o.output = (work / "out.mp4").string();
+	fails(o, "--scale 2: the frames would be 2048 x 1536, and recording them would take about "
+	         "2 GB");
 }
 
 } // namespace

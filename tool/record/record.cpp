@@ -100,6 +100,13 @@ private:
 };
 
 // The second run: each new frame drawn on the canvas and encoded.
+// The frames to the encoder, each once it is known how long it lasts: a
+// screen that lasts less than a frame of the video (1/30 s) is merged into
+// the one that follows, which begins in its place. Such screens are the
+// presentation's in-between states (a window drawn before its lines),
+// which no one sees; the first frame, which chats and feeds show as the
+// recording's poster, is the first screen that a person would see. A GIF
+// is made of the same frames as the videos.
 class Encoding final : public FrameListener {
 public:
 	Encoding(const CanvasPlan &plan, FrameEncoder &encoder, ProgressBar &progress)
@@ -108,13 +115,22 @@ public:
 	}
 	void newFrame(const Screen &screen, bool blinkOn, uint64_t poll) override
 	{
+		const bool shortLived =
+		    pending_ && (poll - pendingPoll_) * VIDEO_FRAMES_PER_SECOND < POLLS_PER_SECOND;
+		if (pending_ && !shortLived)
+			encoder_.frame(canvas_, pendingPoll_);
+		if (!shortLived)
+			pendingPoll_ = poll;
 		drawCanvas(screen, blinkOn, plan_, canvas_);
-		encoder_.frame(canvas_, poll);
+		pending_ = true;
 		progress_.update(poll);
 	}
 	void beeps(uint64_t, uint32_t) override {}
 	void end(uint64_t poll) override
 	{
+		if (pending_)
+			encoder_.frame(canvas_, pendingPoll_);
+		pending_ = false;
 		encoder_.finish(poll);
 		progress_.update(poll);
 	}
@@ -123,7 +139,9 @@ private:
 	const CanvasPlan &plan_;
 	FrameEncoder &encoder_;
 	ProgressBar &progress_;
-	IndexedFrame canvas_;
+	IndexedFrame canvas_; // the screen that began at pendingPoll_, not yet encoded
+	bool pending_ = false;
+	uint64_t pendingPoll_ = 0;
 };
 
 // One run of the presentation with `listener` seeing its frames.
@@ -187,6 +205,65 @@ std::string tourScript(const PackageInfo &info, int seconds)
 	return script;
 }
 
+// The largest frames that each kind of recording takes: H.264's largest
+// level (6.2) allows 139,264 macroblocks of 16 x 16 a frame (8192 x 4352)
+// and a side of at most 16,880 pixels; VP9's (6.2) 35,651,584 pixels and a
+// side of 16,384; a GIF a side of 65,535.
+constexpr uint64_t H264_MACROBLOCK_LIMIT = 139'264;
+constexpr int H264_SIDE_LIMIT = 16'880;
+constexpr uint64_t VP9_PIXEL_LIMIT = 35'651'584;
+constexpr int VP9_SIDE_LIMIT = 16'384;
+constexpr int GIF_SIDE_LIMIT = 65'535;
+// The memory that a recording may take, and what each kind takes a pixel
+// of its frames, as measured: ffmpeg's H.264 and VP9 encoders hold many
+// frames ahead (about 600 and 390 bytes a pixel on a machine of 16 cores),
+// the GIF encoder about 4.
+constexpr uint64_t RECORDING_BYTE_LIMIT = uint64_t(1) << 30;
+constexpr uint64_t MP4_BYTES_PER_PIXEL = 640;
+constexpr uint64_t WEBM_BYTES_PER_PIXEL = 400;
+constexpr uint64_t GIF_BYTES_PER_PIXEL = 8;
+
+// Refuses, before anything is encoded, a plan whose frames are larger than
+// the codec allows, or that would take more memory than is allowed.
+void checkPlan(const CanvasPlan &plan, RecordingKind kind, std::optional<int> scale)
+{
+	const std::string size = std::to_string(plan.width) + " x " + std::to_string(plan.height);
+	const std::string what =
+	    scale ? "--scale " + std::to_string(*scale) + ": the frames would be " + size
+	          : "the frames would be " + size;
+	const uint64_t pixels = static_cast<uint64_t>(plan.width) * static_cast<uint64_t>(plan.height);
+	const uint64_t macroblocks = static_cast<uint64_t>((plan.width + 15) / 16) *
+	                             static_cast<uint64_t>((plan.height + 15) / 16);
+	const bool smaller = !scale || *scale > 1;
+	const std::string advice = smaller ? " (a smaller --scale makes them smaller)" : "";
+	if (kind == RecordingKind::Mp4 &&
+	    (macroblocks > H264_MACROBLOCK_LIMIT || plan.width > H264_SIDE_LIMIT ||
+	     plan.height > H264_SIDE_LIMIT))
+		throw ToolError(what + ", more than H.264 allows: its largest level, 6.2, takes " +
+		                std::to_string(H264_MACROBLOCK_LIMIT) +
+		                " macroblocks of 16 x 16 (8192 x 4352) and a side of " +
+		                std::to_string(H264_SIDE_LIMIT) + advice);
+	if (kind == RecordingKind::Webm &&
+	    (pixels > VP9_PIXEL_LIMIT || plan.width > VP9_SIDE_LIMIT || plan.height > VP9_SIDE_LIMIT))
+		throw ToolError(what + ", more than VP9 allows: its largest level, 6.2, takes " +
+		                std::to_string(VP9_PIXEL_LIMIT) + " pixels (8192 x 4352) and a side of " +
+		                std::to_string(VP9_SIDE_LIMIT) + advice);
+	if (kind == RecordingKind::Gif && (plan.width > GIF_SIDE_LIMIT || plan.height > GIF_SIDE_LIMIT))
+		throw ToolError(what + ", more than a GIF allows: a side of " +
+		                std::to_string(GIF_SIDE_LIMIT) + advice);
+	const uint64_t perPixel = kind == RecordingKind::Mp4    ? MP4_BYTES_PER_PIXEL
+	                          : kind == RecordingKind::Webm ? WEBM_BYTES_PER_PIXEL
+	                                                        : GIF_BYTES_PER_PIXEL;
+	const uint64_t need = pixels * perPixel;
+	if (need > RECORDING_BYTE_LIMIT)
+		throw ToolError(what + ", and recording them would take about " +
+		                std::to_string((need + (uint64_t(1) << 29)) >> 30) + " GB (" +
+		                (kind == RecordingKind::Gif ? std::string("the GIF encoder")
+		                                            : std::string("ffmpeg's encoder")) +
+		                ", about " + std::to_string(perPixel) +
+		                " bytes a pixel), more than the 1 GB allowed" + advice);
+}
+
 int runRecord(const RecordOptions &o)
 {
 	const RecordingKind kind = kindOf(o.output);
@@ -228,6 +305,7 @@ int runRecord(const RecordOptions &o)
 		return status;
 
 	const CanvasPlan plan = planCanvas(survey.shapes, o.scale);
+	checkPlan(plan, kind, o.scale);
 	ProgressBar progress(!o.quiet && ::isatty(STDERR_FILENO), survey.endPoll);
 	std::vector<uint8_t> bytes;
 	uint64_t frames = 0;
