@@ -36,17 +36,31 @@ check "MP4: the sample does not beep, its track is silent" \
 check "WebM: VP9 in yuv420p with Opus" \
 	test "$(probe tour.webm stream=codec_name,pix_fmt)" = $'codec_name=vp9\npix_fmt=yuv420p\ncodec_name=opus'
 
-# Mode 4 (320 x 200) whose page begins with a BEL: twice across and down,
-# shown at 4:3 by its sample aspect ratio, and the beep in the sound.
+# Mode 4 (320 x 200) whose page begins with a BEL: at 4:3 in square pixels,
+# and the beep in the sound.
 printf '\a' >beep-page.txt && cat "$examples/page.txt" >>beep-page.txt
 "$tool" build "$picture" --mode 4 --fit --package-only --document "$examples/document.txt" \
 	--page beep-page.txt -o mode4 2>/dev/null || failed=1
 "$tool" record mode4 -o ./-y.mp4 --seconds 0 >/dev/null || failed=1
 check "an output named like an option is written as it is named" test -s ./-y.mp4
-check "mode 4: 640 x 400 at a sample aspect ratio of 5:6" \
+check "mode 4: 640 x 480 in square pixels" \
 	test "$(probe ./-y.mp4 stream=width,height,sample_aspect_ratio | head -3)" = \
-	$'width=640\nheight=400\nsample_aspect_ratio=5:6'
+	$'width=640\nheight=480\nsample_aspect_ratio=1:1'
 check "mode 4: the beep is heard" awk -v v="$(loudest ./-y.mp4)" 'BEGIN { exit !(v > -30) }'
+
+# Every class of mode, with the text page after its picture, plays at 4:3:
+# CGA's 320 x 200 and 640 x 200, EGA's 640 x 350, VGA's 640 x 480 and
+# 320 x 200 in 256 colours, and the super VGA's 1024 x 768.
+for mode in 4 6 16 18 19 29; do
+	"$tool" build "$picture" --mode "$mode" --fit --package-only --document "$examples/document.txt" \
+		--page "$examples/page.txt" -o "class$mode" 2>/dev/null || failed=1
+	for kind in mp4 webm; do
+		"$tool" record "class$mode" -o "class$mode.$kind" --seconds 0 >/dev/null || failed=1
+		aspect="$(probe "class$mode.$kind" stream=sample_aspect_ratio,display_aspect_ratio | head -2)"
+		check "mode $mode, $kind: 4:3 in square pixels" \
+			test "$aspect" = $'sample_aspect_ratio=1:1\ndisplay_aspect_ratio=4:3'
+	done
+done
 
 # A recording ended by SIGKILL leaves its scratch folder (the beep track, a
 # partial video); the next recording removes it, but not a folder that a

@@ -30,33 +30,35 @@ namespace fs = std::filesystem;
 
 const std::string SAMPLE = PLACARD_BINARY_DIR "/examples/sample-announcement";
 
-TEST(RecordCanvas, WholeNumbersNearestTo43AndTheSampleAspectThatMakesIt43)
+// The GIF's canvas scales by whole numbers, nearest to 4:3; a video is the
+// canvas's width at exactly 4:3, in square pixels, in every mode.
+TEST(RecordCanvas, WholeNumbersNearestTo43AndVideosAt43)
 {
 	struct Case {
 		ScreenShape picture;
 		std::optional<int> scale;
-		int width, height, sarNum, sarDen;
+		int width, height, videoWidth, videoHeight;
 	};
 	const ScreenShape text{ScreenKind::Text, 80, 25};
 	const Case cases[] = {
-	    // 320 x 200 at twice its size; 2.4 down rounds to 2, the player stretches 5:6.
-	    {{ScreenKind::Graphics, 320, 200}, std::nullopt, 640, 400, 5, 6},
+	    // 320 x 200 at twice its size; 2.4 down rounds to 2.
+	    {{ScreenKind::Graphics, 320, 200}, std::nullopt, 640, 400, 640, 480},
 	    // Exactly 4:3 at 5 across and 6 down.
-	    {{ScreenKind::Graphics, 320, 200}, 5, 1600, 1200, 1, 1},
-	    {{ScreenKind::Graphics, 640, 480}, std::nullopt, 640, 480, 1, 1},
-	    {{ScreenKind::Graphics, 320, 480}, std::nullopt, 640, 480, 1, 1},
-	    {{ScreenKind::Graphics, 640, 200}, std::nullopt, 640, 400, 5, 6},
+	    {{ScreenKind::Graphics, 320, 200}, 5, 1600, 1200, 1600, 1200},
+	    {{ScreenKind::Graphics, 640, 480}, std::nullopt, 640, 480, 640, 480},
+	    {{ScreenKind::Graphics, 320, 480}, std::nullopt, 640, 480, 640, 480},
+	    {{ScreenKind::Graphics, 640, 200}, std::nullopt, 640, 400, 640, 480},
 	    // Mode 16's 350 lines leave the text's 400 no room: the canvas grows.
-	    {{ScreenKind::Graphics, 640, 350}, std::nullopt, 640, 400, 35, 48},
-	    {{ScreenKind::Graphics, 1024, 768}, std::nullopt, 1024, 768, 1, 1},
+	    {{ScreenKind::Graphics, 640, 350}, std::nullopt, 640, 400, 640, 480},
+	    {{ScreenKind::Graphics, 1024, 768}, std::nullopt, 1024, 768, 1024, 768},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::to_string(c.picture.width) + " x " + std::to_string(c.picture.height));
 		const CanvasPlan plan = planCanvas({text, c.picture, text}, c.scale);
 		EXPECT_EQ(plan.width, c.width);
 		EXPECT_EQ(plan.height, c.height);
-		EXPECT_EQ(plan.sarNum, c.sarNum);
-		EXPECT_EQ(plan.sarDen, c.sarDen);
+		EXPECT_EQ(plan.videoWidth, c.videoWidth);
+		EXPECT_EQ(plan.videoHeight, c.videoHeight);
 		// The text fits, centred, with 9-pixel cells where they fit across.
 		const Placement &t = plan.place(text);
 		EXPECT_EQ(t.cellWidth, c.width >= 720 ? 9 : 8);
@@ -65,6 +67,36 @@ TEST(RecordCanvas, WholeNumbersNearestTo43AndTheSampleAspectThatMakesIt43)
 		EXPECT_EQ(t.x, (plan.width - 80 * t.cellWidth * t.sx) / 2);
 		EXPECT_EQ(t.y, (plan.height - 400 * t.sy) / 2);
 	}
+}
+
+// A video frame is the screen alone, its border left out, scaled to fill
+// the frame: whole pixels where the scale is whole, each pixel of the
+// frame the average of what it covers where it is not.
+TEST(RecordCanvas, TheScreenFillsTheVideoFrame)
+{
+	const uint32_t red = 0xFF0000, blue = 0x0000FF, grey = 0x808080;
+	IndexedFrame canvas;
+	canvas.width = 4, canvas.height = 3;
+	canvas.palette = {grey, red, blue};
+	// A border of grey around a screen of red and blue, 2 x 1 at (1, 1).
+	canvas.pixels = {0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0};
+	canvas.screenX = 1, canvas.screenY = 1, canvas.screenWidth = 2, canvas.screenHeight = 1;
+	std::vector<uint8_t> rgb;
+	scaleToVideo(canvas, 4, 3, rgb);
+	for (int y = 0; y < 3; ++y)
+		for (int x = 0; x < 4; ++x) {
+			const uint8_t *p = &rgb[static_cast<std::size_t>(y * 4 + x) * 3];
+			EXPECT_EQ(p[0], x < 2 ? 255 : 0) << x << ", " << y;
+			EXPECT_EQ(p[1], 0);
+			EXPECT_EQ(p[2], x < 2 ? 0 : 255) << x << ", " << y;
+		}
+	// Three across into two: the middle grey pixel is shared half and half,
+	// (255 + 128 / 2) / 1.5 = 213 of red and (128 / 2) / 1.5 = 43 of the rest.
+	canvas.width = 3, canvas.height = 1;
+	canvas.pixels = {1, 0, 2};
+	canvas.screenX = 0, canvas.screenY = 0, canvas.screenWidth = 3;
+	scaleToVideo(canvas, 2, 1, rgb);
+	EXPECT_EQ(rgb, (std::vector<uint8_t>{213, 43, 43, 43, 43, 213}));
 }
 
 TEST(RecordBeeps, EachAtItsPollAndOneAfterAnotherWhileOneSounds)

@@ -227,28 +227,30 @@ constexpr uint64_t GIF_BYTES_PER_PIXEL = 8;
 // the codec allows, or that would take more memory than is allowed.
 void checkPlan(const CanvasPlan &plan, RecordingKind kind, std::optional<int> scale)
 {
-	const std::string size = std::to_string(plan.width) + " x " + std::to_string(plan.height);
+	const bool video = kind != RecordingKind::Gif;
+	const int width = video ? plan.videoWidth : plan.width;
+	const int height = video ? plan.videoHeight : plan.height;
+	const std::string size = std::to_string(width) + " x " + std::to_string(height);
 	const std::string what =
 	    scale ? "--scale " + std::to_string(*scale) + ": the frames would be " + size
 	          : "the frames would be " + size;
-	const uint64_t pixels = static_cast<uint64_t>(plan.width) * static_cast<uint64_t>(plan.height);
-	const uint64_t macroblocks = static_cast<uint64_t>((plan.width + 15) / 16) *
-	                             static_cast<uint64_t>((plan.height + 15) / 16);
+	const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+	const uint64_t macroblocks =
+	    static_cast<uint64_t>((width + 15) / 16) * static_cast<uint64_t>((height + 15) / 16);
 	const bool smaller = !scale || *scale > 1;
 	const std::string advice = smaller ? " (a smaller --scale makes them smaller)" : "";
-	if (kind == RecordingKind::Mp4 &&
-	    (macroblocks > H264_MACROBLOCK_LIMIT || plan.width > H264_SIDE_LIMIT ||
-	     plan.height > H264_SIDE_LIMIT))
+	if (kind == RecordingKind::Mp4 && (macroblocks > H264_MACROBLOCK_LIMIT ||
+	                                   width > H264_SIDE_LIMIT || height > H264_SIDE_LIMIT))
 		throw ToolError(what + ", more than H.264 allows: its largest level, 6.2, takes " +
 		                std::to_string(H264_MACROBLOCK_LIMIT) +
 		                " macroblocks of 16 x 16 (8192 x 4352) and a side of " +
 		                std::to_string(H264_SIDE_LIMIT) + advice);
 	if (kind == RecordingKind::Webm &&
-	    (pixels > VP9_PIXEL_LIMIT || plan.width > VP9_SIDE_LIMIT || plan.height > VP9_SIDE_LIMIT))
+	    (pixels > VP9_PIXEL_LIMIT || width > VP9_SIDE_LIMIT || height > VP9_SIDE_LIMIT))
 		throw ToolError(what + ", more than VP9 allows: its largest level, 6.2, takes " +
 		                std::to_string(VP9_PIXEL_LIMIT) + " pixels (8192 x 4352) and a side of " +
 		                std::to_string(VP9_SIDE_LIMIT) + advice);
-	if (kind == RecordingKind::Gif && (plan.width > GIF_SIDE_LIMIT || plan.height > GIF_SIDE_LIMIT))
+	if (kind == RecordingKind::Gif && (width > GIF_SIDE_LIMIT || height > GIF_SIDE_LIMIT))
 		throw ToolError(what + ", more than a GIF allows: a side of " +
 		                std::to_string(GIF_SIDE_LIMIT) + advice);
 	const uint64_t perPixel = kind == RecordingKind::Mp4    ? MP4_BYTES_PER_PIXEL
@@ -337,8 +339,10 @@ int runRecord(const RecordOptions &o)
 	writeFileAtomically(o.output, bytes, false, o.force, inputs);
 	if (!o.quiet) {
 		const uint64_t cs = survey.endPoll - 1;
-		std::printf("%s: %d x %d, %llu.%02llu s, %llu frames%s\n", o.output.c_str(), plan.width,
-		            plan.height, static_cast<unsigned long long>(cs / 100),
+		const bool video = kind != RecordingKind::Gif;
+		std::printf("%s: %d x %d, %llu.%02llu s, %llu frames%s\n", o.output.c_str(),
+		            video ? plan.videoWidth : plan.width, video ? plan.videoHeight : plan.height,
+		            static_cast<unsigned long long>(cs / 100),
 		            static_cast<unsigned long long>(cs % 100),
 		            static_cast<unsigned long long>(frames),
 		            survey.beepPolls.empty()

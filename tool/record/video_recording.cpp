@@ -59,15 +59,14 @@ std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
 	    FFMPEG, "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
 	    // The frames on standard input.
 	    "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
-	    std::to_string(plan.width) + "x" + std::to_string(plan.height), "-framerate",
+	    std::to_string(plan.videoWidth) + "x" + std::to_string(plan.videoHeight), "-framerate",
 	    std::to_string(VIDEO_FRAMES_PER_SECOND), "-i", "pipe:0",
 	    // The beep track.
 	    "-f", "s16le", "-ar", std::to_string(AUDIO_SAMPLE_RATE), "-ac", "1", "-i",
 	    "file:" + audioPath, "-map", "0:v", "-map", "1:a",
-	    // The picture's pixels at 4:3 on playback.
-	    "-vf", "setsar=" + std::to_string(plan.sarNum) + "/" + std::to_string(plan.sarDen),
-	    "-pix_fmt", "yuv420p", "-colorspace", "smpte170m", "-color_primaries", "smpte170m",
-	    "-color_trc", "smpte170m", "-color_range", "tv"};
+	    // Square pixels, each screen at 4:3 already.
+	    "-vf", "setsar=1", "-pix_fmt", "yuv420p", "-colorspace", "smpte170m", "-color_primaries",
+	    "smpte170m", "-color_trc", "smpte170m", "-color_range", "tv"};
 	if (kind == VideoKind::Mp4) {
 		const std::vector<std::string> mp4 = {
 		    "-c:v", "libx264", "-preset", "medium", "-crf",      "18",         "-tune", "animation",
@@ -117,7 +116,8 @@ VideoRecording::VideoRecording(VideoKind kind, const CanvasPlan &plan, const std
 	ignore.sa_handler = SIG_IGN;
 	sigemptyset(&ignore.sa_mask);
 	sigaction(SIGPIPE, &ignore, &oldPipeAction_);
-	rgb_.resize(static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height) * 3);
+	width_ = plan.videoWidth;
+	height_ = plan.videoHeight;
 }
 
 VideoRecording::~VideoRecording()
@@ -187,13 +187,7 @@ void VideoRecording::sendUntil(uint64_t poll)
 void VideoRecording::frame(const IndexedFrame &canvas, uint64_t poll)
 {
 	sendUntil(poll);
-	uint8_t *out = rgb_.data();
-	for (const uint8_t index : canvas.pixels) {
-		const uint32_t c = canvas.palette[std::min<std::size_t>(index, canvas.palette.size() - 1)];
-		*out++ = static_cast<uint8_t>(c >> 16);
-		*out++ = static_cast<uint8_t>(c >> 8);
-		*out++ = static_cast<uint8_t>(c);
-	}
+	scaleToVideo(canvas, width_, height_, rgb_);
 	haveFrame_ = true;
 }
 

@@ -1,7 +1,8 @@
 // A recording as MP4 (H.264, yuv420p, AAC) or WebM (VP9, Opus), made by the
-// ffmpeg program: raw RGB frames go to it on a pipe, the beep track from a
-// file. The program, not the libraries: Debian's libavcodec is built with
-// x264 and so is GPL, and a separate program keeps it out of placard.
+// ffmpeg program: raw RGB frames, each screen scaled to the video's 4:3 in
+// square pixels, go to it on a pipe, the beep track from a file. The program, not the libraries:
+// Debian's libavcodec is built with x264 and so is GPL, and a separate program keeps it out of
+// placard.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,8 @@ private:
 
 	pid_t pid_ = -1;
 	int pipe_ = -1;
+	int width_ = 0;
+	int height_ = 0;
 	std::vector<uint8_t> rgb_; // the current frame, as ffmpeg takes it
 	bool haveFrame_ = false;
 	uint64_t sent_ = 0;
