@@ -48,6 +48,15 @@ check "mode 4: 640 x 480 in square pixels" \
 	$'width=640\nheight=480\nsample_aspect_ratio=1:1'
 check "mode 4: the beep is heard" awk -v v="$(loudest ./-y.mp4)" 'BEGIN { exit !(v > -30) }'
 
+# --pixel-format yuv444p keeps each pixel's colour: H.264's High 4:4:4
+# Predictive profile, VP9's profile 1; a GIF takes no pixel format.
+"$tool" record "$sample" -o crisp.mp4 --seconds 0 --pixel-format yuv444p >/dev/null || failed=1
+"$tool" record "$sample" -o crisp.webm --seconds 0 --pixel-format yuv444p >/dev/null || failed=1
+check "MP4 in yuv444p" test "$(probe crisp.mp4 stream=pix_fmt | head -1)" = "pix_fmt=yuv444p"
+check "WebM in yuv444p" test "$(probe crisp.webm stream=pix_fmt | head -1)" = "pix_fmt=yuv444p"
+"$tool" record "$sample" -o crisp.gif --pixel-format yuv444p >/dev/null 2>&1
+check "a GIF with --pixel-format is a usage error" test $? = 2 -a ! -e crisp.gif
+
 # Every class of mode, with the text page after its picture, plays at 4:3:
 # CGA's 320 x 200 and 640 x 200, EGA's 640 x 350, VGA's 640 x 480 and
 # 320 x 200 in 256 colours, and the super VGA's 1024 x 768.

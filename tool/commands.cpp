@@ -265,6 +265,10 @@ CommandRun declareRecord(CLI::App &cmd)
 	       "--scale", o->scale,
 	       "Each pixel of the picture N pixels wide (default 2 for 320-pixel modes, else 1)")
 	    ->type_name("N");
+	cmd.add_option("--pixel-format", o->pixelFormat,
+	               "MP4 and WebM: yuv420p (default; every player) or yuv444p (the colour of "
+	               "every pixel, crisp thin text; fewer players)")
+	    ->type_name("FORMAT");
 	addAdapter(cmd, o->adapter, o->noMouse, false);
 	addForce(cmd, o->force);
 	return [o] { return runRecord(*o); };

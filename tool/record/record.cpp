@@ -277,6 +277,15 @@ int runRecord(const RecordOptions &o)
 	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
 		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
 		                 std::to_string(LONGEST_SCALE));
+	PixelFormat format = PixelFormat::Yuv420;
+	if (o.pixelFormat) {
+		if (*o.pixelFormat == "yuv444p")
+			format = PixelFormat::Yuv444;
+		else if (*o.pixelFormat != "yuv420p")
+			throw UsageError("--pixel-format " + *o.pixelFormat + ": give yuv420p or yuv444p");
+		if (kind == RecordingKind::Gif)
+			throw UsageError("--pixel-format is for MP4 and WebM; a GIF keeps the exact colours");
+	}
 
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
@@ -329,7 +338,7 @@ int runRecord(const RecordOptions &o)
 		    scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
 		{
 			VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
-			                         plan, audio, video);
+			                         format, plan, audio, video);
 			Encoding encoding(plan, recording, progress);
 			runOnce(file, settings, script, encoding, last);
 			frames = recording.framesSent();

@@ -34,9 +34,10 @@ struct RecordOptions {
 	std::optional<uint32_t> offset;
 	std::optional<std::string> adapter;
 	bool noMouse = false;
-	std::optional<std::string> script; // the input script; none: the tour
-	std::optional<int> seconds;        // the tour's scrolling, at most
-	std::optional<int> scale;          // the picture's pixels across
+	std::optional<std::string> script;      // the input script; none: the tour
+	std::optional<int> seconds;             // the tour's scrolling, at most
+	std::optional<int> scale;               // the picture's pixels across
+	std::optional<std::string> pixelFormat; // videos: yuv420p (the default) or yuv444p
 	bool force = false;
 	bool quiet = false; // no progress bar and no summary line
 	// How the announcement is found (the command line gives verify's).

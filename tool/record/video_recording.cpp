@@ -51,7 +51,7 @@ std::vector<int16_t> beepTrack(const std::vector<uint64_t> &beepPolls, uint64_t 
 	return track;
 }
 
-std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
+std::vector<std::string> ffmpegArguments(VideoKind kind, PixelFormat format, const CanvasPlan &plan,
                                          const std::string &audioPath,
                                          const std::string &outputPath)
 {
@@ -65,8 +65,9 @@ std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
 	    "-f", "s16le", "-ar", std::to_string(AUDIO_SAMPLE_RATE), "-ac", "1", "-i",
 	    "file:" + audioPath, "-map", "0:v", "-map", "1:a",
 	    // Square pixels, each screen at 4:3 already.
-	    "-vf", "setsar=1", "-pix_fmt", "yuv420p", "-colorspace", "smpte170m", "-color_primaries",
-	    "smpte170m", "-color_trc", "smpte170m", "-color_range", "tv"};
+	    "-vf", "setsar=1", "-pix_fmt", format == PixelFormat::Yuv444 ? "yuv444p" : "yuv420p",
+	    "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
+	    "-color_range", "tv"};
 	if (kind == VideoKind::Mp4) {
 		const std::vector<std::string> mp4 = {
 		    "-c:v", "libx264", "-preset", "medium", "-crf",      "18",         "-tune", "animation",
@@ -83,10 +84,11 @@ std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
 	return args;
 }
 
-VideoRecording::VideoRecording(VideoKind kind, const CanvasPlan &plan, const std::string &audioPath,
-                               const std::string &outputPath)
+VideoRecording::VideoRecording(VideoKind kind, PixelFormat format, const CanvasPlan &plan,
+                               const std::string &audioPath, const std::string &outputPath)
 {
-	const std::vector<std::string> args = ffmpegArguments(kind, plan, audioPath, outputPath);
+	const std::vector<std::string> args =
+	    ffmpegArguments(kind, format, plan, audioPath, outputPath);
 	std::vector<char *> argv;
 	for (const std::string &a : args)
 		argv.push_back(const_cast<char *>(a.c_str()));

@@ -18,6 +18,11 @@ namespace placard {
 
 enum class VideoKind { Mp4, Webm };
 
+// How the colours are sampled: yuv420p keeps one colour for each 2 x 2
+// pixels, which every player plays; yuv444p keeps each pixel's, which thin
+// coloured text needs to stay crisp, and which fewer players play.
+enum class PixelFormat { Yuv420, Yuv444 };
+
 constexpr int VIDEO_FRAMES_PER_SECOND = 30;
 constexpr int AUDIO_SAMPLE_RATE = 48000; // what Opus takes, and AAC as well
 
@@ -29,7 +34,7 @@ std::vector<int16_t> beepTrack(const std::vector<uint64_t> &beepPolls, uint64_t 
 // The command line that makes the video: no shell; every file is named with
 // the file: protocol, so that no name is taken for an option, a protocol or
 // a device, and the format is given, not guessed from a name.
-std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
+std::vector<std::string> ffmpegArguments(VideoKind kind, PixelFormat format, const CanvasPlan &plan,
                                          const std::string &audioPath,
                                          const std::string &outputPath);
 
@@ -38,8 +43,8 @@ public:
 	// Starts ffmpeg on the frames of `plan`; the audio is in `audioPath`,
 	// the video goes to `outputPath`. Throws ToolError where ffmpeg is not
 	// there, naming Debian's package.
-	VideoRecording(VideoKind kind, const CanvasPlan &plan, const std::string &audioPath,
-	               const std::string &outputPath);
+	VideoRecording(VideoKind kind, PixelFormat format, const CanvasPlan &plan,
+	               const std::string &audioPath, const std::string &outputPath);
 	~VideoRecording() override;
 	VideoRecording(const VideoRecording &) = delete;
 	VideoRecording &operator=(const VideoRecording &) = delete;
