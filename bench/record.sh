@@ -3,15 +3,18 @@
 # and WebM, against the ffmpeg program encoding the same frames from PNG
 # files (each frame of the GIF as a PNG, with its delay, through ffmpeg's
 # concat reader: a GIF with a palette made for them, an MP4 and a WebM with
-# the same codec settings, 30 frames a second as placard sends them). The
-# PNG files are made before the clock starts; placard's own time includes
-# its sound track.
+# the same codec settings at 30 frames a second, as one would make a video
+# of them; placard sends each distinct frame once with its time). The PNG
+# files are made before the clock starts; placard's own time includes its
+# sound track. Each is timed RUNS times (default 5); the medians are
+# compared.
 #
-#   bench/record.sh ANNOUNCEMENT
+#   bench/record.sh ANNOUNCEMENT [RUNS]
 #
 # Needs the build's tool (PLACARD_BUILD_DIR) and ffmpeg; exits 77 without.
 set -uo pipefail
-announcement="${1:?usage: $0 ANNOUNCEMENT}"
+announcement="${1:?usage: $0 ANNOUNCEMENT [RUNS]}"
+runs="${2:-5}"
 build="${PLACARD_BUILD_DIR:?PLACARD_BUILD_DIR is not set}"
 skip() { echo "SKIP: $*" >&2; exit 77; }
 tool="$build/tool/placard"
@@ -28,11 +31,19 @@ seconds() { # COMMAND...: runs it, prints its wall time in seconds
 	awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
 size() { stat -c %s "$1"; }
+median() { # COMMAND...: runs it RUNS times, prints the median of its wall times
+	local times=() t
+	for ((r = 0; r < runs; r++)); do
+		t=$(seconds "$@") || return 1
+		times+=("$t")
+	done
+	printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
 ff=(ffmpeg -nostdin -hide_banner -loglevel error -y)
 
 declare -A ours
 for ext in gif mp4 webm; do
-	ours[$ext]=$(seconds "$tool" record "$announcement" -o "$work/tour.$ext") || exit 1
+	ours[$ext]=$(median "$tool" record "$announcement" -o "$work/tour.$ext" --force) || exit 1
 done
 
 # The same frames as PNG files, and their delays for the concat reader.
@@ -52,15 +63,15 @@ frames=$i
 concat=(-f concat -safe 0 -i "$list")
 
 declare -A theirs
-theirs[gif]=$(seconds "${ff[@]}" "${concat[@]}" -filter_complex \
+theirs[gif]=$(median "${ff[@]}" "${concat[@]}" -filter_complex \
 	"[0:v]split[a][b];[a]palettegen=reserve_transparent=0:stats_mode=full[p];[b][p]paletteuse=dither=none" \
 	-f gif "$work/png.gif") || exit 1
-theirs[mp4]=$(seconds "${ff[@]}" "${concat[@]}" -r 30 -fps_mode cfr -pix_fmt yuv420p -c:v libx264 -preset medium \
+theirs[mp4]=$(median "${ff[@]}" "${concat[@]}" -r 30 -fps_mode cfr -pix_fmt yuv420p -c:v libx264 -preset medium \
 	-crf 18 -tune animation -f mp4 "$work/png.mp4") || exit 1
-theirs[webm]=$(seconds "${ff[@]}" "${concat[@]}" -r 30 -fps_mode cfr -pix_fmt yuv420p -c:v libvpx-vp9 -crf 30 \
+theirs[webm]=$(median "${ff[@]}" "${concat[@]}" -r 30 -fps_mode cfr -pix_fmt yuv420p -c:v libvpx-vp9 -crf 30 \
 	-b:v 0 -deadline good -cpu-used 4 -row-mt 1 -f webm "$work/png.webm") || exit 1
 
-echo "the sample's tour: $frames distinct frames"
+echo "the sample's tour: $frames distinct frames; medians of $runs runs"
 printf '%-5s %12s %9s   %12s %9s   %s\n' format "record bytes" seconds \
 	"PNGs bytes" seconds "time ratio (record / ffmpeg from PNGs)"
 for ext in gif mp4 webm; do

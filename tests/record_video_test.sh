@@ -32,6 +32,14 @@ check "MP4: the tour's 10 s (is $duration)" awk -v d="$duration" 'BEGIN { exit !
 check "MP4: the sample does not beep, its track is silent" \
 	awk -v v="$(loudest tour.mp4)" 'BEGIN { exit !(v < -80) }'
 
+# Each distinct screen is one frame of the video, at its time: the GIF's
+# frames and times (the video's last frame repeats the last screen at the
+# end, so that the picture lasts as long as the sound).
+"$tool" record "$sample" -o tour.gif --seconds 2 >/dev/null || failed=1
+times() { ffprobe -v error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$1" | sort -n; }
+check "MP4: each distinct screen once, at the GIF's times" \
+	test "$(times tour.mp4 | head -n -1)" = "$(times tour.gif)" -a "$(times tour.gif | wc -l)" -gt 5
+
 "$tool" record "$sample" -o tour.webm --seconds 2 >/dev/null || failed=1
 check "WebM: VP9 in yuv420p with Opus" \
 	test "$(probe tour.webm stream=codec_name,pix_fmt)" = $'codec_name=vp9\npix_fmt=yuv420p\ncodec_name=opus'

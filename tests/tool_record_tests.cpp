@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,27 @@ TEST(RecordCanvas, TheScreenFillsTheVideoFrame)
 	canvas.screenX = 0, canvas.screenY = 0, canvas.screenWidth = 3;
 	scaleToVideo(canvas, 2, 1, rgb);
 	EXPECT_EQ(rgb, (std::vector<uint8_t>{213, 43, 43, 43, 43, 213}));
+}
+
+// The video's frames at their times: frame N at the hundredth before its
+// poll, picked by comparisons no deeper than the logarithm of their number.
+TEST(RecordVideo, EachFrameAtItsTime)
+{
+	EXPECT_EQ(frameTimesFilter({1}), "settb=1/100,setpts=0,setsar=1\n");
+	EXPECT_EQ(frameTimesFilter({1, 301, 556}),
+	          "settb=1/100,setpts=if(lt(N\\,1)\\,0\\,if(lt(N\\,2)\\,300\\,555)),setsar=1\n");
+	std::vector<uint64_t> many(5000);
+	for (std::size_t i = 0; i < many.size(); ++i)
+		many[i] = 1 + i * 7;
+	const std::string filter = frameTimesFilter(many);
+	EXPECT_LE(std::count(filter.begin(), filter.end(), '('), 2 * 5000);
+	std::size_t depth = 0, deepest = 0;
+	for (const char c : filter) {
+		depth += c == '(';
+		depth -= c == ')';
+		deepest = std::max(deepest, depth);
+	}
+	EXPECT_LE(deepest, 2u * 13 + 2);
 }
 
 TEST(RecordBeeps, EachAtItsPollAndOneAfterAnotherWhileOneSounds)

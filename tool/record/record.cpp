@@ -45,12 +45,16 @@ RecordingKind kindOf(const std::string &output)
 // The first run: what the second needs to know in advance.
 class Survey final : public FrameListener {
 public:
-	void newFrame(const Screen &screen, bool, uint64_t) override
+	void newFrame(const Screen &screen, bool, uint64_t poll) override
 	{
 		const ScreenShape shape = shapeOf(screen);
 		if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
 			shapes.push_back(shape);
 		++frames;
+		// Where the frames that Encoding gives begin.
+		if (!frameStarts.empty() && lastsLessThanAFrame(frameStarts.back(), poll))
+			return;
+		frameStarts.push_back(poll);
 	}
 	void beeps(uint64_t poll, uint32_t count) override
 	{
@@ -60,6 +64,7 @@ public:
 
 	std::vector<ScreenShape> shapes;
 	std::vector<uint64_t> beepPolls;
+	std::vector<uint64_t> frameStarts;
 	uint64_t frames = 0;
 	uint64_t endPoll = 1;
 };
@@ -115,8 +120,7 @@ public:
 	}
 	void newFrame(const Screen &screen, bool blinkOn, uint64_t poll) override
 	{
-		const bool shortLived =
-		    pending_ && (poll - pendingPoll_) * VIDEO_FRAMES_PER_SECOND < POLLS_PER_SECOND;
+		const bool shortLived = pending_ && lastsLessThanAFrame(pendingPoll_, poll);
 		if (pending_ && !shortLived)
 			encoder_.frame(canvas_, pendingPoll_);
 		if (!shortLived)
@@ -338,7 +342,8 @@ int runRecord(const RecordOptions &o)
 		    scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
 		{
 			VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
-			                         format, plan, audio, video);
+			                         format, plan, survey.frameStarts, survey.endPoll,
+			                         scratch.file("frame-times.txt"), audio, video);
 			Encoding encoding(plan, recording, progress);
 			runOnce(file, settings, script, encoding, last);
 			frames = recording.framesSent();

@@ -96,6 +96,17 @@ struct IndexedFrame {
 	bool operator==(const IndexedFrame &) const = default;
 };
 
+// The frame rate of a video as a player shows it: no screen is shorter.
+constexpr uint64_t VIDEO_FRAMES_PER_SECOND = 30;
+
+// Whether a screen that begins at `start` and gives way at `next` lasts less
+// than a frame of a video: such a screen is merged into the one that
+// follows, which begins in its place (record.cpp), in a GIF as in a video.
+constexpr bool lastsLessThanAFrame(uint64_t start, uint64_t next)
+{
+	return (next - start) * VIDEO_FRAMES_PER_SECOND < POLLS_PER_SECOND;
+}
+
 // The screen as the canvas shows it with blinking text in phase `blinkOn`:
 // graphics with the mode's exact colours, text with its 16, a border of
 // black around it.
