@@ -193,6 +193,32 @@ std::string gifScreen(int w, int h)
 	return s;
 }
 
+// A PNG of w x h RGB noise, its data stored, not compressed: a file as
+// large as its pixels.
+std::string storedNoisePng(uint32_t w, uint32_t h)
+{
+	std::string raw;
+	raw.reserve(static_cast<std::size_t>(w * 3 + 1) * h);
+	uint32_t x = 1;
+	for (uint32_t y = 0; y < h; ++y) {
+		raw.push_back('\0');
+		for (uint32_t i = 0; i < w * 3; ++i) {
+			x = x * 1103515245u + 12345u;
+			raw.push_back(static_cast<char>(x >> 16));
+		}
+	}
+	uLongf size = compressBound(static_cast<uLong>(raw.size()));
+	std::string idat(size, '\0');
+	compress2(reinterpret_cast<Bytef *>(idat.data()), &size,
+	          reinterpret_cast<const Bytef *>(raw.data()), static_cast<uLong>(raw.size()), 0);
+	idat.resize(size);
+	std::string s = png(w, h, 2);
+	s.resize(s.size() - 12); // without its IEND
+	chunk(s, "IDAT", idat);
+	chunk(s, "IEND", "");
+	return s;
+}
+
 // A small WebP whose frame header claims w x h (at most 16383 each).
 std::string webpClaiming(int w, int h)
 {
@@ -313,6 +339,7 @@ TEST_F(ImageBombs, EveryPictureIsBuiltOrRefusedInBoundedMemory)
 	put32(text, 1180822821);
 	text += "tEXtdate:create";
 	spit(dir / "text.png", text);
+	spit(dir / "noise41.png", storedNoisePng(4000, 3400));
 	spit(dir / "claims16383.webp", webpClaiming(16383, 16383));
 	spit(dir / "claims5000.webp", webpClaiming(5000, 5000));
 	spit(dir / "claims60000.heic", heifClaiming(false, 60000, 60000));
@@ -356,6 +383,8 @@ TEST_F(ImageBombs, EveryPictureIsBuiltOrRefusedInBoundedMemory)
 	    {"huge.bmp", {"--fit"}, "huge.bmp: the picture is 16384 x 16384 pixels, too many"},
 	    {"screen.gif", {"--fit"}, "screen.gif: the picture is 65535 x 65535 pixels, too many"},
 	    {"text.png", {"--fit"}, "text.png: the PNG ends early", 64},
+	    // Read once, into a buffer of its size: 41 MB of file, not twice that.
+	    {"noise41.png", {"--fit"}, "", 72},
 	    {"claims16383.webp",
 	     {"--fit"},
 	     "claims16383.webp: the picture is 16383 x 16383 pixels, too many to decode"},
