@@ -70,6 +70,13 @@ void fixPngChecksums(std::vector<uint8_t> &png)
 
 } // namespace
 
+// An SVG's text finds its fonts through fontconfig, which keeps what it has
+// read for the life of the process: no leak of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+	return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	using namespace placard;
