@@ -252,6 +252,11 @@ bool tgaEndsEarly(std::span<const uint8_t> b)
 
 } // namespace
 
+const char *pictureKind(std::span<const uint8_t> bytes)
+{
+	return kindOf(bytes);
+}
+
 void warnIfEndsEarly(std::span<const uint8_t> bytes, const std::string &path,
                      const std::function<void(const std::string &)> &warn)
 {

@@ -32,6 +32,11 @@ constexpr uint64_t SIDE_LIMIT = 65535;
 ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path,
                             bool asStored = false);
 
+// The kind of picture that `bytes` begin as ("PNG", "JPEG", "WebP", "HEIC",
+// "AVIF", "SVG", "GIF", "BMP", ...), by its signature; nullptr for none (a
+// TGA has none).
+const char *pictureKind(std::span<const uint8_t> bytes);
+
 // Warns where a BMP or a TGA, which stb_image decodes however short it
 // is, ends before its last pixel.
 void warnIfEndsEarly(std::span<const uint8_t> bytes, const std::string &path,

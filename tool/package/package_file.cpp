@@ -8,6 +8,7 @@
 
 #include "package/package_offset.h"
 #include "tool/common/tool_error.h"
+#include "tool/image/image_file.h"
 
 namespace placard {
 
@@ -96,8 +97,14 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 		           "ELF") ||
 		    starts("MZ"))
 			kind = " (a program)";
-		else if (starts("\x89PNG") || starts("\xFF\xD8\xFF") || starts("GIF8") || starts("BM"))
-			kind = " (a picture: placard build takes it)";
+		else if (const char *picture = pictureKind(b)) {
+			const std::string name(
+			    std::string_view(picture).substr(0, std::string_view(picture).find(' ')));
+			// "an SVG", "an AVIF", "a PNG": by how the letters are said.
+			const bool vowel = std::string_view("AEIOS").find(name[0]) != std::string_view::npos;
+			kind =
+			    std::string(vowel ? " (an " : " (a ") + name + " picture: placard build takes it)";
+		}
 		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
 		       std::to_string(info.modeCode) + ", is not a video mode" + kind;
 	}
