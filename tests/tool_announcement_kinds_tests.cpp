@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/players/embedded_players.h"
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::slurp;
 
 // Each file in a folder, by name, with its bytes.
 std::map<std::string, std::string> folderContents(const fs::path &folder)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/files.h"
 #include "support/picture_files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
@@ -128,10 +129,7 @@ Placement upright(int orientation, int x, int y, int w, int h)
 class PictureFormats : public ::testing::Test {
 protected:
 	void SetUp() override { dir = test::scratchDir("picture-formats"); }
-	void spit(const std::string &name, const std::string &bytes)
-	{
-		std::ofstream(dir / name, std::ios::binary) << bytes;
-	}
+	void spit(const std::string &name, const std::string &bytes) { test::spit(dir / name, bytes); }
 	std::string path(const std::string &name) const { return (dir / name).string(); }
 	RgbImage load(const std::string &name, bool autoOrient = true)
 	{

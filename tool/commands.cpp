@@ -88,15 +88,11 @@ constexpr const char *COLOR_FOOTER =
     "red, magenta, brown, light-grey, dark-grey, light-blue, light-green, light-cyan,\n"
     "light-red, light-magenta, yellow, white.";
 
-CommandRun declareBuild(CLI::App &cmd)
+// build: how the picture is made.
+void addPictureOptions(CLI::App &cmd, BuildOptions *o)
 {
-	const auto o = std::make_shared<BuildOptions>();
-	cmd.add_option("IMAGE", o->image,
-	               "The picture: PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF (first frame), BMP or TGA")
-	    ->type_name("");
-	addOutput(cmd, o->output, "The file to write");
 	cmd.add_option("--mode", o->mode,
-	               "The kit video mode (default 25, 640 x 480 with 256 colours; art: 24, "
+	               "The video mode (default 25, 640 x 480 with 256 colours; art: 24, "
 	               "640 x 400); 13h or 0x13 names a BIOS mode")
 	    ->type_name("N");
 	cmd.add_flag("--art", o->art,
@@ -126,6 +122,11 @@ CommandRun declareBuild(CLI::App &cmd)
 	               "How colours are mixed: floyd (default), ordered (a Bayer pattern) or none")
 	    ->type_name("HOW");
 	cmd.add_flag("--no-dither", o->noDither, "Map colours without dithering (--dither none)");
+}
+
+// build: the document and the page as texts.
+void addTextOptions(CLI::App &cmd, BuildOptions *o)
+{
 	cmd.add_option("--document", o->document, "The document for the text window")
 	    ->type_name("FILE");
 	cmd.add_option("--page", o->page, "The closing text page")->type_name("FILE");
@@ -147,6 +148,11 @@ CommandRun declareBuild(CLI::App &cmd)
 	cmd.add_flag("--keep-tabs", o->keepTabs,
 	             "Keep the document's tabs, which the window shows as 5 spaces, instead of "
 	             "spaces to stops of 8");
+}
+
+// build: the text window and the page's colours.
+void addWindowOptions(CLI::App &cmd, BuildOptions *o)
+{
 	cmd.add_option("--window", o->window,
 	               "The window rectangle in pixels (default: the lower half of the screen)")
 	    ->type_name("L,T,R,B");
@@ -160,6 +166,18 @@ CommandRun declareBuild(CLI::App &cmd)
 	               "The page's colours: 0-7 and 0-15, or names (default 0,7)")
 	    ->type_name("BG,TEXT");
 	cmd.add_flag("--page-blink", o->pageBlink, "Blinking page text");
+}
+
+CommandRun declareBuild(CLI::App &cmd)
+{
+	const auto o = std::make_shared<BuildOptions>();
+	cmd.add_option("IMAGE", o->image,
+	               "The picture: PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF (first frame), BMP or TGA")
+	    ->type_name("");
+	addOutput(cmd, o->output, "The file to write");
+	addPictureOptions(cmd, o.get());
+	addTextOptions(cmd, o.get());
+	addWindowOptions(cmd, o.get());
 	cmd.add_flag("--package-only", o->packageOnly, "Write the bare Package, without the player");
 	cmd.add_flag("--html", o->html,
 	             "Write one web page that presents the announcement in a browser");

@@ -14,7 +14,6 @@
 #include <optional>
 
 #include <libimagequant.h>
-#include <png.h>
 #include <unistd.h>
 #if PLACARD_HAVE_OPENMP
 #include <omp.h>
@@ -317,9 +316,11 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
 	// The header first: an image refused for its size is never decoded.
 	const ImageHeader header = readImageHeader(bytes, path, !autoOrient);
+	const ImageKind kind = imageKindOf(bytes);
 	// HEIC and AVIF turn themselves upright in their decoder.
-	const Orientation orientation =
-	    autoOrient && !heifKind(bytes) ? exifOrientation(bytes) : Orientation::Upright;
+	const Orientation orientation = autoOrient && kind != ImageKind::Heic && kind != ImageKind::Avif
+	                                    ? exifOrientation(bytes)
+	                                    : Orientation::Upright;
 	const bool swaps = swapsSides(orientation);
 	const int shownWidth = swaps ? header.height : header.width;
 	const int shownHeight = swaps ? header.width : header.height;
@@ -344,17 +345,15 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 		                                  side(p.height * (h / (p.bottom - p.top)))};
 		return swaps ? std::array<int, 2>{shown[1], shown[0]} : shown;
 	};
-	const bool png = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-	const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-	if (jpeg) {
+	if (kind == ImageKind::Jpeg) {
 		decodeJpeg(bytes, path, target, sink, warn);
-	} else if (png) {
+	} else if (kind == ImageKind::Png) {
 		decodePng(bytes, path, sink);
-	} else if (isWebp(bytes)) {
+	} else if (kind == ImageKind::Webp) {
 		decodeWebp(bytes, path, sink);
-	} else if (heifKind(bytes)) {
+	} else if (kind == ImageKind::Heic || kind == ImageKind::Avif) {
 		decodeHeif(bytes, path, !autoOrient, sink);
-	} else if (isSvg(bytes)) {
+	} else if (kind == ImageKind::Svg) {
 		decodeSvg(bytes, path, target, sink);
 	} else {
 		int w = 0, h = 0, channels = 0;

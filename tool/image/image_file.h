@@ -9,6 +9,18 @@
 
 namespace placard {
 
+// The kinds of image file that the tool tells apart by their first bytes:
+// an SVG by its first element, a HEIC or an AVIF by the brands of its
+// container. TGA has no signature: it is Unknown until its decoder reads it.
+enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Pnm, Webp, Heic, Avif, Svg };
+
+// The kind of the image in `bytes`, by its signature.
+ImageKind imageKindOf(std::span<const uint8_t> bytes);
+
+// "PNG", "JPEG", "GIF", "BMP", "PNM image", "WebP", "HEIC", "AVIF", "SVG";
+// null for Unknown.
+const char *imageKindName(ImageKind kind);
+
 struct ImageHeader {
 	int width = 0;
 	int height = 0;
@@ -31,11 +43,6 @@ constexpr uint64_t SIDE_LIMIT = 65535;
 // known kind, ends early, a GIF without image data, too many pixels.
 ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path,
                             bool asStored = false);
-
-// The kind of picture that `bytes` begin as ("PNG", "JPEG", "WebP", "HEIC",
-// "AVIF", "SVG", "GIF", "BMP", ...), by its signature; nullptr for none (a
-// TGA has none).
-const char *pictureKind(std::span<const uint8_t> bytes);
 
 // Warns where a BMP or a TGA, which stb_image decodes however short it
 // is, ends before its last pixel.

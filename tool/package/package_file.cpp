@@ -97,9 +97,9 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 		           "ELF") ||
 		    starts("MZ"))
 			kind = " (a program)";
-		else if (const char *picture = pictureKind(b)) {
-			const std::string name(
-			    std::string_view(picture).substr(0, std::string_view(picture).find(' ')));
+		else if (const ImageKind k = imageKindOf(b);
+		         k != ImageKind::Unknown && k != ImageKind::Pnm) {
+			const std::string name = imageKindName(k);
 			// "an SVG", "an AVIF", "a PNG": by how the letters are said.
 			const bool vowel = std::string_view("AEIOS").find(name[0]) != std::string_view::npos;
 			kind =

@@ -179,6 +179,58 @@ std::vector<uint64_t> lineLengths(const PackageInfo &info)
 	return lengths;
 }
 
+// The options checked before any file is read; the pixel format they ask for.
+PixelFormat checkRecordOptions(const RecordOptions &o, RecordingKind kind)
+{
+	if (o.script && o.seconds)
+		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
+	if (o.seconds && (*o.seconds < 0 || *o.seconds > TOUR_LONGEST_SECONDS))
+		throw UsageError("--seconds " + std::to_string(*o.seconds) + ": give 0 to " +
+		                 std::to_string(TOUR_LONGEST_SECONDS));
+	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
+		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
+		                 std::to_string(LONGEST_SCALE));
+	if (!o.pixelFormat)
+		return PixelFormat::Yuv420;
+	if (kind == RecordingKind::Gif)
+		throw UsageError("--pixel-format is for MP4 and WebM; a GIF keeps the exact colours");
+	if (*o.pixelFormat == "yuv444p")
+		return PixelFormat::Yuv444;
+	if (*o.pixelFormat != "yuv420p")
+		throw UsageError("--pixel-format " + *o.pixelFormat + ": give yuv420p or yuv444p");
+	return PixelFormat::Yuv420;
+}
+
+// What a run of the presentation is given.
+struct RunInput {
+	const LoadedPackage &file;
+	const Settings &settings;
+	const std::optional<std::string> &script;
+};
+
+// The run again, into an MP4 or a WebM with the beeps as its sound.
+std::vector<uint8_t> encodeVideo(RecordingKind kind, PixelFormat format, const CanvasPlan &plan,
+                                 const Survey &survey, ProgressBar &progress, const RunInput &run,
+                                 Screen &last, uint64_t &frames)
+{
+	ScratchFolder scratch;
+	const std::string audio = scratch.file("beep.raw");
+	const std::vector<int16_t> track = beepTrack(survey.beepPolls, survey.endPoll);
+	writeFileAtomically(
+	    audio, {reinterpret_cast<const uint8_t *>(track.data()), track.size() * sizeof(int16_t)},
+	    false, true);
+	const std::string video = scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
+	{
+		VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
+		                         format, plan, survey.frameStarts, survey.endPoll,
+		                         scratch.file("frame-times.txt"), audio, video);
+		Encoding encoding(plan, recording, progress);
+		runOnce(run.file, run.settings, run.script, encoding, last);
+		frames = recording.framesSent();
+	}
+	return readFileBytes(video, std::size_t(4) << 30);
+}
+
 } // namespace
 
 std::string tourScript(const PackageInfo &info, int seconds)
@@ -273,23 +325,7 @@ void checkPlan(const CanvasPlan &plan, RecordingKind kind, std::optional<int> sc
 int runRecord(const RecordOptions &o)
 {
 	const RecordingKind kind = kindOf(o.output);
-	if (o.script && o.seconds)
-		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
-	if (o.seconds && (*o.seconds < 0 || *o.seconds > TOUR_LONGEST_SECONDS))
-		throw UsageError("--seconds " + std::to_string(*o.seconds) + ": give 0 to " +
-		                 std::to_string(TOUR_LONGEST_SECONDS));
-	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
-		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
-		                 std::to_string(LONGEST_SCALE));
-	PixelFormat format = PixelFormat::Yuv420;
-	if (o.pixelFormat) {
-		if (*o.pixelFormat == "yuv444p")
-			format = PixelFormat::Yuv444;
-		else if (*o.pixelFormat != "yuv420p")
-			throw UsageError("--pixel-format " + *o.pixelFormat + ": give yuv420p or yuv444p");
-		if (kind == RecordingKind::Gif)
-			throw UsageError("--pixel-format is for MP4 and WebM; a GIF keeps the exact colours");
-	}
+	const PixelFormat format = checkRecordOptions(o, kind);
 
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
@@ -331,24 +367,8 @@ int runRecord(const RecordOptions &o)
 		bytes = gif.bytes();
 		frames = gif.framesWritten();
 	} else {
-		ScratchFolder scratch;
-		const std::string audio = scratch.file("beep.raw");
-		const std::vector<int16_t> track = beepTrack(survey.beepPolls, survey.endPoll);
-		writeFileAtomically(
-		    audio,
-		    {reinterpret_cast<const uint8_t *>(track.data()), track.size() * sizeof(int16_t)},
-		    false, true);
-		const std::string video =
-		    scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
-		{
-			VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
-			                         format, plan, survey.frameStarts, survey.endPoll,
-			                         scratch.file("frame-times.txt"), audio, video);
-			Encoding encoding(plan, recording, progress);
-			runOnce(file, settings, script, encoding, last);
-			frames = recording.framesSent();
-		}
-		bytes = readFileBytes(video, std::size_t(4) << 30);
+		bytes = encodeVideo(kind, format, plan, survey, progress, {file, settings, script}, last,
+		                    frames);
 	}
 	writeFileAtomically(o.output, bytes, false, o.force, inputs);
 	if (!o.quiet) {
