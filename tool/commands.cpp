@@ -49,7 +49,11 @@ void addPackageInput(CLI::App &command, std::string &file, std::optional<uint32_
 void addOutput(CLI::App &command, std::string &output, const std::string &help,
                const std::string &type = "OUT")
 {
-	command.add_option("-o,--output", output, help)->required()->type_name(type);
+	// Every command that writes one file writes it to standard output for -.
+	const std::string withDash = help.find("standard output") == std::string::npos
+	                                 ? help + " (- for standard output)"
+	                                 : help;
+	command.add_option("-o,--output", output, withDash)->required()->type_name(type);
 }
 
 void addForce(CLI::App &command, bool &force,
@@ -258,12 +262,15 @@ CommandRun declarePreview(CLI::App &cmd)
 	const auto o = std::make_shared<PreviewOptions>();
 	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
-	addOutput(cmd, o->output, "The PNG to write", "PNG");
+	addOutput(cmd, o->output,
+	          "The picture to write: .png (or none) or .jpg (.jpeg) names its format; - standard "
+	          "output (PNG)",
+	          "PICTURE");
 	cmd.add_option("--keys", o->keys,
 	               "Keys to press first, by name: Down,PgDn,Esc (as the input script's key)")
 	    ->type_name("KEYS");
 	addAdapter(cmd, o->adapter, o->noMouse, false);
-	addForce(cmd, o->force, "Replace an existing PNG");
+	addForce(cmd, o->force, "Replace an existing picture");
 	return [o] { return runPreview(*o); };
 }
 
@@ -272,7 +279,8 @@ CommandRun declareRecord(CLI::App &cmd)
 	const auto o = std::make_shared<RecordOptions>();
 	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
-	addOutput(cmd, o->output, "The recording: OUT.gif, OUT.mp4 or OUT.webm");
+	addOutput(cmd, o->output,
+	          "The recording: OUT.gif, OUT.mp4 or OUT.webm; - a GIF on standard output");
 	cmd.add_option("--script", o->script,
 	               "Play this input script (a poll is 1/100 s) instead of the tour")
 	    ->type_name("SCRIPT");
@@ -366,7 +374,7 @@ constexpr Command COMMANDS[] = {
      "Check that an announcement's player is one that placard carries, byte for byte, and that "
      "its Package keeps every limit",
      declareVerify},
-    {"preview", "Write the screen as the presentation first waits for input, as a PNG",
+    {"preview", "Write the screen as the presentation first waits for input, as a PNG or a JPEG",
      declarePreview},
     {"record", "Record the presentation as a GIF, an MP4 or a WebM, for sharing", declareRecord},
     {"modes", "List the video modes, their colours and adapters", declareModes},

@@ -191,8 +191,10 @@ void runBuild(const ResolvedBuild &resolved, const WarningSink &warn)
 	const BuildResult r = buildAnnouncement(resolved, warn);
 	if (options.windows)
 		checkWindowsName(options.output, warn);
-	if (options.dos)
+	if (options.dos) {
 		checkDosName(options.output, warn);
+		checkDosAdapter(r.mode, warn);
+	}
 	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
 	                    options.force, r.inputs);
 	const char *what = options.html          ? "web page"
@@ -200,10 +202,11 @@ void runBuild(const ResolvedBuild &resolved, const WarningSink &warn)
 	                   : options.windows     ? "Windows announcement"
 	                   : options.dos         ? "DOS announcement"
 	                                         : "announcement";
-	std::printf("%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(), what,
-	            r.file.size(), r.mode, r.width, r.height,
-	            r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
-	                             : "the mode's own colours");
+	std::fprintf(summaryStream(options.output),
+	             "%s: %s of %zu bytes; mode %d, picture %d x %d, %s\n", options.output.c_str(),
+	             what, r.file.size(), r.mode, r.width, r.height,
+	             r.paletteEntries ? (std::to_string(r.paletteEntries) + " palette entries").c_str()
+	                              : "the mode's own colours");
 }
 
 } // namespace placard

@@ -1,7 +1,9 @@
 // `placard preview`: the screen as the presentation first waits for input,
-// or as it waits after the keys, written as a PNG.
+// or as it waits after the keys, written as a PNG or a JPEG.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -11,6 +13,7 @@
 #include "pc/settings.h"
 #include "tool/common/files.h"
 #include "tool/common/tool_error.h"
+#include "tool/image/jpeg_encode.h"
 #include "tool/image/png_io.h"
 #include "tool/package/package_file.h"
 #include "tool/record/present.h"
@@ -55,6 +58,30 @@ IndexedImage screenPng(const Screen &screen)
 	return png;
 }
 
+enum class PreviewFormat { Png, Jpeg };
+
+// The format that the output's extension names: PNG for .png, JPEG for
+// .jpg and .jpeg, in any case; a name without one (and -, standard output)
+// gets PNG. Any other extension is refused rather than given bytes of
+// another format.
+PreviewFormat previewFormat(const std::string &output)
+{
+	if (isStandardOutput(output))
+		return PreviewFormat::Png;
+	std::string ext = std::filesystem::path(output).extension().string();
+	std::transform(ext.begin(), ext.end(), ext.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (ext.empty() || ext == ".png")
+		return PreviewFormat::Png;
+	if (ext == ".jpg" || ext == ".jpeg")
+		return PreviewFormat::Jpeg;
+	throw UsageError("-o " + output +
+	                 ": preview writes the format that the name's extension names: PNG (.png) or "
+	                 "JPEG (.jpg, .jpeg)" +
+	                 (ext == ".webp" ? "; WebP would need libwebp, which placard does not link"
+	                                 : std::string()));
+}
+
 } // namespace
 
 int runPreview(const PreviewOptions &o)
@@ -81,6 +108,7 @@ int runPreview(const PreviewOptions &o)
 	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
 	if (!headless)
 		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
+	const PreviewFormat format = previewFormat(o.output);
 	const LoadedPackage file = o.open(o.file, o.offset).file;
 	checkOutput(o.output, o.force, {o.file});
 	const std::unique_ptr<Display> display =
@@ -91,9 +119,12 @@ int runPreview(const PreviewOptions &o)
 		printUnsupported(file, settings, screen);
 
 	const IndexedImage png = screenPng(screen);
-	writeFileAtomically(o.output, encodeIndexedPng(png), false, o.force, {o.file});
-	std::printf("%s: %d x %d, the screen %s\n", o.output.c_str(), png.width, png.height,
-	            keys ? "after the keys" : "as the presentation first waits for input");
+	writeFileAtomically(o.output,
+	                    format == PreviewFormat::Jpeg ? encodeJpeg(png) : encodeIndexedPng(png),
+	                    false, o.force, {o.file});
+	std::fprintf(summaryStream(o.output), "%s: %d x %d, the screen %s\n", o.output.c_str(),
+	             png.width, png.height,
+	             keys ? "after the keys" : "as the presentation first waits for input");
 	return status;
 }
 

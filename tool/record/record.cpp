@@ -30,6 +30,9 @@ enum class RecordingKind { Gif, Mp4, Webm };
 
 RecordingKind kindOf(const std::string &output)
 {
+	// Standard output takes a GIF, the format that needs no seeking.
+	if (isStandardOutput(output))
+		return RecordingKind::Gif;
 	std::string ext = output.substr(std::min(output.size(), output.rfind('.')));
 	std::transform(ext.begin(), ext.end(), ext.begin(),
 	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -39,7 +42,9 @@ RecordingKind kindOf(const std::string &output)
 		return RecordingKind::Mp4;
 	if (ext == ".webm")
 		return RecordingKind::Webm;
-	throw UsageError("-o " + output + ": the recording's name must end in .gif, .mp4 or .webm");
+	throw UsageError("-o " + output +
+	                 ": the recording's name must end in .gif, .mp4 or .webm (or - for a GIF on "
+	                 "standard output)");
 }
 
 // The first run: what the second needs to know in advance.
@@ -374,14 +379,14 @@ int runRecord(const RecordOptions &o)
 	if (!o.quiet) {
 		const uint64_t cs = survey.endPoll - 1;
 		const bool video = kind != RecordingKind::Gif;
-		std::printf("%s: %d x %d, %llu.%02llu s, %llu frames%s\n", o.output.c_str(),
-		            video ? plan.videoWidth : plan.width, video ? plan.videoHeight : plan.height,
-		            static_cast<unsigned long long>(cs / 100),
-		            static_cast<unsigned long long>(cs % 100),
-		            static_cast<unsigned long long>(frames),
-		            survey.beepPolls.empty()
-		                ? ""
-		                : (", " + std::to_string(survey.beepPolls.size()) + " beeps").c_str());
+		std::fprintf(
+		    summaryStream(o.output), "%s: %d x %d, %llu.%02llu s, %llu frames%s\n",
+		    o.output.c_str(), video ? plan.videoWidth : plan.width,
+		    video ? plan.videoHeight : plan.height, static_cast<unsigned long long>(cs / 100),
+		    static_cast<unsigned long long>(cs % 100), static_cast<unsigned long long>(frames),
+		    survey.beepPolls.empty()
+		        ? ""
+		        : (", " + std::to_string(survey.beepPolls.size()) + " beeps").c_str());
 	}
 	return 0;
 }
