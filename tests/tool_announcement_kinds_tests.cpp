@@ -2,7 +2,8 @@
 // makes (for Linux, Windows and DOS, the web page, the bare Package): each
 // presents the same screens as the bare Package it was made from, and each
 // refuses, with status 1 and one line, a file that holds no Package (a
-// stranger's web page, a picture, a player alone, an empty file).
+// stranger's web page, a picture, a player alone, an empty file); play and
+// render present such bytes as the player does, its report and status 1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,13 +200,15 @@ TEST_F(AnnouncementKinds, WhatHoldsNoPackageIsRefusedInOneLine)
 			std::string made;
 			const test::ProcessResult r = runCommand(c, input, "refused", made);
 			EXPECT_EQ(r.status, 1) << r.err;
-			// verify gives its report on standard output.
-			if (c == Command::Verify)
+			// verify gives its report on standard output, play the player's
+			// on its display.
+			if (c == Command::Verify || c == Command::Play)
 				continue;
 			EXPECT_EQ(r.err.find("placard: "), 0u) << r.err;
 			EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-			// Nothing was made of the wrong bytes.
-			if (c != Command::Play && c != Command::Info) {
+			// Nothing was made of the wrong bytes; render shows the
+			// player's report, as the player would.
+			if (c != Command::Play && c != Command::Render && c != Command::Info) {
 				EXPECT_TRUE(made.empty()) << made.size() << " bytes made";
 			}
 		}

@@ -344,7 +344,7 @@ CommandRun declareHtml(CLI::App &cmd)
 CommandRun declarePlay(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PresentOptions>();
-	o->open = openAnnouncement;
+	o->open = findAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addAdapter(cmd, o->adapter, o->noMouse, true);
 	cmd.add_option("--display", o->display, displayKindNames() + " (PLACARD_DISPLAY)")
@@ -355,7 +355,7 @@ CommandRun declarePlay(CLI::App &cmd)
 CommandRun declareRender(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PresentOptions>();
-	o->open = openAnnouncement;
+	o->open = findAnnouncement;
 	o->headless = true;
 	addPackageInput(cmd, o->file, o->offset);
 	addAdapter(cmd, o->adapter, o->noMouse, true);

@@ -144,6 +144,14 @@ LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offse
 	return loadPackage(path, MappedFile::of(std::move(content.package)), 0);
 }
 
+Announcement findAnnouncement(const std::string &path, std::optional<uint32_t> offset)
+{
+	Announcement a;
+	a.file = findPackage(path, offset);
+	a.info = inspectPackage(a.file);
+	return a;
+}
+
 Announcement openAnnouncement(const std::string &path, std::optional<uint32_t> offset)
 {
 	return readAnnouncement(findPackage(path, offset));

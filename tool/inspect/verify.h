@@ -46,8 +46,13 @@ LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offse
 
 // The Package of any kind of announcement (findPackage), read
 // (readAnnouncement): the AnnouncementOpener that the command line gives
-// every command.
+// the commands that make something of it.
 Announcement openAnnouncement(const std::string &path, std::optional<uint32_t> offset);
+
+// The same, read but not refused where it is no Package: play and render
+// present the bytes as the player would, its report of a mode it cannot
+// show (and their status 1) included.
+Announcement findAnnouncement(const std::string &path, std::optional<uint32_t> offset);
 
 // Throws ToolError where the file cannot be read.
 CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset);
