@@ -3,9 +3,10 @@
 # and WebM, against the ffmpeg program encoding the same frames from PNG
 # files (each frame of the GIF as a PNG, with its delay, through ffmpeg's
 # concat reader: a GIF with a palette made for them, an MP4 and a WebM with
-# the same codec settings, 30 frames a second as placard sends them). The
-# PNG files are made before the clock starts; placard's own time includes
-# its sound track. Each of the six is timed RECORD_REPEATS times (3 unless
+# the same codec settings at 30 frames a second, as one would make a video
+# of them; placard sends each distinct frame once, with its time). The PNG
+# files are made before the clock starts; placard's own time includes its
+# sound track. Each of the six is timed RECORD_REPEATS times (5 unless
 # set), the two sides in turns, and the medians are reported, with the
 # range of the times.
 #
@@ -19,7 +20,7 @@ skip() { echo "SKIP: $*" >&2; exit 77; }
 tool="$build/tool/placard"
 [[ -x "$tool" ]] || skip "no tool at $tool"
 command -v ffmpeg >/dev/null || skip "no ffmpeg here (Debian package ffmpeg)"
-repeats="${RECORD_REPEATS:-3}"
+repeats="${RECORD_REPEATS:-5}"
 [[ "$repeats" =~ ^[1-9][0-9]*$ ]] || { echo "RECORD_REPEATS must be a count, not '$repeats'" >&2; exit 1; }
 
 work="$(mktemp -d)"

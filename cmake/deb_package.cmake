@@ -50,6 +50,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PLACARD_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SVG pictures are drawn by librsvg, which the tool loads only when it reads
+# one (tool/image/svg_decode.cpp), so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make self-presenting announcements in the manner of the DOS era")
 # The long description, after the summary (CPack indents its lines).

@@ -1,6 +1,7 @@
-// Fuzz target: `placard build PICTURE` with fuzzed PNG, JPEG, GIF, BMP and
-// TGA bytes and fuzzed --mode, --fit, --crop, --no-upscale, --position,
-// --background and --dither. The build must give a Package or the tool's
+// Fuzz target: `placard build PICTURE` with fuzzed PNG, JPEG, WebP, HEIC,
+// AVIF, SVG, GIF, BMP and TGA bytes (EXIF Orientation among them) and
+// fuzzed --mode, --fit, --crop, --no-upscale, --position, --background,
+// --dither and --no-auto-orient. The build must give a Package or the tool's
 // own clear error, never crash; run with -rss_limit_mb and
 // -malloc_limit_mb (scripts/fuzz), a picture planned too large (a thin one
 // scaled whole to cover the screen) is a fault found here.
@@ -11,7 +12,8 @@
 //      bits 4-7 which (an index into POSITIONS)
 //   2: --background: 0 none, 1-20 an index 0-19 (some past a mode's
 //      colours), 21-40 a name, else #rrggbb made of the byte
-//   3: --dither: 0 none given, 1 floyd, 2 ordered, 3 none, 4 --no-dither
+//   3: bits 0-6 --dither, modulo 5: 0 none given, 1 floyd, 2 ordered,
+//      3 none, 4 --no-dither; bit 7 --no-auto-orient
 #include <stdlib.h>
 
 #include <algorithm>
@@ -68,6 +70,15 @@ void fixPngChecksums(std::vector<uint8_t> &png)
 
 } // namespace
 
+// Not leaks of ours: an SVG's text finds its fonts through fontconfig, which
+// keeps what it has read for the life of the process; and libheif's AV1
+// decoder leaves the 40 bytes of dav1d's data wrapper behind when an AVIF's
+// data cannot be decoded (Debian's libheif 1.15).
+extern "C" const char *__lsan_default_suppressions()
+{
+	return "leak:libfontconfig.so\nleak:libdav1d.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	using namespace placard;
@@ -100,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		std::snprintf(hex, sizeof hex, "#%02x%02x%02x", data[2], 255 - data[2], data[2] / 2);
 		options.background = hex;
 	}
-	switch (data[3] % 5) {
+	options.noAutoOrient = data[3] & 0x80;
+	switch ((data[3] & 0x7F) % 5) {
 	case 1:
 		options.dither = "floyd";
 		break;

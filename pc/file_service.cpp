@@ -22,7 +22,7 @@ FileService::~FileService()
 void FileService::openFile(const std::string &path)
 {
 	closeFile();
-	if (image_.bytes)
+	if (image_.inMemory())
 		source_ = Source::Memory;
 	else if (openDisk(path))
 		source_ = Source::Disk;
@@ -41,7 +41,7 @@ uint32_t FileService::blockRead(uint8_t *buffer, uint32_t n)
 	// Positions are 32 bits: nothing lies beyond the last one.
 	n = std::min(n, UINT32_MAX - position_);
 	if (source_ == Source::Memory) {
-		const std::vector<uint8_t> &bytes = *image_.bytes;
+		const std::span<const uint8_t> bytes = image_.memory();
 		if (position_ >= bytes.size())
 			return 0;
 		const uint32_t count = static_cast<uint32_t>(std::min<size_t>(n, bytes.size() - position_));

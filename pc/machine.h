@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct ProgramImage {
 	std::string path;
 	// When set, the file's contents come from here instead of the disk.
 	std::shared_ptr<const std::vector<uint8_t>> bytes;
+	// Else, when `owner` is set, they are `view`, bytes that `owner` keeps
+	// (a mapped file): only what the program reads of them is touched.
+	std::span<const uint8_t> view{};
+	std::shared_ptr<const void> owner{};
+
+	bool inMemory() const { return bytes || owner; }
+	std::span<const uint8_t> memory() const
+	{
+		return bytes ? std::span<const uint8_t>(*bytes) : view;
+	}
 };
 
 class Machine final : public InputSink {

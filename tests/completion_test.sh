@@ -43,7 +43,7 @@ expect()
 expect "placard b" build
 expect "placard " build info unpack play render preview modes
 expect "placard build --enc" --encoding
-expect "placard build x.png --no-" --no-wrap --no-dither --no-upscale
+expect "placard build x.png --no-" --no-wrap --no-dither --no-upscale --no-auto-orient
 expect "placard build x.png --encoding " utf-8 cp437 auto
 expect "placard build x.png --mode 2" 25 29
 expect "placard build x.png --mode " 4 5 6 13 29

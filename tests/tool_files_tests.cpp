@@ -523,7 +523,7 @@ TEST_F(ToolFiles, AFifoAsAnInputIsRefusedAtOnce)
 #ifdef PLACARD_WINDOWS_PLAYER_PATH
 // exe reads only the Package, to its end as the player reads it, and
 // streams it: a gigabyte behind it is neither read into memory nor carried
-// over. A Package that the player can only refuse is named in a warning.
+// over. Bytes that begin with no video mode are refused.
 TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 {
 	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.pkg", "--package-only"}).status, 0);
@@ -539,17 +539,60 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 	EXPECT_EQ(exe.size(), fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + package.size());
 	EXPECT_EQ(exe.substr(exe.size() - package.size()), package);
 
+	// A first byte that is no video mode: no Package, and nothing is made
+	// of it (the player would show only "Required video mode not
+	// supported").
 	for (const int mode : {0, 3, 255}) {
 		SCOPED_TRACE(mode);
 		std::string other = package;
 		other[0] = static_cast<char>(mode);
 		spit(dir / "other.pkg", other);
-		r = placard({"exe", "other.pkg", "-o", "other.exe", "--force"});
-		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_THAT(r.err, HasSubstr("the player shows only \"Required video mode not supported"));
+		r = placard({"exe", "other.pkg", "-o", "other.exe"});
+		EXPECT_EQ(r.status, 1) << r.err;
+		EXPECT_THAT(r.err, HasSubstr("other.pkg: neither an announcement nor a Package: its first "
+		                             "byte, " +
+		                             std::to_string(mode) + ", is not a video mode"));
+		EXPECT_FALSE(fs::exists(dir / "other.exe"));
 	}
 }
 #endif
+
+// preview, record, render and play present from the file as it is mapped:
+// of an announcement with 3 GB behind its Package they touch only the
+// Package, and each stays under 64 MB.
+TEST_F(ToolFiles, PresentingReadsOnlyThePackageInLittleMemory)
+{
+	ASSERT_EQ(
+	    placard({"build", "pic.ppm", "-o", "ann", "--document", "doc.txt", "--page", "page.txt"})
+	        .status,
+	    0);
+	fs::copy_file(dir / "ann", dir / "trailing");
+	fs::resize_file(dir / "trailing", fs::file_size(dir / "ann") + (std::uintmax_t(3) << 30));
+	const std::vector<std::vector<std::string>> commands = {
+	    {"preview", "FILE", "-o", "shot.png", "--force"},
+	    {"record", "FILE", "-o", "tour.gif", "--force"},
+	    {"render", "FILE", "--snapshots", "shots"},
+	    {"play", "FILE", "--display", "headless"},
+	};
+	for (std::vector<std::string> command : commands) {
+		SCOPED_TRACE(command[0]);
+		std::string outputs[2];
+		for (int i = 0; i < 2; ++i) {
+			command[1] = i == 0 ? "ann" : "trailing";
+			fs::remove_all(dir / "shots");
+			long peakKb = 0;
+			const test::ProcessResult r = placard(command, peakKb);
+			EXPECT_EQ(r.status, command[0] == "play" ? 3 : 0) << r.err;
+			EXPECT_GT(peakKb, 0);
+			EXPECT_LT(peakKb, 64 * 1024) << command[1];
+			outputs[i] = command[0] == "preview"  ? slurp(dir / "shot.png")
+			             : command[0] == "record" ? slurp(dir / "tour.gif")
+			                                      : r.out;
+		}
+		// What lies behind the Package changes nothing.
+		EXPECT_EQ(outputs[0], outputs[1]);
+	}
+}
 
 // A Package that is itself a gigabyte long (a picture whose rows of runs of
 // 0 never end) is read, and written into a web page and behind the Windows
@@ -918,7 +961,7 @@ TEST_F(ToolFiles, ImagesThatCannotBeUsedAreRefusedInPlainWords)
 	const std::vector<Case> cases = {
 	    {"cut.png", "cut.png: the PNG ends early"},
 	    {"noihdr.png", "noihdr.png: the PNG is damaged"},
-	    {"text.png", "text.png: not a PNG, JPEG, BMP, GIF or TGA image"},
+	    {"text.png", "text.png: not a PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF, BMP or TGA image"},
 	    {"empty.png", "empty.png: the file is empty, not an image"},
 	    {"noimage.gif", "noimage.gif: the GIF holds no image data"},
 	    {"ended.gif", "ended.gif: the GIF holds no image data"},

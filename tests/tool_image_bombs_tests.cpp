@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "support/files.h"
+#include "support/picture_files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 
@@ -185,6 +186,77 @@ std::string gifScreen(int w, int h)
 	return s;
 }
 
+// A PNG of w x h RGB noise, its data stored, not compressed: a file as
+// large as its pixels.
+std::string storedNoisePng(uint32_t w, uint32_t h)
+{
+	std::string raw;
+	raw.reserve(static_cast<std::size_t>(w * 3 + 1) * h);
+	uint32_t x = 1;
+	for (uint32_t y = 0; y < h; ++y) {
+		raw.push_back('\0');
+		for (uint32_t i = 0; i < w * 3; ++i) {
+			x = x * 1103515245u + 12345u;
+			raw.push_back(static_cast<char>(x >> 16));
+		}
+	}
+	uLongf size = compressBound(static_cast<uLong>(raw.size()));
+	std::string idat(size, '\0');
+	compress2(reinterpret_cast<Bytef *>(idat.data()), &size,
+	          reinterpret_cast<const Bytef *>(raw.data()), static_cast<uLong>(raw.size()), 0);
+	idat.resize(size);
+	std::string s = png(w, h, 2);
+	s.resize(s.size() - 12); // without its IEND
+	chunk(s, "IDAT", idat);
+	chunk(s, "IEND", "");
+	return s;
+}
+
+// A small WebP whose frame header claims w x h (at most 16383 each).
+std::string webpClaiming(int w, int h)
+{
+	std::vector<uint8_t> rgb(64 * 48 * 3, 90);
+	std::string s = test::webpOf(rgb, 64, 48, false);
+	// The lossy frame's size follows its tag and start code.
+	const std::size_t at = s.find("\x9d\x01\x2a");
+	s[at + 3] = static_cast<char>(w), s[at + 4] = static_cast<char>(w >> 8 & 0x3F);
+	s[at + 5] = static_cast<char>(h), s[at + 6] = static_cast<char>(h >> 8 & 0x3F);
+	return s;
+}
+
+// A small HEIC or AVIF whose ispe box claims w x h.
+std::string heifClaiming(bool avif, uint32_t w, uint32_t h)
+{
+	std::vector<uint8_t> rgb(64 * 48 * 3, 90);
+	return test::claimingSize(test::heifOf(rgb, 64, 48, avif), w, h);
+}
+
+// An SVG that says it is w x h, which it is drawn at only as far as the
+// screen needs.
+std::string svgClaiming(const std::string &w, const std::string &h)
+{
+	return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+	       "\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"4\" fill=\"red\"/></svg>";
+}
+
+// An SVG of entities that expand to a billion characters.
+std::string svgLaughs()
+{
+	std::string s = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a0 \"lol\">\n";
+	for (int i = 1; i <= 9; ++i)
+		s += "<!ENTITY a" + std::to_string(i) + " \"" + std::string(10, '&') + "\">\n";
+	for (int i = 1; i <= 9; ++i) {
+		std::string refs;
+		for (int k = 0; k < 10; ++k)
+			refs += "&a" + std::to_string(i - 1) + ";";
+		const std::string entity = "<!ENTITY a" + std::to_string(i) + " \"";
+		const std::size_t at = s.find(entity) + entity.size();
+		s.replace(at, 10, refs);
+	}
+	return s + "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+	           "<text y=\"5\">&a9;</text></svg>\n";
+}
+
 class ImageBombs : public ::testing::Test {
 protected:
 	void SetUp() override { dir = test::scratchDir("bombs"); }
@@ -260,6 +332,14 @@ TEST_F(ImageBombs, EveryPictureIsBuiltOrRefusedInBoundedMemory)
 	put32(text, 1180822821);
 	text += "tEXtdate:create";
 	spit(dir / "text.png", text);
+	spit(dir / "noise41.png", storedNoisePng(4000, 3400));
+	spit(dir / "claims16383.webp", webpClaiming(16383, 16383));
+	spit(dir / "claims5000.webp", webpClaiming(5000, 5000));
+	spit(dir / "claims60000.heic", heifClaiming(false, 60000, 60000));
+	spit(dir / "claims60000.avif", heifClaiming(true, 60000, 60000));
+	spit(dir / "claims-1e9.svg", svgClaiming("1000000000", "1000000000"));
+	spit(dir / "thin.svg", svgClaiming("1", "100000000"));
+	spit(dir / "laughs.svg", svgLaughs());
 
 	struct Bomb {
 		std::string file;
@@ -296,6 +376,17 @@ TEST_F(ImageBombs, EveryPictureIsBuiltOrRefusedInBoundedMemory)
 	    {"huge.bmp", {"--fit"}, "huge.bmp: the picture is 16384 x 16384 pixels, too many"},
 	    {"screen.gif", {"--fit"}, "screen.gif: the picture is 65535 x 65535 pixels, too many"},
 	    {"text.png", {"--fit"}, "text.png: the PNG ends early", 64},
+	    // Read once, into a buffer of its size: 41 MB of file, not twice that.
+	    {"noise41.png", {"--fit"}, "", 72},
+	    {"claims16383.webp",
+	     {"--fit"},
+	     "claims16383.webp: the picture is 16383 x 16383 pixels, too many to decode"},
+	    {"claims5000.webp", {"--fit"}, "claims5000.webp: the WebP ends early"},
+	    {"claims60000.heic", {"--fit"}, "claims60000.heic: the HEIC is too large to decode"},
+	    {"claims60000.avif", {"--fit"}, "claims60000.avif: the AVIF is too large to decode"},
+	    {"claims-1e9.svg", {"--fit"}, "", 256},
+	    {"thin.svg", {"--crop"}, "", 256},
+	    {"laughs.svg", {"--fit"}, "laughs.svg: the SVG is damaged"},
 	};
 	for (const Bomb &b : bombs) {
 		const Run run = build(b.file, b.args);

@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,33 +31,35 @@ namespace fs = std::filesystem;
 
 const std::string SAMPLE = PLACARD_BINARY_DIR "/examples/sample-announcement";
 
-TEST(RecordCanvas, WholeNumbersNearestTo43AndTheSampleAspectThatMakesIt43)
+// The GIF's canvas scales by whole numbers, nearest to 4:3; a video is the
+// canvas's width at exactly 4:3, in square pixels, in every mode.
+TEST(RecordCanvas, WholeNumbersNearestTo43AndVideosAt43)
 {
 	struct Case {
 		ScreenShape picture;
 		std::optional<int> scale;
-		int width, height, sarNum, sarDen;
+		int width, height, videoWidth, videoHeight;
 	};
 	const ScreenShape text{ScreenKind::Text, 80, 25};
 	const Case cases[] = {
-	    // 320 x 200 at twice its size; 2.4 down rounds to 2, the player stretches 5:6.
-	    {{ScreenKind::Graphics, 320, 200}, std::nullopt, 640, 400, 5, 6},
+	    // 320 x 200 at twice its size; 2.4 down rounds to 2.
+	    {{ScreenKind::Graphics, 320, 200}, std::nullopt, 640, 400, 640, 480},
 	    // Exactly 4:3 at 5 across and 6 down.
-	    {{ScreenKind::Graphics, 320, 200}, 5, 1600, 1200, 1, 1},
-	    {{ScreenKind::Graphics, 640, 480}, std::nullopt, 640, 480, 1, 1},
-	    {{ScreenKind::Graphics, 320, 480}, std::nullopt, 640, 480, 1, 1},
-	    {{ScreenKind::Graphics, 640, 200}, std::nullopt, 640, 400, 5, 6},
+	    {{ScreenKind::Graphics, 320, 200}, 5, 1600, 1200, 1600, 1200},
+	    {{ScreenKind::Graphics, 640, 480}, std::nullopt, 640, 480, 640, 480},
+	    {{ScreenKind::Graphics, 320, 480}, std::nullopt, 640, 480, 640, 480},
+	    {{ScreenKind::Graphics, 640, 200}, std::nullopt, 640, 400, 640, 480},
 	    // Mode 16's 350 lines leave the text's 400 no room: the canvas grows.
-	    {{ScreenKind::Graphics, 640, 350}, std::nullopt, 640, 400, 35, 48},
-	    {{ScreenKind::Graphics, 1024, 768}, std::nullopt, 1024, 768, 1, 1},
+	    {{ScreenKind::Graphics, 640, 350}, std::nullopt, 640, 400, 640, 480},
+	    {{ScreenKind::Graphics, 1024, 768}, std::nullopt, 1024, 768, 1024, 768},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(std::to_string(c.picture.width) + " x " + std::to_string(c.picture.height));
 		const CanvasPlan plan = planCanvas({text, c.picture, text}, c.scale);
 		EXPECT_EQ(plan.width, c.width);
 		EXPECT_EQ(plan.height, c.height);
-		EXPECT_EQ(plan.sarNum, c.sarNum);
-		EXPECT_EQ(plan.sarDen, c.sarDen);
+		EXPECT_EQ(plan.videoWidth, c.videoWidth);
+		EXPECT_EQ(plan.videoHeight, c.videoHeight);
 		// The text fits, centred, with 9-pixel cells where they fit across.
 		const Placement &t = plan.place(text);
 		EXPECT_EQ(t.cellWidth, c.width >= 720 ? 9 : 8);
@@ -65,6 +68,57 @@ TEST(RecordCanvas, WholeNumbersNearestTo43AndTheSampleAspectThatMakesIt43)
 		EXPECT_EQ(t.x, (plan.width - 80 * t.cellWidth * t.sx) / 2);
 		EXPECT_EQ(t.y, (plan.height - 400 * t.sy) / 2);
 	}
+}
+
+// A video frame is the screen alone, its border left out, scaled to fill
+// the frame: whole pixels where the scale is whole, each pixel of the
+// frame the average of what it covers where it is not.
+TEST(RecordCanvas, TheScreenFillsTheVideoFrame)
+{
+	const uint32_t red = 0xFF0000, blue = 0x0000FF, grey = 0x808080;
+	IndexedFrame canvas;
+	canvas.width = 4, canvas.height = 3;
+	canvas.palette = {grey, red, blue};
+	// A border of grey around a screen of red and blue, 2 x 1 at (1, 1).
+	canvas.pixels = {0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0};
+	canvas.screenX = 1, canvas.screenY = 1, canvas.screenWidth = 2, canvas.screenHeight = 1;
+	std::vector<uint8_t> rgb;
+	scaleToVideo(canvas, 4, 3, rgb);
+	for (int y = 0; y < 3; ++y)
+		for (int x = 0; x < 4; ++x) {
+			const uint8_t *p = &rgb[static_cast<std::size_t>(y * 4 + x) * 3];
+			EXPECT_EQ(p[0], x < 2 ? 255 : 0) << x << ", " << y;
+			EXPECT_EQ(p[1], 0);
+			EXPECT_EQ(p[2], x < 2 ? 0 : 255) << x << ", " << y;
+		}
+	// Three across into two: the middle grey pixel is shared half and half,
+	// (255 + 128 / 2) / 1.5 = 213 of red and (128 / 2) / 1.5 = 43 of the rest.
+	canvas.width = 3, canvas.height = 1;
+	canvas.pixels = {1, 0, 2};
+	canvas.screenX = 0, canvas.screenY = 0, canvas.screenWidth = 3;
+	scaleToVideo(canvas, 2, 1, rgb);
+	EXPECT_EQ(rgb, (std::vector<uint8_t>{213, 43, 43, 43, 43, 213}));
+}
+
+// The video's frames at their times: frame N at the hundredth before its
+// poll, picked by comparisons no deeper than the logarithm of their number.
+TEST(RecordVideo, EachFrameAtItsTime)
+{
+	EXPECT_EQ(frameTimesFilter({1}), "settb=1/100,setpts=0,setsar=1\n");
+	EXPECT_EQ(frameTimesFilter({1, 301, 556}),
+	          "settb=1/100,setpts=if(lt(N\\,1)\\,0\\,if(lt(N\\,2)\\,300\\,555)),setsar=1\n");
+	std::vector<uint64_t> many(5000);
+	for (std::size_t i = 0; i < many.size(); ++i)
+		many[i] = 1 + i * 7;
+	const std::string filter = frameTimesFilter(many);
+	EXPECT_LE(std::count(filter.begin(), filter.end(), '('), 2 * 5000);
+	std::size_t depth = 0, deepest = 0;
+	for (const char c : filter) {
+		depth += c == '(';
+		depth -= c == ')';
+		deepest = std::max(deepest, depth);
+	}
+	EXPECT_LE(deepest, 2u * 13 + 2);
 }
 
 TEST(RecordBeeps, EachAtItsPollAndOneAfterAnotherWhileOneSounds)
@@ -280,6 +334,35 @@ TEST(RecordGif, FramesDecodedAreTheHeadlessSnapshotsAtTheirTimes)
 	}
 }
 
+// The first frame, the poster that chats and feeds show, is the first
+// screen that a person would see: the window with its lines, as the
+// headless display shows it at 0.05 s, not the window drawn a moment
+// before its lines.
+TEST(RecordGif, TheFirstFrameIsACompleteScreen)
+{
+	const fs::path work = test::scratchDir("record-poster");
+	std::ofstream(work / "script.txt") << "+6 snap\n+100 key Esc\n+100 key Space\n";
+	PresentOptions render;
+	render.file = SAMPLE;
+	render.headless = true;
+	render.input = (work / "script.txt").string();
+	render.snapshots = (work / "shots").string();
+	ASSERT_EQ(runPresent(render), 0);
+	RecordOptions record;
+	record.file = SAMPLE;
+	record.output = (work / "poster.gif").string();
+	record.quiet = true;
+	record.seconds = 0;
+	ASSERT_EQ(runRecord(record), 0);
+	uint64_t length = 0;
+	const std::vector<Shown> frames = decodeGif(record.output, length);
+	ASSERT_FALSE(frames.empty());
+	const Rgb at5 = readPng(work / "shots" / "0001.png");
+	ASSERT_FALSE(at5.data.empty());
+	EXPECT_EQ(frames[0].start, 0u);
+	EXPECT_EQ(differences(frames[0].image, at5), 0);
+}
+
 TEST(RecordGif, ARecordingDoesNotDependOnTheMachinesSpeed)
 {
 	const fs::path work = test::scratchDir("record-again");
@@ -323,6 +406,27 @@ TEST(RecordErrors, WhatIsWrongIsSaid)
 	std::ofstream(work / "bad.txt") << "+10 key Nowhere\n";
 	o.script = (work / "bad.txt").string();
 	fails(o, "line 1");
+
+	// A scale planned beyond what the codec allows, or beyond the memory
+	// allowed, is refused before anything is encoded, with its sizes.
+	const std::string mode29 = (work / "mode29").string();
+	ASSERT_EQ(std::system((std::string(PLACARD_TOOL_PATH) + " build " + PLACARD_BINARY_DIR +
+	                       "/examples/picture.png --mode 29 --fit --package-only -o " + mode29 +
+	                       " >/dev/null 2>&1")
+	                          .c_str()),
+	          0);
+	o = RecordOptions{};
+	o.file = mode29;
+	o.scale = 8;
+	o.output = (work / "out.mp4").string();
+	fails(o, "--scale 8: the frames would be 8192 x 6144, more than H.264 allows: its largest "
+	         "level, 6.2, takes 139264 macroblocks");
+	o.output = (work / "out.webm").string();
+	fails(o, "--scale 8: the frames would be 8192 x 6144, more than VP9 allows");
+	o.scale = 2;
+	o.output = (work / "out.mp4").string();
+	fails(o, "--scale 2: the frames would be 2048 x 1536, and recording them would take about "
+	         "2 GB");
 }
 
 } // namespace

@@ -240,7 +240,8 @@ TEST_F(WebPageCommand, AnAnnouncementGivesItsOwnPackageAndAGivenTitle)
 	std::ofstream(dir / "empty.bin") << "";
 	const test::ProcessResult empty = placard({"html", "empty.bin", "-o", "e.html"});
 	EXPECT_EQ(empty.status, 1);
-	EXPECT_THAT(empty.err, HasSubstr("empty.bin: holds no Package"));
+	EXPECT_THAT(empty.err,
+	            HasSubstr("empty.bin: neither an announcement nor a Package: it is empty"));
 	EXPECT_FALSE(fs::exists(dir / "e.html"));
 	const test::ProcessResult again = placard({"html", sample.string(), "-o", "page.html"});
 	EXPECT_EQ(again.status, 1);

@@ -112,6 +112,9 @@ void addPictureOptions(CLI::App &cmd, BuildOptions *o)
 	             "Scale the picture to cover the screen at its proportions and cut the rest");
 	cmd.add_flag("--no-upscale", o->noUpscale,
 	             "With --fit or --crop: keep a smaller picture at its size");
+	cmd.add_flag("--no-auto-orient", o->noAutoOrient,
+	             "Keep a photograph's pixels as they are stored, not turned upright as its "
+	             "EXIF Orientation says");
 	cmd.add_option("--position", o->position,
 	               "Where the picture goes on the screen: center, top-left, top, top-right, "
 	               "left, right, bottom-left, bottom or bottom-right")
@@ -177,7 +180,8 @@ void addWindowOptions(CLI::App &cmd, BuildOptions *o)
 CommandRun declareBuild(CLI::App &cmd)
 {
 	const auto o = std::make_shared<BuildOptions>();
-	cmd.add_option("IMAGE", o->image, "The picture: PNG, JPEG, BMP, GIF (first frame) or TGA")
+	cmd.add_option("IMAGE", o->image,
+	               "The picture: PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF (first frame), BMP or TGA")
 	    ->type_name("");
 	addOutput(cmd, o->output, "The file to write");
 	addPictureOptions(cmd, o.get());
@@ -212,6 +216,7 @@ CommandRun declareBuild(CLI::App &cmd)
 CommandRun declareExe(CLI::App &cmd)
 {
 	const auto o = std::make_shared<ExeOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->input, o->offset, "ANNOUNCEMENT");
 	addOutput(cmd, o->output, "The .exe to write");
 	cmd.add_option("--player", o->player,
@@ -227,6 +232,7 @@ CommandRun declareExe(CLI::App &cmd)
 CommandRun declareDos(CLI::App &cmd)
 {
 	const auto o = std::make_shared<ExeOptions>();
+	o->open = openAnnouncement;
 	o->dos = true;
 	addPackageInput(cmd, o->input, o->offset, "ANNOUNCEMENT");
 	addOutput(cmd, o->output, "The .EXE to write");
@@ -259,6 +265,7 @@ CommandRun declareInfo(CLI::App &cmd)
 CommandRun declarePreview(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PreviewOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output,
 	          "The picture to write: .png (or none) or .jpg (.jpeg) names its format; - standard "
@@ -275,6 +282,7 @@ CommandRun declarePreview(CLI::App &cmd)
 CommandRun declareRecord(CLI::App &cmd)
 {
 	const auto o = std::make_shared<RecordOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output,
 	          "The recording: OUT.gif, OUT.mp4 or OUT.webm; - a GIF on standard output");
@@ -288,6 +296,10 @@ CommandRun declareRecord(CLI::App &cmd)
 	       "--scale", o->scale,
 	       "Each pixel of the picture N pixels wide (default 2 for 320-pixel modes, else 1)")
 	    ->type_name("N");
+	cmd.add_option("--pixel-format", o->pixelFormat,
+	               "MP4 and WebM: yuv420p (default; every player) or yuv444p (the colour of "
+	               "every pixel, crisp thin text; fewer players)")
+	    ->type_name("FORMAT");
 	addAdapter(cmd, o->adapter, o->noMouse, false);
 	addForce(cmd, o->force);
 	return [o] { return runRecord(*o); };
@@ -318,6 +330,7 @@ CommandRun declareUnpack(CLI::App &cmd)
 CommandRun declareHtml(CLI::App &cmd)
 {
 	const auto o = std::make_shared<HtmlOptions>();
+	o->open = openAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addOutput(cmd, o->output, "The page to write");
 	cmd.add_option("--title", o->title, "The page's title (default: FILE's name)")
@@ -332,6 +345,7 @@ CommandRun declareHtml(CLI::App &cmd)
 CommandRun declarePlay(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PresentOptions>();
+	o->open = findAnnouncement;
 	addPackageInput(cmd, o->file, o->offset);
 	addAdapter(cmd, o->adapter, o->noMouse, true);
 	cmd.add_option("--display", o->display, displayKindNames() + " (PLACARD_DISPLAY)")
@@ -342,6 +356,7 @@ CommandRun declarePlay(CLI::App &cmd)
 CommandRun declareRender(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PresentOptions>();
+	o->open = findAnnouncement;
 	o->headless = true;
 	addPackageInput(cmd, o->file, o->offset);
 	addAdapter(cmd, o->adapter, o->noMouse, true);

@@ -77,6 +77,7 @@ _placard()
 		return ;;
 	--from | --snapshots) _filedir -d; return ;;
 	--scale) COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")); return ;;
+	--pixel-format) COMPREPLY=($(compgen -W "yuv420p yuv444p" -- "$cur")); return ;;
 	--window | --offset | --title | --seconds) return ;;
 	esac
 

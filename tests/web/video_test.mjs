@@ -1,9 +1,10 @@
 // An MP4 of placard record in Debian's chromium, headless, driven by
 // puppeteer-core: a <video> on a page of its own loads it at its size,
 // plays it to the end (a `ended` event, at four times the speed) with no
-// media error. Ends with the line "N passed, N failed".
+// media error; and each of the recordings of modes of other shapes is
+// shown at 4:3. Ends with the line "N passed, N failed".
 //
-//   node video_test.mjs --video MP4 --modules NODE_MODULES --work DIR
+//   node video_test.mjs --video MP4 --modes FILE,FILE... --modules NODE_MODULES --work DIR
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
@@ -68,6 +69,19 @@ const result = await tab.evaluate(() => new Promise((resolve) => {
 check('the MP4 plays to its end', result.how === 'ended', JSON.stringify(result));
 check('at its size, 640 x 480', result.width === 640 && result.height === 480, JSON.stringify(result));
 check('for its length, about 10 s', Math.abs(result.duration - 10) < 0.3, JSON.stringify(result));
+
+// Each mode's recording as the browser lays it out: 4:3.
+for (const file of (options.modes || '').split(',').filter((f) => f)) {
+	const shown = await tab.evaluate((src) => new Promise((resolve) => {
+		const v = document.createElement('video');
+		v.muted = true;
+		v.addEventListener('loadedmetadata', () => resolve({width: v.videoWidth, height: v.videoHeight}));
+		v.addEventListener('error', () => resolve({error: v.error && v.error.message}));
+		setTimeout(() => resolve({error: 'timeout'}), 30000);
+		v.src = src;
+	}), file);
+	check(`${file} at 4:3`, shown.width > 0 && shown.width * 3 === shown.height * 4, JSON.stringify(shown));
+}
 await browser.close();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A recording of placard record plays in Debian's chromium: checks that
 # ffmpeg, node, chromium and puppeteer-core are there (else exits 77 and
-# says what is missing), records the sample's tour as MP4, then runs
-# video_test.mjs on it.
+# says what is missing), records the sample's tour as MP4, and MP4s and
+# WebMs of a CGA, an EGA and a VGA mode whose shapes differ, then runs
+# video_test.mjs on them.
 #
 #   video_test.sh PLACARD SAMPLE NODE_MODULES WORK
 set -uo pipefail
@@ -17,6 +18,17 @@ chromium="${PLACARD_CHROMIUM:-$(command -v chromium || true)}"
 	skip "puppeteer-core is not installed in $modules (scripts/test installs it with npm)"
 rm -rf "$work" && mkdir -p "$work" || exit 2
 "$tool" record "$sample" -o "$work/tour.mp4" --seconds 2 || exit 1
+picture="$(dirname "$sample")/picture.png"
+examples="$here/../../examples"
+modes=()
+for mode in 4 16 19; do
+	"$tool" build "$picture" --mode "$mode" --fit --package-only --document "$examples/document.txt" \
+		--page "$examples/page.txt" -o "$work/mode$mode" >/dev/null || exit 1
+	for kind in mp4 webm; do
+		"$tool" record "$work/mode$mode" -o "$work/mode$mode.$kind" --seconds 0 >/dev/null || exit 1
+		modes+=("mode$mode.$kind")
+	done
+done
 export PLACARD_CHROMIUM="$chromium"
 NODE_PATH="$modules" exec node "$here/video_test.mjs" --video "$work/tour.mp4" \
-	--modules "$modules" --work "$work"
+	--modes "$(IFS=,; echo "${modes[*]}")" --modules "$modules" --work "$work"

@@ -21,10 +21,10 @@ void checkCombination(const BuildOptions &o)
 	if (!o.image && !o.from)
 		throw UsageError("no IMAGE given (or --from DIR)");
 	if (o.from && (o.mode || o.fit || o.noDither || o.crop || o.noUpscale || o.position ||
-	               o.background || o.dither))
+	               o.background || o.dither || o.noAutoOrient))
 		throw UsageError("--from DIR takes the mode and the picture from DIR; --mode, --fit, "
-		                 "--crop, --no-upscale, --position, --background and the dithering "
-		                 "options do not apply");
+		                 "--crop, --no-upscale, --no-auto-orient, --position, --background and "
+		                 "the dithering options do not apply");
 	if (o.from && (o.art || o.artTop))
 		throw UsageError("--from DIR takes the picture from DIR; --art and --art-top do not apply");
 	if (o.fit && o.crop)

@@ -47,6 +47,7 @@ struct BuildOptions {
 	bool fit = false;
 	bool crop = false;
 	bool noUpscale = false;
+	bool noAutoOrient = false;             // the stored pixels, whatever the EXIF Orientation says
 	std::optional<std::string> position;   // center, top-left, ...
 	std::optional<std::string> background; // a colour around the picture
 	bool noDither = false;

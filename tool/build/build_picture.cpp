@@ -175,7 +175,7 @@ RgbImage scaledPicture(const Sources &s, const std::optional<ArtFile> &art, cons
 	                                  widenLevel(background.b)};
 	if (s.o.decoded)
 		return scaleDecodedPicture(*s.o.decoded, path, planner, over);
-	return loadPicture(path, planner, over, warn);
+	return loadPicture(path, planner, over, warn, !s.o.noAutoOrient);
 }
 
 // The scaled picture in the mode's colours, placed on the screen over the

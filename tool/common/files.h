@@ -118,7 +118,8 @@ private:
 
 // A private folder for the temporary files of a run (in TMPDIR, else /tmp),
 // removed with the files named in it when it goes, and by the handlers of
-// SIGINT, SIGTERM and SIGHUP.
+// SIGINT, SIGTERM and SIGHUP; one that a SIGKILL left there goes when the
+// next one is made.
 class ScratchFolder {
 public:
 	ScratchFolder(); // throws ToolError
@@ -133,6 +134,7 @@ private:
 	std::string folder_;
 	std::vector<std::string> files_;
 	std::vector<int> slots_;
+	int lock_ = -1; // the folder, locked while it is in use
 };
 
 // The running program's own file.

@@ -187,7 +187,7 @@ std::optional<IndexedImage> readIndexedPng(const std::string &path)
 }
 
 RgbImage loadPicture(const std::string &path, const ScalePlanner &, std::array<uint8_t, 3>,
-                     const std::function<void(const std::string &)> &)
+                     const std::function<void(const std::string &)> &, bool)
 {
 	throw ToolError(path + ": this build of placard decodes no image files");
 }

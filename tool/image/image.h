@@ -44,12 +44,16 @@ using ScalePlanner = std::function<ScalePlan(int width, int height)>;
 // Reads the picture at `path` and scales it as `plan` says, laid over
 // `background` where it is transparent: PNG (through libpng) and JPEG
 // (libjpeg-turbo, reduced while it is decoded) row by row into the scaler;
-// BMP, GIF (its first frame), TGA and the other formats of stb_image
-// whole, up to STB_PIXEL_LIMIT pixels. Throws ToolError naming the file.
-// What a decoder made good of a damaged file goes to `warn`.
+// WebP (libwebp), HEIC and AVIF (libheif), SVG (librsvg, drawn at the size
+// the plan needs), BMP, GIF (its first frame), TGA and the other formats of
+// stb_image whole, up to WHOLE_PIXEL_LIMIT pixels. With `autoOrient` a
+// photograph is turned upright as its EXIF Orientation, or a HEIF file's
+// own rotation, says, and `plan` is asked with its upright size. Throws
+// ToolError naming the file. What a decoder made good of a damaged file
+// goes to `warn`.
 RgbImage loadPicture(const std::string &path, const ScalePlanner &plan,
                      std::array<uint8_t, 3> background,
-                     const std::function<void(const std::string &)> &warn);
+                     const std::function<void(const std::string &)> &warn, bool autoOrient = true);
 
 // A picture decoded already, 8-bit RGBA row by row: the studio's browser
 // decodes the pictures that it is given.

@@ -11,7 +11,10 @@
 #include <stb_image.h>
 
 #include "tool/common/tool_error.h"
+#include "tool/image/heif_decode.h"
 #include "tool/image/jpeg_decode.h"
+#include "tool/image/svg_decode.h"
+#include "tool/image/webp_decode.h"
 
 namespace placard {
 
@@ -30,6 +33,12 @@ ImageKind imageKindOf(std::span<const uint8_t> b)
 		return ImageKind::Bmp;
 	if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7')
 		return ImageKind::Pnm;
+	if (isWebp(b))
+		return ImageKind::Webp;
+	if (const char *heif = heifKind(b))
+		return std::strcmp(heif, "AVIF") == 0 ? ImageKind::Avif : ImageKind::Heic;
+	if (isSvg(b))
+		return ImageKind::Svg;
 	return ImageKind::Unknown;
 }
 
@@ -46,6 +55,14 @@ const char *imageKindName(ImageKind kind)
 		return "BMP";
 	case ImageKind::Pnm:
 		return "PNM image";
+	case ImageKind::Webp:
+		return "WebP";
+	case ImageKind::Heic:
+		return "HEIC";
+	case ImageKind::Avif:
+		return "AVIF";
+	case ImageKind::Svg:
+		return "SVG";
 	case ImageKind::Unknown:
 		break;
 	}
@@ -137,8 +154,9 @@ std::string imageFailure(std::span<const uint8_t> bytes, const char *reason)
 	// only that none fitted: a file with a known signature is broken.
 	if (r == "unknown image type" || r == "bad png sig" || r == "not GIF" || r == "not BMP" ||
 	    r == "no SOI")
-		return kind != ImageKind::Unknown ? the + " is damaged"
-		                                  : "not a PNG, JPEG, BMP, GIF or TGA image";
+		return kind != ImageKind::Unknown
+		           ? the + " is damaged"
+		           : "not a PNG, JPEG, WebP, HEIC, AVIF, SVG, GIF, BMP or TGA image";
 	if (r == "outofdata" || r == "read past buffer" || r == "not enough pixels" || r == "no IDAT" ||
 	    r == "no SOF" || r == "expected marker")
 		return the + " ends early";
@@ -202,13 +220,99 @@ void checkPixels(const std::string &path, const HeaderSize &size)
 		                std::to_string(SIDE_LIMIT) + ")");
 }
 
+uint64_t rowBytes(uint64_t width, uint64_t bitsPerPixel)
+{
+	return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
+// Whether an uncompressed BMP holds fewer bytes than its rows take.
+bool bmpEndsEarly(std::span<const uint8_t> b)
+{
+	if (b.size() < 30)
+		return false;
+	const uint64_t offset = le(b, 10, 4);
+	uint64_t width = 0, height = 0, bits = 0, compression = 0;
+	if (le(b, 14, 4) == 12) {
+		width = le(b, 18, 2), height = le(b, 20, 2), bits = le(b, 24, 2);
+	} else {
+		if (b.size() < 34)
+			return false;
+		width = le(b, 18, 4);
+		height = static_cast<uint64_t>(std::abs(int64_t{static_cast<int32_t>(le(b, 22, 4))}));
+		bits = le(b, 28, 2), compression = le(b, 30, 4);
+	}
+	// Only the kinds whose rows have a fixed size: 0 plain, 3 and 6 with
+	// bit fields.
+	if (compression != 0 && compression != 3 && compression != 6)
+		return false;
+	return b.size() < offset + rowBytes(width, bits) * height;
+}
+
+// Whether a TGA's pixels, plain or run-length encoded, end before its
+// last pixel.
+bool tgaEndsEarly(std::span<const uint8_t> b)
+{
+	if (b.size() < 18)
+		return false;
+	const uint8_t type = b[2];
+	const bool runs = type == 9 || type == 10 || type == 11;
+	if (!runs && type != 1 && type != 2 && type != 3)
+		return false;
+	const uint64_t pixelBytes = (b[16] + 7u) / 8u;
+	const uint64_t mapBytes = b[1] ? le(b, 5, 2) * ((b[7] + 7u) / 8u) : 0;
+	const uint64_t pixels = le(b, 12, 2) * le(b, 14, 2);
+	uint64_t at = 18 + b[0] + mapBytes;
+	if (!runs)
+		return b.size() < at + pixels * pixelBytes;
+	for (uint64_t done = 0; done < pixels;) {
+		if (at >= b.size())
+			return true;
+		const uint8_t packet = b[at++];
+		const uint64_t n = (packet & 0x7Fu) + 1u;
+		at += packet & 0x80 ? pixelBytes : n * pixelBytes;
+		if (at > b.size())
+			return true;
+		done += n;
+	}
+	return false;
+}
+
 } // namespace
 
-ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path)
+void warnIfEndsEarly(std::span<const uint8_t> bytes, const std::string &path,
+                     const std::function<void(const std::string &)> &warn)
+{
+	const ImageKind kind = imageKindOf(bytes);
+	const char *cut = nullptr;
+	if (kind == ImageKind::Bmp && bmpEndsEarly(bytes))
+		cut = "BMP";
+	else if (kind == ImageKind::Unknown && tgaEndsEarly(bytes))
+		cut = "TGA";
+	if (cut)
+		warn(path + ": the " + cut + " is damaged, shown as the decoder made it out: it ends " +
+		     "early, and the pixels past its end are black");
+}
+
+ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path, bool asStored)
 {
 	if (bytes.empty())
 		throw ToolError(path + ": the file is empty, not an image");
 	const ImageKind kind = imageKindOf(bytes);
+	// The formats of their own libraries, each of which checks its limits
+	// as it reads the header.
+	if (kind == ImageKind::Webp) {
+		const std::array<int, 2> size = webpSize(bytes, path);
+		checkPixels(path, {static_cast<uint64_t>(size[0]), static_cast<uint64_t>(size[1]), true});
+		return {size[0], size[1]};
+	}
+	if (kind == ImageKind::Heic || kind == ImageKind::Avif) {
+		const std::array<int, 2> size = heifSize(bytes, path, asStored);
+		return {size[0], size[1]};
+	}
+	if (kind == ImageKind::Svg) {
+		const std::array<int, 2> size = svgSize(bytes, path);
+		return {size[0], size[1]};
+	}
 	const bool rows = kind == ImageKind::Png || kind == ImageKind::Jpeg;
 	const std::optional<HeaderSize> fixed = fixedSize(kind, bytes);
 	if (fixed)

@@ -3,19 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 namespace placard {
 
-// The kinds of image file that the tool tells apart by their first bytes.
-// TGA has no signature: it is Unknown until its decoder reads it.
-enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Pnm };
+// The kinds of image file that the tool tells apart by their first bytes:
+// an SVG by its first element, a HEIC or an AVIF by the brands of its
+// container. TGA has no signature: it is Unknown until its decoder reads it.
+enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Pnm, Webp, Heic, Avif, Svg };
 
 // The kind of the image in `bytes`, by its signature.
 ImageKind imageKindOf(std::span<const uint8_t> bytes);
 
-// "PNG", "JPEG", "GIF", "BMP", "PNM image"; null for Unknown.
+// "PNG", "JPEG", "GIF", "BMP", "PNM image", "WebP", "HEIC", "AVIF", "SVG";
+// null for Unknown.
 const char *imageKindName(ImageKind kind);
 
 struct ImageHeader {
@@ -34,9 +37,17 @@ constexpr uint64_t WHOLE_PIXEL_LIMIT = uint64_t(1) << 25;
 constexpr uint64_t SIDE_LIMIT = 65535;
 
 // The size of the image in `bytes`, read from its header without decoding
-// it. Throws ToolError naming `path` with a plain reason: not an image of
-// a known kind, ends early, a GIF without image data, too many pixels.
-ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path);
+// it: as stored, but for HEIC and AVIF, whose own rotation is applied
+// unless `asStored`; an SVG's, the size it is planned at (svg_decode.h).
+// Throws ToolError naming `path` with a plain reason: not an image of a
+// known kind, ends early, a GIF without image data, too many pixels.
+ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path,
+                            bool asStored = false);
+
+// Warns where a BMP or a TGA, which stb_image decodes however short it
+// is, ends before its last pixel.
+void warnIfEndsEarly(std::span<const uint8_t> bytes, const std::string &path,
+                     const std::function<void(const std::string &)> &warn);
 
 // Why the decoder refused `bytes`, in words, from its short reason code.
 std::string imageFailure(std::span<const uint8_t> bytes, const char *reason);

@@ -14,6 +14,7 @@
 #include "tool/common/tool_error.h"
 #include "tool/image/png_io.h"
 #include "tool/inspect/inspect.h"
+#include "tool/inspect/verify.h"
 #include "tool/package/announcement_json.h"
 #include "tool/text/text_conversion.h"
 
@@ -128,8 +129,8 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 
 void runUnpack(const UnpackOptions &o, const std::function<void(const std::string &)> &warn)
 {
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	unpackPackage(file, inspectPackage(file), o.folder, o.force, warn);
+	const Announcement a = openAnnouncement(o.file, o.offset);
+	unpackPackage(a.file, a.info, o.folder, o.force, warn);
 	std::printf("%s: unpacked into %s\n", o.file.c_str(), o.folder.c_str());
 }
 

@@ -124,27 +124,51 @@ std::string Verdict::line() const
 	return "not verified: " + why;
 }
 
-CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset)
+LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offset, bool *webPage)
 {
 	std::shared_ptr<const MappedFile> mapped = MappedFile::open(path);
+	if (webPage)
+		*webPage = false;
+	if (offset || !looksLikeWebPage(mapped->bytes()))
+		return loadPackage(path, std::move(mapped), offset);
+	const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
+	if (page.empty())
+		throw ToolError(path + ": a web page, and this build of placard has no web player "
+		                       "to read it with");
+	auto read = readWebPage(page, mapped->bytes());
+	if (auto *why = std::get_if<std::string>(&read))
+		throw ToolError(path + ": a web page, but " + *why);
+	WebPageContent &content = std::get<WebPageContent>(read);
+	if (webPage)
+		*webPage = true;
+	return loadPackage(path, MappedFile::of(std::move(content.package)), 0);
+}
+
+Announcement findAnnouncement(const std::string &path, std::optional<uint32_t> offset)
+{
+	Announcement a;
+	a.file = findPackage(path, offset);
+	a.info = inspectPackage(a.file);
+	return a;
+}
+
+Announcement openAnnouncement(const std::string &path, std::optional<uint32_t> offset)
+{
+	return readAnnouncement(findPackage(path, offset));
+}
+
+CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset)
+{
 	CheckedFile c;
-	if (!offset && looksLikeWebPage(mapped->bytes())) {
-		const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
-		if (page.empty())
-			throw ToolError(path + ": a web page, and this build of placard has no web player "
-			                       "to read it with");
-		auto read = readWebPage(page, mapped->bytes());
-		if (auto *why = std::get_if<std::string>(&read))
-			throw ToolError(path + ": a web page, but " + *why);
-		WebPageContent &content = std::get<WebPageContent>(read);
-		c.file = loadPackage(path, MappedFile::of(std::move(content.package)), 0);
+	bool webPage = false;
+	c.file = findPackage(path, offset, &webPage);
+	if (webPage) {
 		c.verdict.webPage = true;
 		c.verdict.playerId = "web";
 		c.verdict.playerName = "the web page";
 		c.verdict.playerReport = "the web page that this placard makes, with only its Package "
 		                         "and its title changed";
 	} else {
-		c.file = loadPackage(path, std::move(mapped), offset);
 		judgePlayer(c.file, c.verdict);
 	}
 	c.info = inspectPackage(c.file);

@@ -35,6 +35,25 @@ struct CheckedFile {
 	Verdict verdict;
 };
 
+// Where the Package is in the file at `path`, whatever this placard made
+// of it: an announcement for Linux, Windows or DOS (by its player's stamped
+// offset), a web page (its Package decoded into memory; `webPage` is set),
+// or a bare Package. `offset` overrides the stamp and reads the file as it
+// stands, even a web page.
+// Throws ToolError where the file cannot be read.
+LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offset,
+                          bool *webPage = nullptr);
+
+// The Package of any kind of announcement (findPackage), read
+// (readAnnouncement): the AnnouncementOpener that the command line gives
+// the commands that make something of it.
+Announcement openAnnouncement(const std::string &path, std::optional<uint32_t> offset);
+
+// The same, read but not refused where it is no Package: play and render
+// present the bytes as the player would, its report of a mode it cannot
+// show (and their status 1) included.
+Announcement findAnnouncement(const std::string &path, std::optional<uint32_t> offset);
+
 // Throws ToolError where the file cannot be read.
 CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset);
 

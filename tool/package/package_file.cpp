@@ -97,8 +97,14 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 		           "ELF") ||
 		    starts("MZ"))
 			kind = " (a program)";
-		else if (const ImageKind k = imageKindOf(b); k != ImageKind::Unknown && k != ImageKind::Pnm)
-			kind = " (a picture: placard build takes it)";
+		else if (const ImageKind k = imageKindOf(b);
+		         k != ImageKind::Unknown && k != ImageKind::Pnm) {
+			const std::string name = imageKindName(k);
+			// "an SVG", "an AVIF", "a PNG": by how the letters are said.
+			const bool vowel = std::string_view("AEIOS").find(name[0]) != std::string_view::npos;
+			kind =
+			    std::string(vowel ? " (an " : " (a ") + name + " picture: placard build takes it)";
+		}
 		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
 		       std::to_string(info.modeCode) + ", is not a video mode" + kind;
 	}
@@ -106,6 +112,21 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
 		       " bytes" + at + " are too few for a picture header";
 	return std::nullopt;
+}
+
+Announcement readAnnouncement(LoadedPackage file)
+{
+	Announcement a;
+	a.info = inspectPackage(file);
+	a.file = std::move(file);
+	if (const auto why = notAPackage(a.file, a.info))
+		throw ToolError(*why);
+	return a;
+}
+
+Announcement openStampedOrBare(const std::string &path, std::optional<uint32_t> offset)
+{
+	return readAnnouncement(loadPackageFile(path, offset));
 }
 
 void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,

@@ -36,6 +36,30 @@ PackageInfo inspectPackage(const LoadedPackage &file);
 // one, or bytes that do not begin with a kit mode); nothing when it is one.
 std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info);
 
+// An announcement that a command presents or makes again: its Package
+// found and read.
+struct Announcement {
+	LoadedPackage file;
+	PackageInfo info;
+};
+
+// `file` read; throws ToolError with one line that names what the file is
+// instead where it holds no Package at all (notAPackage), so that no
+// command presents, or builds from, the wrong bytes.
+Announcement readAnnouncement(LoadedPackage file);
+
+// How a command finds the announcement it works on. The command line gives
+// every command the one that verify uses (tool/inspect/verify.h:
+// openAnnouncement), which reads every kind that this placard makes, web
+// pages among them; openStampedOrBare, the commands' own default, reads
+// the kinds that this room knows.
+using AnnouncementOpener =
+    std::function<Announcement(const std::string &path, std::optional<uint32_t> offset)>;
+
+// An announcement by its player's stamped offset, or a bare Package
+// (loadPackageFile), read.
+Announcement openStampedOrBare(const std::string &path, std::optional<uint32_t> offset);
+
 // Warns when the player would show only its report for this Package ("Required
 // video mode not supported"): its mode is none that an adapter offers.
 void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,

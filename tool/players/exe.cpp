@@ -18,10 +18,9 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 {
 	if (options.output.empty())
 		throw UsageError("no output given (-o OUT)");
-	const LoadedPackage file = loadPackageFile(options.input, options.offset);
-	if (file.offset >= file.bytes.size())
-		throw ToolError(options.input + ": no Package in it (it ends at byte " +
-		                std::to_string(file.offset) + ")");
+	const Announcement announcement = options.open(options.input, options.offset);
+	const LoadedPackage &file = announcement.file;
+	const PackageInfo &info = announcement.info;
 	const std::vector<uint8_t> player =
 	    options.dos ? readDosPlayer(options.player) : readPlayer(options.player, true);
 	std::vector<std::string> inputs = {options.input};
@@ -34,7 +33,6 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 		checkWindowsName(options.output, warn);
 	// The Package up to its end as the player reads it: bytes behind it
 	// are never read, and are not carried over.
-	const PackageInfo info = inspectPackage(file);
 	warnIfOnlyTheReport(file, info, warn);
 	if (options.dos && info.kitMode)
 		checkDosAdapter(info.modeCode, warn);

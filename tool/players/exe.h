@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tool/package/package_file.h"
+
 namespace placard {
 
 struct ExeOptions {
@@ -16,6 +18,8 @@ struct ExeOptions {
 	std::optional<std::string> player;
 	bool force = false;
 	bool dos = false; // behind the DOS player instead (`placard dos`)
+	// How the announcement is found (the command line gives verify's).
+	AnnouncementOpener open = openStampedOrBare;
 };
 
 // Writes the output; throws ToolError.

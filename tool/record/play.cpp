@@ -35,7 +35,7 @@ int runPresent(const PresentOptions &o)
 	} else if (o.display) {
 		settings.display = displayOption(*o.display);
 	}
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const LoadedPackage file = o.open(o.file, o.offset).file;
 
 	std::string error;
 	const std::string title = std::filesystem::path(o.file).filename().string();

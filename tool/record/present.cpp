@@ -76,8 +76,10 @@ int presentPackage(const LoadedPackage &file, const Settings &settings, Display 
 	ProgramImage image;
 	std::error_code ec;
 	image.path = std::filesystem::absolute(path, ec).string();
-	image.bytes =
-	    std::make_shared<const std::vector<uint8_t>>(file.bytes.begin(), file.bytes.end());
+	// The file as mapped, never copied: the presentation touches only the
+	// Package, however many bytes lie behind it.
+	image.view = file.bytes;
+	image.owner = file.file;
 	Machine machine(settings, display, image);
 	const uint32_t offset = file.offset;
 	const int status = machine.run([offset](GraphicsKit &kit, TextConsole &console) {

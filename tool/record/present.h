@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "tool/package/package_file.h"
+
 namespace placard {
 
 class Display;
-struct LoadedPackage;
 struct Screen;
 struct Settings;
 
@@ -47,6 +48,8 @@ struct PresentOptions {
 	bool headless = false;                // render
 	std::optional<std::string> input;     // render: the input script
 	std::optional<std::string> snapshots; // render: the snapshot folder
+	// How the announcement is found (the command line gives verify's).
+	AnnouncementOpener open = openStampedOrBare;
 };
 
 // The presentation's exit status, as the player would end with it: 0 at the
@@ -64,6 +67,8 @@ struct PreviewOptions {
 	bool noMouse = false;
 	std::optional<std::string> keys; // key names of the input script, by spaces or commas
 	bool force = false;
+	// How the announcement is found (the command line gives verify's).
+	AnnouncementOpener open = openStampedOrBare;
 };
 
 // The screen as the presentation first waits for input, or as it waits

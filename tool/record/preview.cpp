@@ -109,7 +109,7 @@ int runPreview(const PreviewOptions &o)
 	if (!headless)
 		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
 	const PreviewFormat format = previewFormat(o.output);
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const LoadedPackage file = o.open(o.file, o.offset).file;
 	checkOutput(o.output, o.force, {o.file});
 	const std::unique_ptr<Display> display =
 	    stopAtPoll(std::move(headless), SETTLE_POLLS * (keys + 1));

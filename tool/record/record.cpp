@@ -50,12 +50,16 @@ RecordingKind kindOf(const std::string &output)
 // The first run: what the second needs to know in advance.
 class Survey final : public FrameListener {
 public:
-	void newFrame(const Screen &screen, bool, uint64_t) override
+	void newFrame(const Screen &screen, bool, uint64_t poll) override
 	{
 		const ScreenShape shape = shapeOf(screen);
 		if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
 			shapes.push_back(shape);
 		++frames;
+		// Where the frames that Encoding gives begin.
+		if (!frameStarts.empty() && lastsLessThanAFrame(frameStarts.back(), poll))
+			return;
+		frameStarts.push_back(poll);
 	}
 	void beeps(uint64_t poll, uint32_t count) override
 	{
@@ -65,6 +69,7 @@ public:
 
 	std::vector<ScreenShape> shapes;
 	std::vector<uint64_t> beepPolls;
+	std::vector<uint64_t> frameStarts;
 	uint64_t frames = 0;
 	uint64_t endPoll = 1;
 };
@@ -105,6 +110,13 @@ private:
 };
 
 // The second run: each new frame drawn on the canvas and encoded.
+// The frames to the encoder, each once it is known how long it lasts: a
+// screen that lasts less than a frame of the video (1/30 s) is merged into
+// the one that follows, which begins in its place. Such screens are the
+// presentation's in-between states (a window drawn before its lines),
+// which no one sees; the first frame, which chats and feeds show as the
+// recording's poster, is the first screen that a person would see. A GIF
+// is made of the same frames as the videos.
 class Encoding final : public FrameListener {
 public:
 	Encoding(const CanvasPlan &plan, FrameEncoder &encoder, ProgressBar &progress)
@@ -113,13 +125,21 @@ public:
 	}
 	void newFrame(const Screen &screen, bool blinkOn, uint64_t poll) override
 	{
+		const bool shortLived = pending_ && lastsLessThanAFrame(pendingPoll_, poll);
+		if (pending_ && !shortLived)
+			encoder_.frame(canvas_, pendingPoll_);
+		if (!shortLived)
+			pendingPoll_ = poll;
 		drawCanvas(screen, blinkOn, plan_, canvas_);
-		encoder_.frame(canvas_, poll);
+		pending_ = true;
 		progress_.update(poll);
 	}
 	void beeps(uint64_t, uint32_t) override {}
 	void end(uint64_t poll) override
 	{
+		if (pending_)
+			encoder_.frame(canvas_, pendingPoll_);
+		pending_ = false;
 		encoder_.finish(poll);
 		progress_.update(poll);
 	}
@@ -128,7 +148,9 @@ private:
 	const CanvasPlan &plan_;
 	FrameEncoder &encoder_;
 	ProgressBar &progress_;
-	IndexedFrame canvas_;
+	IndexedFrame canvas_; // the screen that began at pendingPoll_, not yet encoded
+	bool pending_ = false;
+	uint64_t pendingPoll_ = 0;
 };
 
 // One run of the presentation with `listener` seeing its frames.
@@ -162,7 +184,8 @@ std::vector<uint64_t> lineLengths(const PackageInfo &info)
 	return lengths;
 }
 
-void checkRecordOptions(const RecordOptions &o)
+// The options checked before any file is read; the pixel format they ask for.
+PixelFormat checkRecordOptions(const RecordOptions &o, RecordingKind kind)
 {
 	if (o.script && o.seconds)
 		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
@@ -172,6 +195,15 @@ void checkRecordOptions(const RecordOptions &o)
 	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
 		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
 		                 std::to_string(LONGEST_SCALE));
+	if (!o.pixelFormat)
+		return PixelFormat::Yuv420;
+	if (kind == RecordingKind::Gif)
+		throw UsageError("--pixel-format is for MP4 and WebM; a GIF keeps the exact colours");
+	if (*o.pixelFormat == "yuv444p")
+		return PixelFormat::Yuv444;
+	if (*o.pixelFormat != "yuv420p")
+		throw UsageError("--pixel-format " + *o.pixelFormat + ": give yuv420p or yuv444p");
+	return PixelFormat::Yuv420;
 }
 
 // What a run of the presentation is given.
@@ -182,9 +214,9 @@ struct RunInput {
 };
 
 // The run again, into an MP4 or a WebM with the beeps as its sound.
-std::vector<uint8_t> encodeVideo(RecordingKind kind, const CanvasPlan &plan, const Survey &survey,
-                                 ProgressBar &progress, const RunInput &run, Screen &last,
-                                 uint64_t &frames)
+std::vector<uint8_t> encodeVideo(RecordingKind kind, PixelFormat format, const CanvasPlan &plan,
+                                 const Survey &survey, ProgressBar &progress, const RunInput &run,
+                                 Screen &last, uint64_t &frames)
 {
 	ScratchFolder scratch;
 	const std::string audio = scratch.file("beep.raw");
@@ -195,7 +227,8 @@ std::vector<uint8_t> encodeVideo(RecordingKind kind, const CanvasPlan &plan, con
 	const std::string video = scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
 	{
 		VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
-		                         plan, audio, video);
+		                         format, plan, survey.frameStarts, survey.endPoll,
+		                         scratch.file("frame-times.txt"), audio, video);
 		Encoding encoding(plan, recording, progress);
 		runOnce(run.file, run.settings, run.script, encoding, last);
 		frames = recording.framesSent();
@@ -233,20 +266,80 @@ std::string tourScript(const PackageInfo &info, int seconds)
 	return script;
 }
 
+// The largest frames that each kind of recording takes: H.264's largest
+// level (6.2) allows 139,264 macroblocks of 16 x 16 a frame (8192 x 4352)
+// and a side of at most 16,880 pixels; VP9's (6.2) 35,651,584 pixels and a
+// side of 16,384; a GIF a side of 65,535.
+constexpr uint64_t H264_MACROBLOCK_LIMIT = 139'264;
+constexpr int H264_SIDE_LIMIT = 16'880;
+constexpr uint64_t VP9_PIXEL_LIMIT = 35'651'584;
+constexpr int VP9_SIDE_LIMIT = 16'384;
+constexpr int GIF_SIDE_LIMIT = 65'535;
+// The memory that a recording may take, and what each kind takes a pixel
+// of its frames, as measured: ffmpeg's H.264 and VP9 encoders hold many
+// frames ahead (about 600 and 390 bytes a pixel on a machine of 16 cores),
+// the GIF encoder about 4.
+constexpr uint64_t RECORDING_BYTE_LIMIT = uint64_t(1) << 30;
+constexpr uint64_t MP4_BYTES_PER_PIXEL = 640;
+constexpr uint64_t WEBM_BYTES_PER_PIXEL = 400;
+constexpr uint64_t GIF_BYTES_PER_PIXEL = 8;
+
+// Refuses, before anything is encoded, a plan whose frames are larger than
+// the codec allows, or that would take more memory than is allowed.
+void checkPlan(const CanvasPlan &plan, RecordingKind kind, std::optional<int> scale)
+{
+	const bool video = kind != RecordingKind::Gif;
+	const int width = video ? plan.videoWidth : plan.width;
+	const int height = video ? plan.videoHeight : plan.height;
+	const std::string size = std::to_string(width) + " x " + std::to_string(height);
+	const std::string what =
+	    scale ? "--scale " + std::to_string(*scale) + ": the frames would be " + size
+	          : "the frames would be " + size;
+	const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+	const uint64_t macroblocks =
+	    static_cast<uint64_t>((width + 15) / 16) * static_cast<uint64_t>((height + 15) / 16);
+	const bool smaller = !scale || *scale > 1;
+	const std::string advice = smaller ? " (a smaller --scale makes them smaller)" : "";
+	if (kind == RecordingKind::Mp4 && (macroblocks > H264_MACROBLOCK_LIMIT ||
+	                                   width > H264_SIDE_LIMIT || height > H264_SIDE_LIMIT))
+		throw ToolError(what + ", more than H.264 allows: its largest level, 6.2, takes " +
+		                std::to_string(H264_MACROBLOCK_LIMIT) +
+		                " macroblocks of 16 x 16 (8192 x 4352) and a side of " +
+		                std::to_string(H264_SIDE_LIMIT) + advice);
+	if (kind == RecordingKind::Webm &&
+	    (pixels > VP9_PIXEL_LIMIT || width > VP9_SIDE_LIMIT || height > VP9_SIDE_LIMIT))
+		throw ToolError(what + ", more than VP9 allows: its largest level, 6.2, takes " +
+		                std::to_string(VP9_PIXEL_LIMIT) + " pixels (8192 x 4352) and a side of " +
+		                std::to_string(VP9_SIDE_LIMIT) + advice);
+	if (kind == RecordingKind::Gif && (width > GIF_SIDE_LIMIT || height > GIF_SIDE_LIMIT))
+		throw ToolError(what + ", more than a GIF allows: a side of " +
+		                std::to_string(GIF_SIDE_LIMIT) + advice);
+	const uint64_t perPixel = kind == RecordingKind::Mp4    ? MP4_BYTES_PER_PIXEL
+	                          : kind == RecordingKind::Webm ? WEBM_BYTES_PER_PIXEL
+	                                                        : GIF_BYTES_PER_PIXEL;
+	const uint64_t need = pixels * perPixel;
+	if (need > RECORDING_BYTE_LIMIT)
+		throw ToolError(what + ", and recording them would take about " +
+		                std::to_string((need + (uint64_t(1) << 29)) >> 30) + " GB (" +
+		                (kind == RecordingKind::Gif ? std::string("the GIF encoder")
+		                                            : std::string("ffmpeg's encoder")) +
+		                ", about " + std::to_string(perPixel) +
+		                " bytes a pixel), more than the 1 GB allowed" + advice);
+}
+
 int runRecord(const RecordOptions &o)
 {
 	const RecordingKind kind = kindOf(o.output);
-	checkRecordOptions(o);
+	const PixelFormat format = checkRecordOptions(o, kind);
 
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
 	settings.inputScript = o.script;
 	settings.snapshotDir.reset();
 
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	const PackageInfo info = inspectPackage(file);
-	if (const auto why = notAPackage(file, info))
-		throw ToolError(*why);
+	const Announcement announcement = o.open(o.file, o.offset);
+	const LoadedPackage &file = announcement.file;
+	const PackageInfo &info = announcement.info;
 	std::vector<std::string> inputs = {o.file};
 	if (o.script)
 		inputs.push_back(*o.script);
@@ -268,6 +361,7 @@ int runRecord(const RecordOptions &o)
 		return status;
 
 	const CanvasPlan plan = planCanvas(survey.shapes, o.scale);
+	checkPlan(plan, kind, o.scale);
 	ProgressBar progress(!o.quiet && ::isatty(STDERR_FILENO), survey.endPoll);
 	std::vector<uint8_t> bytes;
 	uint64_t frames = 0;
@@ -278,14 +372,17 @@ int runRecord(const RecordOptions &o)
 		bytes = gif.bytes();
 		frames = gif.framesWritten();
 	} else {
-		bytes = encodeVideo(kind, plan, survey, progress, {file, settings, script}, last, frames);
+		bytes = encodeVideo(kind, format, plan, survey, progress, {file, settings, script}, last,
+		                    frames);
 	}
 	writeFileAtomically(o.output, bytes, false, o.force, inputs);
 	if (!o.quiet) {
 		const uint64_t cs = survey.endPoll - 1;
+		const bool video = kind != RecordingKind::Gif;
 		std::fprintf(
 		    summaryStream(o.output), "%s: %d x %d, %llu.%02llu s, %llu frames%s\n",
-		    o.output.c_str(), plan.width, plan.height, static_cast<unsigned long long>(cs / 100),
+		    o.output.c_str(), video ? plan.videoWidth : plan.width,
+		    video ? plan.videoHeight : plan.height, static_cast<unsigned long long>(cs / 100),
 		    static_cast<unsigned long long>(cs % 100), static_cast<unsigned long long>(frames),
 		    survey.beepPolls.empty()
 		        ? ""

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "tool/package/package_file.h"
 #include "tool/package/package_reader.h"
 
 namespace placard {
@@ -33,11 +34,14 @@ struct RecordOptions {
 	std::optional<uint32_t> offset;
 	std::optional<std::string> adapter;
 	bool noMouse = false;
-	std::optional<std::string> script; // the input script; none: the tour
-	std::optional<int> seconds;        // the tour's scrolling, at most
-	std::optional<int> scale;          // the picture's pixels across
+	std::optional<std::string> script;      // the input script; none: the tour
+	std::optional<int> seconds;             // the tour's scrolling, at most
+	std::optional<int> scale;               // the picture's pixels across
+	std::optional<std::string> pixelFormat; // videos: yuv420p (the default) or yuv444p
 	bool force = false;
 	bool quiet = false; // no progress bar and no summary line
+	// How the announcement is found (the command line gives verify's).
+	AnnouncementOpener open = openStampedOrBare;
 };
 
 // Records and writes the output. Returns the exit status: 0, or the

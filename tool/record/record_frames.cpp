@@ -114,14 +114,84 @@ CanvasPlan planCanvas(const std::vector<ScreenShape> &seen, std::optional<int> s
 		p.y = (plan.height - pixelHeight(p.shape) * p.sy) / 2;
 	}
 
-	// A pixel of the picture is (4/3) / (W/H) as wide as high on the monitor,
-	// and sx / sy of that in canvas pixels.
-	const long long num = 4LL * ph * sy;
-	const long long den = 3LL * pw * across;
-	const long long g = std::gcd(num, den);
-	plan.sarNum = static_cast<int>(num / g);
-	plan.sarDen = static_cast<int>(den / g);
+	plan.videoWidth = plan.width;
+	plan.videoHeight = (plan.width * 3 / 4 + 1) / 2 * 2;
 	return plan;
+}
+
+namespace {
+
+// For each pixel of a side of `to` pixels, the pixels of the side of
+// `from` that it covers and how much of each, in 1/65536.
+struct Cover {
+	int first = 0;
+	std::vector<uint32_t> weights;
+};
+
+std::vector<Cover> covers(int from, int to)
+{
+	std::vector<Cover> out(static_cast<std::size_t>(to));
+	for (int o = 0; o < to; ++o) {
+		// [o, o + 1) of the result is [o * from / to, (o + 1) * from / to)
+		// of the source, in units of 1 / to of a source pixel.
+		const long long begin = static_cast<long long>(o) * from;
+		const long long end = begin + from;
+		Cover &c = out[static_cast<std::size_t>(o)];
+		c.first = static_cast<int>(begin / to);
+		for (long long s = c.first; s * to < end; ++s) {
+			const long long part = std::min(end, (s + 1) * to) - std::max(begin, s * to);
+			c.weights.push_back(static_cast<uint32_t>(part * 65536 / from));
+		}
+		// The parts sum to exactly one.
+		uint32_t sum = 0;
+		for (const uint32_t w : c.weights)
+			sum += w;
+		c.weights.back() += 65536 - sum;
+	}
+	return out;
+}
+
+} // namespace
+
+void scaleToVideo(const IndexedFrame &canvas, int width, int height, std::vector<uint8_t> &rgb)
+{
+	const int sw = std::max(canvas.screenWidth, 1), sh = std::max(canvas.screenHeight, 1);
+	const std::vector<Cover> across = covers(sw, width);
+	const std::vector<Cover> down = covers(sh, height);
+	rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
+	// Each source row scaled across once, as 16.16 fixed point.
+	std::vector<uint32_t> rows(static_cast<std::size_t>(sh) * static_cast<std::size_t>(width) * 3);
+	for (int y = 0; y < sh; ++y) {
+		const uint8_t *in = canvas.pixels.data() +
+		                    static_cast<std::size_t>(canvas.screenY + y) * canvas.width +
+		                    static_cast<std::size_t>(canvas.screenX);
+		uint32_t *out = &rows[static_cast<std::size_t>(y) * width * 3];
+		for (int x = 0; x < width; ++x) {
+			const Cover &c = across[static_cast<std::size_t>(x)];
+			uint32_t sum[3] = {0, 0, 0};
+			for (std::size_t k = 0; k < c.weights.size(); ++k) {
+				const uint32_t colour = canvas.palette[std::min<std::size_t>(
+				    in[static_cast<std::size_t>(c.first) + k], canvas.palette.size() - 1)];
+				sum[0] += (colour >> 16 & 255) * c.weights[k];
+				sum[1] += (colour >> 8 & 255) * c.weights[k];
+				sum[2] += (colour & 255) * c.weights[k];
+			}
+			std::copy_n(sum, 3, out + static_cast<std::size_t>(x) * 3);
+		}
+	}
+	for (int y = 0; y < height; ++y) {
+		const Cover &c = down[static_cast<std::size_t>(y)];
+		uint8_t *out = &rgb[static_cast<std::size_t>(y) * width * 3];
+		for (int i = 0; i < width * 3; ++i) {
+			uint64_t sum = 0;
+			for (std::size_t k = 0; k < c.weights.size(); ++k)
+				sum +=
+				    static_cast<uint64_t>(rows[(static_cast<std::size_t>(c.first) + k) * width * 3 +
+				                               static_cast<std::size_t>(i)]) *
+				    c.weights[k];
+			out[i] = static_cast<uint8_t>(std::min<uint64_t>(255, (sum + (1ULL << 31)) >> 32));
+		}
+	}
 }
 
 void drawCanvas(const Screen &screen, bool blinkOn, const CanvasPlan &plan, IndexedFrame &canvas)
@@ -183,6 +253,10 @@ void drawCanvas(const Screen &screen, bool blinkOn, const CanvasPlan &plan, Inde
 
 	canvas.width = plan.width;
 	canvas.height = plan.height;
+	canvas.screenX = p.x;
+	canvas.screenY = p.y;
+	canvas.screenWidth = sw * p.sx;
+	canvas.screenHeight = sh * p.sy;
 	canvas.pixels.assign(
 	    static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height), canvas.black);
 	for (int y = 0; y < sh; ++y) {

@@ -58,14 +58,18 @@ struct Placement {
 // whole number nearest to the 4:3 shape down; the canvas is its size, grown
 // where another shape needs more room at 1. Every other shape takes the
 // largest whole scale that fits, text with 9-pixel cells when they fit
-// across, else 8. Sizes are even, as yuv420p needs. `sarNum` / `sarDen` is
-// the width of a canvas pixel against its height that shows the picture at
-// 4:3 (a video's sample aspect ratio).
+// across, else 8. Sizes are even, as yuv420p needs. A GIF is the canvas.
+//
+// A video is `videoWidth` x `videoHeight`, the canvas's width at 4:3 in
+// square pixels: each screen fills it whole, as a 4:3 monitor shows every
+// mode (scaleToVideo). A sample aspect ratio cannot do this for every
+// mode: mode 16's 350 lines and the text page's 400 share one canvas but
+// not one pixel shape.
 struct CanvasPlan {
 	int width = 0;
 	int height = 0;
-	int sarNum = 1;
-	int sarDen = 1;
+	int videoWidth = 0;
+	int videoHeight = 0;
 	std::vector<Placement> placements;
 	const Placement &place(const ScreenShape &shape) const;
 };
@@ -84,13 +88,35 @@ struct IndexedFrame {
 	std::vector<uint8_t> pixels;
 	std::vector<uint32_t> palette;
 	uint8_t black = 0;
+	// Where the screen lies on it, without the border.
+	int screenX = 0;
+	int screenY = 0;
+	int screenWidth = 0;
+	int screenHeight = 0;
 	bool operator==(const IndexedFrame &) const = default;
 };
+
+// The frame rate of a video as a player shows it: no screen is shorter.
+constexpr uint64_t VIDEO_FRAMES_PER_SECOND = 30;
+
+// Whether a screen that begins at `start` and gives way at `next` lasts less
+// than a frame of a video: such a screen is merged into the one that
+// follows, which begins in its place (record.cpp), in a GIF as in a video.
+constexpr bool lastsLessThanAFrame(uint64_t start, uint64_t next)
+{
+	return (next - start) * VIDEO_FRAMES_PER_SECOND < POLLS_PER_SECOND;
+}
 
 // The screen as the canvas shows it with blinking text in phase `blinkOn`:
 // graphics with the mode's exact colours, text with its 16, a border of
 // black around it.
 void drawCanvas(const Screen &screen, bool blinkOn, const CanvasPlan &plan, IndexedFrame &canvas);
+
+// The screen of `canvas`, without its border, scaled to fill `width` x
+// `height` as 8-bit RGB: each pixel of the result the average of the
+// screen's pixels that it covers, so that a scale of a little more than 1
+// keeps edges sharp and rows even.
+void scaleToVideo(const IndexedFrame &canvas, int width, int height, std::vector<uint8_t> &rgb);
 
 // Where the frames of a recording go: each new frame of the canvas with
 // the poll it begins at, in order, then the poll just after the last.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "display/beep_sound.h"
+#include "tool/common/files.h"
 #include "tool/common/tool_error.h"
 
 extern char **environ;
@@ -25,16 +26,33 @@ namespace {
 constexpr const char *FFMPEG = "ffmpeg";
 constexpr uint64_t SAMPLES_PER_POLL = AUDIO_SAMPLE_RATE / POLLS_PER_SECOND;
 
-// Video frame k shows the time k / VIDEO_FRAMES_PER_SECOND; the frames
-// before the time of `poll`.
-uint64_t framesBefore(uint64_t poll)
+// The comparisons that pick the time of frame N among [lo, hi).
+void timeTree(const std::vector<uint64_t> &starts, std::size_t lo, std::size_t hi, std::string &out)
 {
-	const uint64_t cs = poll == 0 ? 0 : poll - 1;
-	// k * POLLS_PER_SECOND < cs * VIDEO_FRAMES_PER_SECOND
-	return (cs * VIDEO_FRAMES_PER_SECOND + POLLS_PER_SECOND - 1) / POLLS_PER_SECOND;
+	if (hi - lo == 1) {
+		out += std::to_string(starts[lo] - 1);
+		return;
+	}
+	const std::size_t mid = lo + (hi - lo) / 2;
+	out += "if(lt(N\\," + std::to_string(mid) + ")\\,";
+	timeTree(starts, lo, mid, out);
+	out += "\\,";
+	timeTree(starts, mid, hi, out);
+	out += ")";
 }
 
 } // namespace
+
+std::string frameTimesFilter(const std::vector<uint64_t> &frameStarts)
+{
+	std::string tree;
+	if (frameStarts.empty())
+		tree = "0";
+	else
+		timeTree(frameStarts, 0, frameStarts.size(), tree);
+	// Hundredths of a second, the recording's clock; square pixels.
+	return "settb=1/100,setpts=" + tree + ",setsar=1\n";
+}
 
 std::vector<int16_t> beepTrack(const std::vector<uint64_t> &beepPolls, uint64_t endPoll)
 {
@@ -51,23 +69,25 @@ std::vector<int16_t> beepTrack(const std::vector<uint64_t> &beepPolls, uint64_t 
 	return track;
 }
 
-std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
-                                         const std::string &audioPath,
+std::vector<std::string> ffmpegArguments(VideoKind kind, PixelFormat format, const CanvasPlan &plan,
+                                         const std::string &timesPath, const std::string &audioPath,
                                          const std::string &outputPath)
 {
 	std::vector<std::string> args = {
 	    FFMPEG, "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-	    // The frames on standard input.
+	    // The frames on standard input, each a hundredth long unless its
+	    // time says otherwise.
 	    "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
-	    std::to_string(plan.width) + "x" + std::to_string(plan.height), "-framerate",
-	    std::to_string(VIDEO_FRAMES_PER_SECOND), "-i", "pipe:0",
+	    std::to_string(plan.videoWidth) + "x" + std::to_string(plan.videoHeight), "-framerate",
+	    std::to_string(POLLS_PER_SECOND), "-i", "pipe:0",
 	    // The beep track.
 	    "-f", "s16le", "-ar", std::to_string(AUDIO_SAMPLE_RATE), "-ac", "1", "-i",
 	    "file:" + audioPath, "-map", "0:v", "-map", "1:a",
-	    // The picture's pixels at 4:3 on playback.
-	    "-vf", "setsar=" + std::to_string(plan.sarNum) + "/" + std::to_string(plan.sarDen),
-	    "-pix_fmt", "yuv420p", "-colorspace", "smpte170m", "-color_primaries", "smpte170m",
-	    "-color_trc", "smpte170m", "-color_range", "tv"};
+	    // Each frame at its time, once; square pixels, each screen at 4:3
+	    // already.
+	    "-filter_script:v", "file:" + timesPath, "-fps_mode", "passthrough", "-pix_fmt",
+	    format == PixelFormat::Yuv444 ? "yuv444p" : "yuv420p", "-colorspace", "smpte170m",
+	    "-color_primaries", "smpte170m", "-color_trc", "smpte170m", "-color_range", "tv"};
 	if (kind == VideoKind::Mp4) {
 		const std::vector<std::string> mp4 = {
 		    "-c:v", "libx264", "-preset", "medium", "-crf",      "18",         "-tune", "animation",
@@ -84,10 +104,22 @@ std::vector<std::string> ffmpegArguments(VideoKind kind, const CanvasPlan &plan,
 	return args;
 }
 
-VideoRecording::VideoRecording(VideoKind kind, const CanvasPlan &plan, const std::string &audioPath,
+VideoRecording::VideoRecording(VideoKind kind, PixelFormat format, const CanvasPlan &plan,
+                               std::vector<uint64_t> frameStarts, uint64_t endPoll,
+                               const std::string &timesPath, const std::string &audioPath,
                                const std::string &outputPath)
+    : frameStarts_(std::move(frameStarts))
 {
-	const std::vector<std::string> args = ffmpegArguments(kind, plan, audioPath, outputPath);
+	// The last screen once more, a hundredth before the end, so that the
+	// video lasts as long as the sound.
+	std::vector<uint64_t> times = frameStarts_;
+	if (!times.empty() && endPoll > times.back() + 1)
+		times.push_back(endPoll - 1);
+	const std::string filter = frameTimesFilter(times);
+	writeFileAtomically(
+	    timesPath, {reinterpret_cast<const uint8_t *>(filter.data()), filter.size()}, false, true);
+	const std::vector<std::string> args =
+	    ffmpegArguments(kind, format, plan, timesPath, audioPath, outputPath);
 	std::vector<char *> argv;
 	for (const std::string &a : args)
 		argv.push_back(const_cast<char *>(a.c_str()));
@@ -117,7 +149,8 @@ VideoRecording::VideoRecording(VideoKind kind, const CanvasPlan &plan, const std
 	ignore.sa_handler = SIG_IGN;
 	sigemptyset(&ignore.sa_mask);
 	sigaction(SIGPIPE, &ignore, &oldPipeAction_);
-	rgb_.resize(static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height) * 3);
+	width_ = plan.videoWidth;
+	height_ = plan.videoHeight;
 }
 
 VideoRecording::~VideoRecording()
@@ -166,42 +199,38 @@ void VideoRecording::failed()
 	throw ToolError("ffmpeg stopped taking frames");
 }
 
-void VideoRecording::sendUntil(uint64_t poll)
+void VideoRecording::send()
 {
-	const uint64_t until = framesBefore(poll);
-	for (; haveFrame_ && sent_ < until; ++sent_) {
-		const uint8_t *data = rgb_.data();
-		std::size_t left = rgb_.size();
-		while (left > 0) {
-			const ssize_t n = ::write(pipe_, data, left);
-			if (n < 0 && errno == EINTR)
-				continue;
-			if (n <= 0)
-				failed();
-			data += n;
-			left -= static_cast<std::size_t>(n);
-		}
+	const uint8_t *data = rgb_.data();
+	std::size_t left = rgb_.size();
+	while (left > 0) {
+		const ssize_t n = ::write(pipe_, data, left);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			failed();
+		data += n;
+		left -= static_cast<std::size_t>(n);
 	}
+	++sent_;
 }
 
 void VideoRecording::frame(const IndexedFrame &canvas, uint64_t poll)
 {
-	sendUntil(poll);
-	uint8_t *out = rgb_.data();
-	for (const uint8_t index : canvas.pixels) {
-		const uint32_t c = canvas.palette[std::min<std::size_t>(index, canvas.palette.size() - 1)];
-		*out++ = static_cast<uint8_t>(c >> 16);
-		*out++ = static_cast<uint8_t>(c >> 8);
-		*out++ = static_cast<uint8_t>(c);
-	}
-	haveFrame_ = true;
+	// The second run of the presentation shows what the first did.
+	if (sent_ >= frameStarts_.size() || frameStarts_[sent_] != poll)
+		throw ToolError("the recording's frames differ from its first run's (frame " +
+		                std::to_string(sent_ + 1) + " at " + std::to_string(poll) + ")");
+	scaleToVideo(canvas, width_, height_, rgb_);
+	send();
 }
 
 void VideoRecording::finish(uint64_t endPoll)
 {
-	sendUntil(std::max<uint64_t>(endPoll, 2));
 	if (sent_ == 0)
 		throw ToolError("the recording has no frame");
+	if (endPoll > frameStarts_.back() + 1)
+		send();
 	stop();
 	checkStatus(waitForFfmpeg());
 }

@@ -505,10 +505,9 @@ void runHtml(const HtmlOptions &o)
 	if (embeddedPlayer(PlayerTarget::Web).empty())
 		makeWebPage("", {});
 	checkOutput(o.output, o.force, {o.file});
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	const PackageInfo info = inspectPackage(file);
-	if (!info.headerComplete)
-		throw ToolError(o.file + ": holds no Package (not even a whole picture header)");
+	const Announcement announcement = o.open(o.file, o.offset);
+	const LoadedPackage &file = announcement.file;
+	const PackageInfo &info = announcement.info;
 	warnIfOnlyTheReport(file, info, [](const std::string &w) {
 		std::fprintf(stderr, "placard: warning: %s\n", w.c_str());
 	});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tool/common/files.h"
+#include "tool/package/package_file.h"
 #include "tool/package/package_reader.h"
 
 namespace placard {
@@ -73,6 +74,8 @@ struct HtmlOptions {
 	std::optional<uint32_t> offset;
 	std::optional<std::string> title;
 	bool force = false;
+	// How the announcement is found (the command line gives verify's).
+	AnnouncementOpener open = openStampedOrBare;
 };
 
 // The whole `placard html` command.
