@@ -1,7 +1,8 @@
-// The DOS console. Text goes straight into the cells at B800h, and the
-// BIOS cursor follows each output. A key wait idles: DOS's idle call,
-// then the rest of the time slice to a multitasker, or the processor
-// halted until the next interrupt (a key, the mouse or the timer).
+// The DOS console. Text goes straight into the adapter's cells (B800h, or
+// B000h on a monochrome adapter), and the BIOS cursor follows each output.
+// A key wait idles: DOS's idle call, then the rest of the time slice to a
+// multitasker, or the processor halted until the next interrupt (a key,
+// the mouse or the timer).
 #include "dos/dos_console.h"
 
 #include "dos/dos_kit.h"
@@ -17,7 +18,6 @@ namespace placard::dos {
 
 namespace {
 
-constexpr uint16_t TEXT_SEGMENT = 0xB800;
 constexpr int COLUMNS = 80;
 constexpr int ROWS = 25;
 constexpr uint8_t BREAK_VECTORS[2] = {0x1B, 0x23};
@@ -71,7 +71,7 @@ void DosConsole::blankRows(int top, int bottom)
 {
 	const auto blank = static_cast<uint16_t>(attribute_ << 8 | ' ');
 	for (int row = top; row <= bottom; ++row)
-		fillFarWords(TEXT_SEGMENT, cellOffset(left_, row), blank,
+		fillFarWords(kit_.textSegment(), cellOffset(left_, row), blank,
 		             static_cast<uint16_t>(right_ - left_ + 1));
 }
 
@@ -120,8 +120,8 @@ void DosConsole::lineFeed()
 	}
 	for (int row = top_; row < bottom_; ++row)
 		for (int column = left_; column <= right_; ++column)
-			pokeWord(TEXT_SEGMENT, cellOffset(column, row),
-			         peekWord(TEXT_SEGMENT, cellOffset(column, row + 1)));
+			pokeWord(kit_.textSegment(), cellOffset(column, row),
+			         peekWord(kit_.textSegment(), cellOffset(column, row + 1)));
 	blankRows(bottom_, bottom_);
 }
 
@@ -158,7 +158,7 @@ void DosConsole::put(uint8_t ch)
 		lineFeed();
 		break;
 	default:
-		pokeWord(TEXT_SEGMENT, cellOffset(column_, row_),
+		pokeWord(kit_.textSegment(), cellOffset(column_, row_),
 		         static_cast<uint16_t>(attribute_ << 8 | ch));
 		if (column_ < right_) {
 			++column_;

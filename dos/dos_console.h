@@ -1,6 +1,6 @@
 // The text console, keyboard, file and exit services on DOS and the PC
-// BIOS: the 80 x 25 cells at B800h, int 16h keys, int 21h files, the PIT
-// beep and Ctrl-Break through int 1Bh and int 23h.
+// BIOS: the 80 x 25 cells at B800h (B000h on a monochrome adapter), int 16h
+// keys, int 21h files, the PIT beep and Ctrl-Break through int 1Bh and 23h.
 #pragma once
 
 #include <cstdint>
