@@ -40,10 +40,10 @@
 
 #ifdef PLACARD_BENCH_WITH_TOOL
 #include "bench/synthetic_photo.h"
-#include "tool/image.h"
-#include "tool/image_transforms.h"
-#include "tool/kit_modes.h"
-#include "tool/package_writer.h"
+#include "tool/common/kit_modes.h"
+#include "tool/image/image.h"
+#include "tool/image/image_transforms.h"
+#include "tool/package/package_writer.h"
 #endif
 
 #ifdef __linux__

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz/scratch_folder.h"
-#include "tool/build.h"
-#include "tool/png_io.h"
-#include "tool/tool_error.h"
+#include "tool/build/build.h"
+#include "tool/common/tool_error.h"
+#include "tool/image/png_io.h"
 
 namespace fs = std::filesystem;
 

@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
-#include "tool/build.h"
-#include "tool/inspect.h"
-#include "tool/tool_error.h"
-#include "tool/web_page.h"
+#include "tool/common/tool_error.h"
+#include "tool/inspect/inspect.h"
+#include "tool/players/player_files.h"
+#include "tool/web/web_page.h"
 
 namespace {
 

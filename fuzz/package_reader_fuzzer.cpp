@@ -22,10 +22,10 @@
 #include "fuzz/scratch_folder.h"
 #include "pc/display.h"
 #include "pc/settings.h"
-#include "tool/build.h"
-#include "tool/inspect.h"
-#include "tool/present.h"
-#include "tool/tool_error.h"
+#include "tool/build/build.h"
+#include "tool/common/tool_error.h"
+#include "tool/inspect/inspect.h"
+#include "tool/record/present.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <zlib.h>
 
 #include "fuzz/scratch_folder.h"
-#include "tool/build.h"
-#include "tool/tool_error.h"
+#include "tool/build/build.h"
+#include "tool/common/tool_error.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tool/ansi_art.h"
-#include "tool/reflow.h"
-#include "tool/text_conversion.h"
-#include "tool/tool_error.h"
+#include "tool/art/ansi_art.h"
+#include "tool/common/tool_error.h"
+#include "tool/text/reflow.h"
+#include "tool/text/text_conversion.h"
 
 namespace {
 

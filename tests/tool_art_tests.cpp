@@ -12,8 +12,8 @@
 #include "pc/palettes.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/ansi_art.h"
-#include "tool/png_io.h"
+#include "tool/art/ansi_art.h"
+#include "tool/image/png_io.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/png_io.h"
+#include "tool/image/png_io.h"
 
 #ifdef PLACARD_TOOL_PATH
 

@@ -27,9 +27,9 @@
 
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/embedded_players.h"
-#include "tool/files.h"
-#include "tool/png_io.h"
+#include "tool/common/files.h"
+#include "tool/image/png_io.h"
+#include "tool/players/embedded_players.h"
 
 #ifdef PLACARD_TOOL_PATH
 

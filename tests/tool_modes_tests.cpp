@@ -1,5 +1,5 @@
 // The authoring tool's lists of the kit's modes, made from the kit's table.
-#include "tool/kit_modes.h"
+#include "tool/common/kit_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "package/package_format.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
-#include "tool/package_reader.h"
-#include "tool/package_writer.h"
+#include "tool/package/package_reader.h"
+#include "tool/package/package_writer.h"
 
 namespace placard {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "tool/image.h"
-#include "tool/image_transforms.h"
-#include "tool/kit_modes.h"
+#include "tool/common/kit_modes.h"
+#include "tool/image/image.h"
+#include "tool/image/image_transforms.h"
 
 namespace placard {
 namespace {

@@ -15,11 +15,11 @@
 #include "display/screen_image.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/image.h"
-#include "tool/image_scaler.h"
-#include "tool/image_transforms.h"
-#include "tool/kit_modes.h"
-#include "tool/tool_error.h"
+#include "tool/common/kit_modes.h"
+#include "tool/common/tool_error.h"
+#include "tool/image/image.h"
+#include "tool/image/image_scaler.h"
+#include "tool/image/image_transforms.h"
 
 namespace fs = std::filesystem;
 

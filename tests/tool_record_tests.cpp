@@ -14,12 +14,12 @@
 #include "display/beep_sound.h"
 #include "display/blink.h"
 #include "support/presentation_run.h"
-#include "tool/inspect.h"
-#include "tool/present.h"
-#include "tool/record.h"
-#include "tool/record_frames.h"
-#include "tool/tool_error.h"
-#include "tool/video_recording.h"
+#include "tool/common/tool_error.h"
+#include "tool/inspect/inspect.h"
+#include "tool/record/present.h"
+#include "tool/record/record.h"
+#include "tool/record/record_frames.h"
+#include "tool/record/video_recording.h"
 
 namespace placard {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/reflow.h"
+#include "tool/text/reflow.h"
 
 namespace fs = std::filesystem;
 

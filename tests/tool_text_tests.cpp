@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "tool/text_conversion.h"
-#include "tool/tool_error.h"
+#include "tool/common/tool_error.h"
+#include "tool/text/text_conversion.h"
 
 namespace placard {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/embedded_players.h"
-#include "tool/web_page.h"
+#include "tool/players/embedded_players.h"
+#include "tool/web/web_page.h"
 
 #ifdef PLACARD_TOOL_PATH
 

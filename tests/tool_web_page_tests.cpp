@@ -11,9 +11,9 @@
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
-#include "tool/embedded_players.h"
-#include "tool/tool_error.h"
-#include "tool/web_page.h"
+#include "tool/common/tool_error.h"
+#include "tool/players/embedded_players.h"
+#include "tool/web/web_page.h"
 
 namespace fs = std::filesystem;
 

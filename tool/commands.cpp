@@ -11,14 +11,14 @@
 #include <CLI/CLI.hpp>
 
 #include "pc/settings.h"
-#include "tool/build.h"
-#include "tool/exe.h"
-#include "tool/inspect.h"
-#include "tool/kit_modes.h"
-#include "tool/present.h"
-#include "tool/record.h"
-#include "tool/verify.h"
-#include "tool/web_page.h"
+#include "tool/build/build.h"
+#include "tool/common/kit_modes.h"
+#include "tool/inspect/inspect.h"
+#include "tool/inspect/verify.h"
+#include "tool/players/exe.h"
+#include "tool/record/present.h"
+#include "tool/record/record.h"
+#include "tool/web/web_page.h"
 
 namespace placard {
 

@@ -11,8 +11,8 @@
 #include <CLI/CLI.hpp>
 
 #include "tool/commands.h"
-#include "tool/names.h"
-#include "tool/tool_error.h"
+#include "tool/common/names.h"
+#include "tool/common/tool_error.h"
 
 #ifndef PLACARD_VERSION
 #define PLACARD_VERSION "0"

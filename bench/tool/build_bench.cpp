@@ -21,8 +21,8 @@
 
 #include "bench/synthetic_photo.h"
 #include "display/screen_image.h"
-#include "tool/files.h"
-#include "tool/package_reader.h"
+#include "tool/common/files.h"
+#include "tool/package/package_reader.h"
 
 namespace fs = std::filesystem;
 

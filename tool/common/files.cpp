@@ -1,0 +1,755 @@
+// Reading inputs with a limit, writing outputs that never destroy, and
+// finding the player.
+//
+// An output is written to an unnamed file in its folder (O_TMPFILE), flushed
+// to the disk and given its name in one step: linkat(2), which fails when
+// anything stands there by then, or with --force a link to a temporary name
+// and rename(2) over the old file. Killed before that, even by SIGKILL, it
+// leaves nothing. Where the file system has no unnamed files the output is
+// written to a temporary file beside it and moved into place:
+// rename(2) with --force, else renameat2(RENAME_NOREPLACE) (link(2) and
+// unlink(2) where the file system lacks it). Temporary files are listed in
+// a table that the handlers of SIGINT, SIGTERM and SIGHUP empty before the
+// signal ends the program; SIGXFSZ (a file size limit, ulimit -f) is
+// ignored, so that the write fails with EFBIG and the error is reported as
+// any other. A temporary file that a SIGKILL left is removed by the next
+// write of the same output once it is a day old.
+#include "tool/common/files.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tool/common/tool_error.h"
+
+#ifndef PLACARD_LIBEXEC_RELATIVE
+#define PLACARD_LIBEXEC_RELATIVE "../libexec/placard"
+#endif
+#ifndef PLACARD_LIBEXEC_FULL
+#define PLACARD_LIBEXEC_FULL "/usr/local/libexec/placard"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace placard {
+
+namespace {
+
+constexpr const char *PLAYER_NAME = "placard-player";
+constexpr std::size_t READ_PIECE = 64 * 1024;
+
+std::string reason(int error = errno)
+{
+	return std::strerror(error);
+}
+
+// What a node that is not a regular file is, in words.
+const char *nodeKind(mode_t mode)
+{
+	if (S_ISDIR(mode))
+		return "a folder";
+	if (S_ISCHR(mode))
+		return "a character device";
+	if (S_ISBLK(mode))
+		return "a block device";
+	if (S_ISFIFO(mode))
+		return "a FIFO";
+	if (S_ISSOCK(mode))
+		return "a socket";
+	return "not a regular file";
+}
+
+bool writeAll(int fd, const uint8_t *data, std::size_t size)
+{
+	while (size > 0) {
+		const ssize_t n = ::write(fd, data, size);
+		if (n < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		data += n;
+		size -= static_cast<std::size_t>(n);
+	}
+	return true;
+}
+
+fs::path folderOf(const std::string &path)
+{
+	const fs::path folder = fs::path(path).parent_path();
+	return folder.empty() ? fs::path(".") : folder;
+}
+
+// Flushes a folder's entries to the disk. Some file systems cannot sync a
+// folder; the file itself is already on the disk then.
+void syncFolder(const fs::path &folder)
+{
+	const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return;
+	::fsync(fd);
+	::close(fd);
+}
+
+// The temporary files and folders of the writes under way, for the signal
+// handlers. A handler can only reach static storage; the table holds plain
+// characters, so that emptying it is async-signal-safe.
+struct TempTable {
+	static constexpr std::size_t SLOTS = 8;
+	std::array<std::array<char, PATH_MAX>, SLOTS> paths{};
+	std::array<volatile sig_atomic_t, SLOTS> isFolder{};
+	std::array<volatile sig_atomic_t, SLOTS> used{};
+};
+TempTable tempTable;
+
+extern "C" void removeTempsAndDie(int signal)
+{
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (tempTable.used[i] && !tempTable.isFolder[i])
+			::unlink(tempTable.paths[i].data());
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (tempTable.used[i] && tempTable.isFolder[i])
+			::rmdir(tempTable.paths[i].data());
+	::signal(signal, SIG_DFL);
+	::raise(signal);
+}
+
+constexpr std::array<int, 3> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+
+// Signals blocked while the table changes, so that a handler never sees a
+// half-written slot.
+class SignalsBlocked {
+public:
+	SignalsBlocked()
+	{
+		sigset_t set;
+		sigemptyset(&set);
+		for (const int s : CLEANUP_SIGNALS)
+			sigaddset(&set, s);
+		sigprocmask(SIG_BLOCK, &set, &old_);
+	}
+	~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+	SignalsBlocked(const SignalsBlocked &) = delete;
+	SignalsBlocked &operator=(const SignalsBlocked &) = delete;
+
+private:
+	sigset_t old_{};
+};
+
+void installCleanupHandlers()
+{
+	static bool installed = false;
+	if (installed)
+		return;
+	installed = true;
+	// Past a file size limit a write then fails with EFBIG, which is
+	// reported and cleaned up as any failed write, instead of the signal
+	// ending the program silently with the temporary file left behind.
+	::signal(SIGXFSZ, SIG_IGN);
+	for (const int s : CLEANUP_SIGNALS) {
+		struct sigaction old {};
+		sigaction(s, nullptr, &old);
+		if (old.sa_handler == SIG_IGN)
+			continue; // started ignoring it (nohup): keep it so
+		struct sigaction sa {};
+		sa.sa_handler = removeTempsAndDie;
+		sigemptyset(&sa.sa_mask);
+		for (const int other : CLEANUP_SIGNALS)
+			sigaddset(&sa.sa_mask, other);
+		sigaction(s, &sa, nullptr);
+	}
+}
+
+// Lists `path` for removal by the handlers; -1 when the table is full (the
+// file is then still removed on every failure but a signal).
+int listTemp(const std::string &path, bool folder)
+{
+	SignalsBlocked blocked;
+	installCleanupHandlers();
+	if (path.size() >= PATH_MAX)
+		return -1;
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (!tempTable.used[i]) {
+			std::memcpy(tempTable.paths[i].data(), path.c_str(), path.size() + 1);
+			tempTable.isFolder[i] = folder;
+			tempTable.used[i] = 1;
+			return static_cast<int>(i);
+		}
+	return -1;
+}
+
+void unlistTemp(int slot)
+{
+	if (slot < 0)
+		return;
+	SignalsBlocked blocked;
+	tempTable.used[static_cast<std::size_t>(slot)] = 0;
+}
+
+ToolError writeError(const std::string &path, int error = errno)
+{
+	return ToolError(path + ": cannot write the file (" + reason(error) +
+	                 (error == EFBIG ? "; the file size limit, ulimit -f, was reached" : "") + ")");
+}
+
+// The output's bytes into `fd`, its mode set and flushed to the disk.
+void fillFile(int fd, const std::string &path, const FileFiller &filler, mode_t mode)
+{
+	filler([&](std::span<const uint8_t> bytes) {
+		if (!writeAll(fd, bytes.data(), bytes.size()))
+			throw writeError(path);
+	});
+	const mode_t mask = ::umask(0);
+	::umask(mask);
+	if (::fchmod(fd, mode & ~mask) != 0 || ::fsync(fd) != 0)
+		throw writeError(path);
+}
+
+// Temporary files of an output that a SIGKILL or a power cut left beside
+// it (".NAME.XXXXXX"), ours and older than a day, go when it is next
+// written: no run of placard takes a day to write a file.
+void removeStaleTemps(const std::string &path, const fs::path &where)
+{
+	const std::string prefix = "." + fs::path(path).filename().string() + ".";
+	std::error_code ec;
+	fs::directory_iterator it(where, ec);
+	if (ec)
+		return;
+	const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+	for (const fs::directory_entry &e : it) {
+		const std::string name = e.path().filename().string();
+		if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+		    !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+		                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+			continue;
+		struct stat st {};
+		if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+		    st.st_mtime < dayAgo)
+			::unlink(e.path().c_str());
+	}
+}
+
+// A temporary file beside `path`, removed unless released.
+class TempFile {
+public:
+	TempFile(const std::string &path, const fs::path &where)
+	{
+		path_ = (where / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+		SignalsBlocked blocked;
+		fd_ = ::mkstemp(path_.data());
+		if (fd_ < 0)
+			throw ToolError(path + ": cannot write in " + where.string() + " (" + reason() + ")");
+		slot_ = listTemp(path_, false);
+	}
+	~TempFile()
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+		if (!released_)
+			::unlink(path_.c_str());
+		unlistTemp(slot_);
+	}
+	TempFile(const TempFile &) = delete;
+	TempFile &operator=(const TempFile &) = delete;
+
+	// Writes, sets the mode and flushes to the disk; throws ToolError.
+	void fill(const std::string &path, const FileFiller &filler, mode_t mode)
+	{
+		fillFile(fd_, path, filler, mode);
+		const int status = ::close(fd_);
+		fd_ = -1;
+		if (status != 0)
+			throw writeError(path);
+	}
+	const std::string &path() const { return path_; }
+	void release() { released_ = true; }
+
+private:
+	std::string path_;
+	int fd_ = -1;
+	int slot_ = -1;
+	bool released_ = false;
+};
+
+void checkSameFile(const std::string &path, const std::vector<std::string> &inputs)
+{
+	struct stat out {};
+	if (::stat(path.c_str(), &out) != 0)
+		return;
+	for (const std::string &input : inputs) {
+		struct stat in {};
+		if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+			throw ToolError(path + ": is the same file as the input " + input +
+			                "; the output must be another file");
+	}
+}
+
+// Moves the complete temporary file into place; see the head of the file.
+void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
+{
+	const auto exists = [&] { return ToolError(path + ": exists already (--force replaces it)"); };
+	if (force) {
+		if (::rename(temp.c_str(), path.c_str()) != 0)
+			throw ToolError(path + ": cannot write the file (" + reason() + ")");
+		return;
+	}
+	if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+		return;
+	if (errno == EEXIST)
+		throw exists();
+	if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+	// No RENAME_NOREPLACE here: a new name for the file fails as well when
+	// the path exists.
+	if (::link(temp.c_str(), path.c_str()) == 0) {
+		::unlink(temp.c_str());
+		return;
+	}
+	if (errno == EEXIST)
+		throw exists();
+	if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+	// Nor hard links (FAT and the like): claim the name with an empty file
+	// that only this run can have made, then replace it.
+	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+	if (fd < 0)
+		throw errno == EEXIST ? exists()
+		                      : ToolError(path + ": cannot write the file (" + reason() + ")");
+	::close(fd);
+	if (::rename(temp.c_str(), path.c_str()) != 0) {
+		const int error = errno;
+		::unlink(path.c_str());
+		throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+	}
+}
+
+// `path` opened for reading, with its status; closed with it. It is opened
+// without waiting (O_NONBLOCK), so that a named FIFO that nobody writes to
+// is refused at once instead of blocking the open; a pipe (a shell's
+// <(...)) is read as it comes.
+struct FileForReading {
+	explicit FileForReading(const std::string &path)
+	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+	{
+		if (fd < 0)
+			throw ToolError(path + ": cannot open the file (" + reason() + ")");
+		if (::fstat(fd, &st) != 0) {
+			ToolError error(path + ": cannot read the file (" + reason() + ")");
+			::close(fd);
+			throw error;
+		}
+		std::error_code ec;
+		if (S_ISFIFO(st.st_mode) && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec)
+		                                    .string()
+		                                    .rfind("pipe:", 0) != 0) {
+			::close(fd);
+			throw ToolError(path + ": is a FIFO, not a file");
+		}
+		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	}
+	~FileForReading() { ::close(fd); }
+	FileForReading(const FileForReading &) = delete;
+	FileForReading &operator=(const FileForReading &) = delete;
+
+	int fd;
+	struct stat st {};
+};
+
+} // namespace
+
+std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
+{
+	const FileForReading file(path);
+	const int fd = file.fd;
+	const struct stat &st = file.st;
+	if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
+	const auto tooLarge = [&] {
+		return ToolError(path + ": the file is larger than " + std::to_string(limit) +
+		                 " bytes, the most that is read of it");
+	};
+	if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
+		throw tooLarge();
+	std::vector<uint8_t> bytes;
+	if (S_ISREG(st.st_mode))
+		bytes.reserve(static_cast<std::size_t>(st.st_size));
+	for (;;) {
+		const std::size_t at = bytes.size();
+		// One byte past the limit tells a file that grew beyond it.
+		const std::size_t want = std::min(READ_PIECE, limit + 1 - at);
+		bytes.resize(at + want);
+		const ssize_t n = ::read(fd, bytes.data() + at, want);
+		if (n < 0 && errno == EINTR) {
+			bytes.resize(at);
+			continue;
+		}
+		if (n < 0)
+			throw ToolError(path + ": cannot read the file (" + reason() + ")");
+		bytes.resize(at + static_cast<std::size_t>(n));
+		if (n == 0)
+			break;
+		if (bytes.size() > limit)
+			throw tooLarge();
+	}
+	return bytes;
+}
+
+std::string readTextFile(const std::string &path, std::size_t limit)
+{
+	const std::vector<uint8_t> bytes = readFileBytes(path, limit);
+	return std::string(bytes.begin(), bytes.end());
+}
+
+std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
+{
+	const FileForReading opened(path);
+	const int fd = opened.fd;
+	const struct stat &st = opened.st;
+	if (!S_ISREG(st.st_mode))
+		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
+	std::shared_ptr<MappedFile> file(new MappedFile);
+	file->size_ = static_cast<std::size_t>(st.st_size);
+	if (file->size_ == 0)
+		return file;
+	void *at = ::mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
+	if (at == MAP_FAILED)
+		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+	file->mapping_ = at;
+	file->data_ = static_cast<const uint8_t *>(at);
+	return file;
+}
+
+std::shared_ptr<const MappedFile> MappedFile::of(std::vector<uint8_t> bytes)
+{
+	std::shared_ptr<MappedFile> file(new MappedFile);
+	file->held_ = std::move(bytes);
+	file->data_ = file->held_.data();
+	file->size_ = file->held_.size();
+	return file;
+}
+
+void MappedFile::forget(std::size_t from, std::size_t n) const
+{
+	if (!mapping_ || from >= size_)
+		return;
+	const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+	const std::size_t begin = (from + page - 1) / page * page;
+	const std::size_t end = std::min(from + n, size_) / page * page;
+	if (begin < end)
+		::madvise(static_cast<uint8_t *>(mapping_) + begin, end - begin, MADV_DONTNEED);
+}
+
+MappedFile::~MappedFile()
+{
+	if (mapping_)
+		::munmap(mapping_, size_);
+}
+
+void checkOutput(const std::string &path, bool force, const std::vector<std::string> &inputs)
+{
+	struct stat st {};
+	if (::lstat(path.c_str(), &st) != 0) {
+		if (errno == ENOENT)
+			return;
+		throw ToolError(path + ": cannot look at the output (" + reason() + ")");
+	}
+	if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+		throw ToolError(path + ": is " + nodeKind(st.st_mode) +
+		                "; the output must be a regular file");
+	checkSameFile(path, inputs);
+	if (!force)
+		throw ToolError(path + ": exists already (--force replaces it)");
+}
+
+namespace {
+
+// The unnamed file's way (see the head of the file); false when the file
+// system has no unnamed files or cannot link one, and nothing was written.
+bool writeUnnamed(const std::string &path, const FileFiller &fill, mode_t mode, bool force,
+                  const std::vector<std::string> &inputs)
+{
+	const fs::path where = folderOf(path);
+	const int fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return false;
+	struct Closer {
+		int fd;
+		~Closer() { ::close(fd); }
+	} closer{fd};
+	fillFile(fd, path, fill, mode);
+	checkOutput(path, force, inputs);
+	const std::string self = "/proc/self/fd/" + std::to_string(fd);
+	if (!force) {
+		if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+			syncFolder(where);
+			return true;
+		}
+		if (errno == EEXIST)
+			throw ToolError(path + ": exists already (--force replaces it)");
+		return false;
+	}
+	// A name of its own first, which rename then puts in the old file's place.
+	for (int attempt = 0; attempt < 100; ++attempt) {
+		std::string temp =
+		    (where / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+		{
+			// mkstemp's way of choosing a name that is free, without the file.
+			const int probe = ::mkstemp(temp.data());
+			if (probe < 0)
+				return false;
+			::close(probe);
+			::unlink(temp.c_str());
+		}
+		SignalsBlocked blocked;
+		if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+			if (errno == EEXIST)
+				continue;
+			return false;
+		}
+		const int slot = listTemp(temp, false);
+		const bool moved = ::rename(temp.c_str(), path.c_str()) == 0;
+		const int error = errno;
+		if (!moved)
+			::unlink(temp.c_str());
+		unlistTemp(slot);
+		if (!moved)
+			throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+		syncFolder(where);
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
+void writeFileAtomically(const std::string &path, std::span<const uint8_t> bytes, bool executable,
+                         bool force, const std::vector<std::string> &inputs)
+{
+	writeFileAtomically(
+	    path, [bytes](const ByteWriter &write) { write(bytes); }, executable, force, inputs);
+}
+
+void writeFileAtomically(const std::string &path, const FileFiller &fill, bool executable,
+                         bool force, const std::vector<std::string> &inputs)
+{
+	checkOutput(path, force, inputs);
+	{
+		SignalsBlocked blocked;
+		installCleanupHandlers();
+	}
+	const mode_t mode = executable ? 0755 : 0644;
+	if (writeUnnamed(path, fill, mode, force, inputs))
+		return;
+	removeStaleTemps(path, folderOf(path));
+	TempFile temp(path, folderOf(path));
+	temp.fill(path, fill, mode);
+	// Checked again just before the move: something may have appeared.
+	checkOutput(path, force, inputs);
+	moveIntoPlace(temp.path(), path, force);
+	temp.release();
+	syncFolder(folderOf(path));
+}
+
+FolderOutput::FolderOutput(const std::string &folder, bool force, std::vector<std::string> inputs)
+    : folder_(folder), force_(force), inputs_(std::move(inputs))
+{
+	struct stat st {};
+	if (::stat(folder.c_str(), &st) == 0) {
+		if (!S_ISDIR(st.st_mode))
+			throw ToolError(folder + ": is " + nodeKind(st.st_mode) + ", not a folder");
+		return;
+	}
+	if (errno != ENOENT)
+		throw ToolError(folder + ": cannot look at the folder (" + reason() + ")");
+	struct stat link {};
+	if (::lstat(folder.c_str(), &link) == 0)
+		throw ToolError(folder + ": is a symbolic link to nothing, not a folder");
+	const fs::path target = fs::path(folder).lexically_normal();
+	const fs::path parent =
+	    folderOf(target.has_filename() ? target.string() : target.parent_path().string());
+	const std::string name = target.has_filename() ? target.filename().string()
+	                                               : target.parent_path().filename().string();
+	std::error_code ec;
+	fs::create_directories(parent, ec); // as `mkdir -p` would, for the folders above it
+	std::string temp = (parent / ("." + name + ".XXXXXX")).string();
+	SignalsBlocked blocked;
+	if (::mkdtemp(temp.data()) == nullptr)
+		throw ToolError(folder + ": cannot make the folder (" + reason() + ")");
+	tempFolder_ = temp;
+	slots_.push_back(listTemp(tempFolder_, true));
+	// mkdtemp makes the folder for its owner alone; the folder that takes
+	// its name is as any other the user makes, by the umask.
+	const mode_t mask = ::umask(0);
+	::umask(mask);
+	::chmod(tempFolder_.c_str(), 0777 & ~mask);
+}
+
+FolderOutput::~FolderOutput()
+{
+	if (committed_)
+		return;
+	for (const Staged &s : staged_)
+		::unlink(s.temp.c_str());
+	if (!tempFolder_.empty())
+		::rmdir(tempFolder_.c_str());
+	for (const int slot : slots_)
+		unlistTemp(slot);
+}
+
+void FolderOutput::check(const std::string &name) const
+{
+	if (tempFolder_.empty())
+		checkOutput((fs::path(folder_) / name).string(), force_, inputs_);
+}
+
+void FolderOutput::add(const std::string &name, std::span<const uint8_t> bytes)
+{
+	check(name);
+	const std::string path = (fs::path(folder_) / name).string();
+	std::string temp;
+	if (tempFolder_.empty()) {
+		temp = (fs::path(folder_) / ("." + name + ".XXXXXX")).string();
+		SignalsBlocked blocked;
+		const int fd = ::mkstemp(temp.data());
+		if (fd < 0)
+			throw ToolError(path + ": cannot write the file (" + reason() + ")");
+		::close(fd);
+	} else {
+		temp = (fs::path(tempFolder_) / name).string();
+	}
+	staged_.push_back({name, temp});
+	slots_.push_back(listTemp(temp, false));
+	const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	bool ok = fd >= 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+	const int error = errno;
+	if (fd >= 0)
+		ok = ::close(fd) == 0 && ok;
+	if (!ok)
+		throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+	if (tempFolder_.empty()) {
+		const mode_t mask = ::umask(0);
+		::umask(mask);
+		::chmod(temp.c_str(), 0644 & ~mask);
+	}
+}
+
+void FolderOutput::commit()
+{
+	if (!tempFolder_.empty()) {
+		const fs::path target = fs::path(folder_);
+		syncFolder(tempFolder_);
+		if (::renameat2(AT_FDCWD, tempFolder_.c_str(), AT_FDCWD, folder_.c_str(),
+		                RENAME_NOREPLACE) != 0) {
+			// Without RENAME_NOREPLACE a rename still refuses to replace
+			// a folder that is not empty, and a file.
+			if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||
+			    ::rename(tempFolder_.c_str(), folder_.c_str()) != 0)
+				throw ToolError(folder_ + ": cannot make the folder (" +
+				                (errno == EEXIST || errno == ENOTEMPTY
+				                     ? std::string("it appeared meanwhile")
+				                     : reason()) +
+				                ")");
+		}
+		syncFolder(folderOf(target.lexically_normal().string()));
+	} else {
+		for (const Staged &s : staged_)
+			check(s.name);
+		std::size_t moved = 0;
+		try {
+			for (; moved < staged_.size(); ++moved)
+				moveIntoPlace(staged_[moved].temp,
+				              (fs::path(folder_) / staged_[moved].name).string(), force_);
+		} catch (...) {
+			// Without --force the files moved so far are new ones of this
+			// run: taken away again, the folder is as it was. (With it they
+			// took the place of earlier files, which cannot come back.)
+			if (!force_)
+				for (std::size_t i = 0; i < moved; ++i)
+					::unlink((fs::path(folder_) / staged_[i].name).c_str());
+			throw;
+		}
+		syncFolder(folder_);
+	}
+	committed_ = true;
+	for (const int slot : slots_)
+		unlistTemp(slot);
+}
+
+ScratchFolder::ScratchFolder()
+{
+	const char *tmp = std::getenv("TMPDIR");
+	std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/placard-XXXXXX";
+	SignalsBlocked blocked;
+	if (!::mkdtemp(folder.data()))
+		throw ToolError(folder.substr(0, folder.size() - 6) +
+		                "...: cannot make a temporary folder (" + reason() + ")");
+	folder_ = folder;
+	slots_.push_back(listTemp(folder_, true));
+}
+
+ScratchFolder::~ScratchFolder()
+{
+	for (const std::string &f : files_)
+		::unlink(f.c_str());
+	::rmdir(folder_.c_str());
+	for (const int slot : slots_)
+		unlistTemp(slot);
+}
+
+std::string ScratchFolder::file(const std::string &name)
+{
+	std::string path = folder_ + "/" + name;
+	files_.push_back(path);
+	slots_.push_back(listTemp(path, false));
+	return path;
+}
+
+std::string ownExecutablePath()
+{
+	std::error_code ec;
+	const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+	return ec ? std::string() : self.string();
+}
+
+std::string findPlayer(const std::optional<std::string> &override)
+{
+	std::error_code ec;
+	if (override) {
+		if (!fs::is_regular_file(*override, ec))
+			throw ToolError(*override +
+			                ": no player there (--player names the placard-player file)");
+		return *override;
+	}
+	std::vector<fs::path> candidates;
+	const std::string self = ownExecutablePath();
+	if (!self.empty()) {
+		const fs::path dir = fs::path(self).parent_path();
+		candidates.push_back(dir / PLAYER_NAME);
+		candidates.push_back(dir / PLACARD_LIBEXEC_RELATIVE / PLAYER_NAME);
+		candidates.push_back(dir / ".." / "player" / PLAYER_NAME);
+	}
+	candidates.push_back(fs::path(PLACARD_LIBEXEC_FULL) / PLAYER_NAME);
+	std::string looked;
+	for (const fs::path &c : candidates) {
+		if (fs::is_regular_file(c, ec))
+			return c.lexically_normal().string();
+		looked += "\n  " + c.lexically_normal().string();
+	}
+	throw ToolError("cannot find the player " + std::string(PLAYER_NAME) + "; looked in:" + looked +
+	                "\n(--player PATH names it)");
+}
+
+} // namespace placard

@@ -1,0 +1,157 @@
+// Checking an announcement before it is run: its player against the players
+// this placard carries, byte for byte, and its Package against the limits.
+#include "tool/inspect/verify.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+#include <vector>
+
+#include "tool/common/tool_error.h"
+#include "tool/players/embedded_players.h"
+#include "tool/players/player_files.h"
+#include "tool/web/web_page.h"
+
+namespace placard {
+
+namespace {
+
+// The players an announcement may start with, each as this placard would
+// write it: stamped and cut to its own length; empty where this build has
+// none.
+struct CarriedPlayer {
+	const char *id;
+	const char *name;
+	std::vector<uint8_t> (*bytes)();
+};
+
+std::vector<uint8_t> playerOrNothing(bool windows)
+{
+	try {
+		return readPlayer(std::nullopt, windows);
+	} catch (const ToolError &) {
+		return {};
+	}
+}
+
+constexpr CarriedPlayer CARRIED_PLAYERS[] = {
+    {"linux", "the Linux player", [] { return playerOrNothing(false); }},
+    {"windows", "the Windows player", [] { return playerOrNothing(true); }},
+    {"dos", "the DOS player",
+     []() -> std::vector<uint8_t> {
+	     try {
+		     return readDosPlayer(std::nullopt);
+	     } catch (const ToolError &) {
+		     return {};
+	     }
+     }},
+};
+
+std::string carriedNames()
+{
+	std::string names;
+	for (const CarriedPlayer &c : CARRIED_PLAYERS)
+		names += std::string(names.empty() ? "" : ", ") + c.name;
+	return names + " and the web page";
+}
+
+void judgePlayer(const LoadedPackage &file, Verdict &v)
+{
+	if (!file.announcement) {
+		const char *system = programSystem(file.bytes);
+		v.playerReport = system ? std::string("a program for ") + system +
+		                              " that carries no Package offset, so no player this "
+		                              "placard carries"
+		                        : "none: a bare Package, which runs only behind a player";
+		return;
+	}
+	const std::span<const uint8_t> player = file.bytes.first(file.offset);
+	for (const CarriedPlayer &c : CARRIED_PLAYERS) {
+		const std::vector<uint8_t> ours = c.bytes();
+		if (!ours.empty() && std::equal(ours.begin(), ours.end(), player.begin(), player.end())) {
+			v.playerId = c.id;
+			v.playerName = c.name;
+			v.playerReport = std::string(c.name) + " that this placard carries, byte for byte (" +
+			                 std::to_string(player.size()) + " bytes)";
+			return;
+		}
+	}
+	const char *system = programSystem(player);
+	v.playerReport = std::to_string(player.size()) + " bytes of " +
+	                 (system ? std::string("a program for ") + system : std::string("no program")) +
+	                 " that are not byte for byte a player this placard carries (" +
+	                 carriedNames() + ")";
+}
+
+void judgePackage(const LoadedPackage &file, const PackageInfo &info, Verdict &v)
+{
+	if (const auto why = notAPackage(file, info)) {
+		v.packageReport = *why;
+		return;
+	}
+	const std::string size = std::to_string(info.size) + " bytes" +
+	                         (file.offset ? " at offset " + std::to_string(file.offset) : "");
+	v.packageKept = info.problems.empty();
+	if (v.packageKept)
+		v.packageReport = size + ", every limit kept (info --check)";
+	else
+		v.packageReport = size + ", " + std::to_string(info.problems.size()) +
+		                  (info.problems.size() == 1 ? " problem" : " problems") +
+		                  " (info --check), the first at " +
+		                  std::to_string(info.problems.front().offset) + ": " +
+		                  info.problems.front().message;
+}
+
+} // namespace
+
+std::string Verdict::line() const
+{
+	if (verified())
+		return "verified: " + playerReport + ", and a Package that keeps every limit: " +
+		       (webPage ? "opening it" : "running it") + " is as safe as viewing a picture";
+	std::string why;
+	if (playerId.empty())
+		why = "player: " + playerReport;
+	if (!packageKept)
+		why += (why.empty() ? "Package: " : "; Package: ") + packageReport;
+	return "not verified: " + why;
+}
+
+CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset)
+{
+	std::shared_ptr<const MappedFile> mapped = MappedFile::open(path);
+	CheckedFile c;
+	if (!offset && looksLikeWebPage(mapped->bytes())) {
+		const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
+		if (page.empty())
+			throw ToolError(path + ": a web page, and this build of placard has no web player "
+			                       "to read it with");
+		auto read = readWebPage(page, mapped->bytes());
+		if (auto *why = std::get_if<std::string>(&read))
+			throw ToolError(path + ": a web page, but " + *why);
+		WebPageContent &content = std::get<WebPageContent>(read);
+		c.file = loadPackage(path, MappedFile::of(std::move(content.package)), 0);
+		c.verdict.webPage = true;
+		c.verdict.playerId = "web";
+		c.verdict.playerName = "the web page";
+		c.verdict.playerReport = "the web page that this placard makes, with only its Package "
+		                         "and its title changed";
+	} else {
+		c.file = loadPackage(path, std::move(mapped), offset);
+		judgePlayer(c.file, c.verdict);
+	}
+	c.info = inspectPackage(c.file);
+	judgePackage(c.file, c.info, c.verdict);
+	return c;
+}
+
+int runVerify(const std::string &path)
+{
+	const CheckedFile c = checkFile(path, std::nullopt);
+	std::printf("%s: player: %s\n", path.c_str(), c.verdict.playerReport.c_str());
+	std::printf("%s: Package: %s\n", path.c_str(), c.verdict.packageReport.c_str());
+	std::printf("%s: %s\n", path.c_str(), c.verdict.line().c_str());
+	return c.verdict.verified() ? 0 : EXIT_FAILED;
+}
+
+} // namespace placard

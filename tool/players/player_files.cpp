@@ -1,0 +1,166 @@
+// The player files: which system a program is for, by its magic number,
+// and the player of an announcement read, checked and cut to its stamped
+// length.
+#include "tool/players/player_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+#include "package/package_offset.h"
+#include "tool/common/files.h"
+#include "tool/common/tool_error.h"
+#include "tool/players/embedded_players.h"
+
+namespace fs = std::filesystem;
+
+namespace placard {
+
+namespace {
+
+constexpr std::size_t PLAYER_READ_LIMIT = std::size_t(64) << 20;
+
+// A player's bytes cut to its stamped length; `name` says where they came
+// from.
+std::vector<uint8_t> stampedPlayer(std::vector<uint8_t> player, const std::string &name)
+{
+	uint32_t packageOffset = 0;
+	if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
+		throw ToolError(name + ": not a placard player (it carries no Package offset)");
+	if (packageOffset > player.size())
+		throw ToolError(name + ": a player of " + std::to_string(player.size()) +
+		                " bytes that says its Package begins at " + std::to_string(packageOffset) +
+		                "; the build did not stamp it");
+	// An announcement given as the player: its own Package goes.
+	player.resize(packageOffset);
+	return player;
+}
+
+// The systems whose players the tool knows, by the magic numbers of their
+// program files. A DOS player will be one more line: "MZ" without "PE".
+struct ProgramKind {
+	const char *system;
+	bool (*is)(std::span<const uint8_t> file);
+};
+
+bool isElf(std::span<const uint8_t> f)
+{
+	return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F';
+}
+
+bool isPe(std::span<const uint8_t> f)
+{
+	if (f.size() < 0x40 || f[0] != 'M' || f[1] != 'Z')
+		return false;
+	const std::size_t at = f[0x3C] | f[0x3D] << 8 | f[0x3E] << 16 | std::size_t(f[0x3F]) << 24;
+	return at <= f.size() - 4 && f[at] == 'P' && f[at + 1] == 'E' && f[at + 2] == 0 &&
+	       f[at + 3] == 0;
+}
+
+// An MZ program without a PE header: a program for DOS.
+bool isDosMz(std::span<const uint8_t> f)
+{
+	return f.size() >= 0x1C && f[0] == 'M' && f[1] == 'Z' && !isPe(f);
+}
+
+constexpr const char *LINUX_PROGRAM = "Linux (ELF)";
+constexpr const char *WINDOWS_PROGRAM = "Windows (PE)";
+constexpr const char *DOS_PROGRAM = "DOS (MZ)";
+
+constexpr ProgramKind PROGRAM_KINDS[] = {
+    {LINUX_PROGRAM, isElf},
+    {WINDOWS_PROGRAM, isPe},
+    {DOS_PROGRAM, isDosMz},
+};
+
+// A player given by its path must be one for the system asked for.
+void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, const char *wanted)
+{
+	const char *system = programSystem(file);
+	if (system == nullptr)
+		throw ToolError(path + ": not a program, so not a player for " + wanted);
+	if (std::string_view(system) != wanted)
+		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
+		                (wanted == LINUX_PROGRAM
+		                     ? " (--windows takes a Windows player, --dos a DOS player)"
+		                     : ""));
+}
+
+} // namespace
+
+const char *programSystem(std::span<const uint8_t> file)
+{
+	for (const ProgramKind &k : PROGRAM_KINDS)
+		if (k.is(file))
+			return k.system;
+	return nullptr;
+}
+
+std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool windows)
+{
+	if (windows && !path) {
+		const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Windows);
+		if (carried.empty())
+			throw ToolError("this build of placard has no Windows player (it was built without "
+			                "mingw-w64, Debian's g++-mingw-w64-x86-64-posix and "
+			                "libz-mingw-w64-dev, or with -DPLACARD_WINDOWS_PLAYER=OFF); "
+			                "--player PATH names a placard-player.exe");
+		return stampedPlayer({carried.begin(), carried.end()}, "the Windows player");
+	}
+	const std::string file = findPlayer(path);
+	std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
+	checkPlayerSystem(bytes, file, windows ? WINDOWS_PROGRAM : LINUX_PROGRAM);
+	return stampedPlayer(std::move(bytes), file);
+}
+
+void checkWindowsName(const std::string &output, const WarningSink &warn)
+{
+	std::string extension = fs::path(output).extension().string();
+	std::transform(extension.begin(), extension.end(), extension.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (extension != ".exe")
+		warn(output + ": Windows runs a program only from a name that ends in .exe");
+}
+
+std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path)
+{
+	if (path) {
+		const std::string file = findPlayer(path);
+		std::vector<uint8_t> bytes = readFileBytes(file, PLAYER_READ_LIMIT);
+		checkPlayerSystem(bytes, file, DOS_PROGRAM);
+		return stampedPlayer(std::move(bytes), file);
+	}
+	const std::span<const uint8_t> carried = embeddedPlayer(PlayerTarget::Dos);
+	if (carried.empty())
+		throw ToolError("this build of placard has no DOS player (it was built without "
+		                "g++ -m16's headers, Debian's g++-multilib, or with "
+		                "-DPLACARD_DOS_PLAYER=OFF); --player PATH names a placard-player.exe "
+		                "for DOS");
+	return stampedPlayer({carried.begin(), carried.end()}, "the DOS player");
+}
+
+void checkDosName(const std::string &output, const WarningSink &warn)
+{
+	// DOS's short names: up to 8 characters, a dot and the extension, of
+	// letters, digits and a few signs; and it runs an .EXE by that
+	// extension only.
+	const std::string name = fs::path(output).filename().string();
+	const auto valid = [](const std::string &part) {
+		return std::all_of(part.begin(), part.end(), [](unsigned char c) {
+			return std::isalnum(c) ||
+			       std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) !=
+			           std::string_view::npos;
+		});
+	};
+	const size_t dot = name.find('.');
+	const std::string stem = name.substr(0, dot);
+	std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+	std::transform(extension.begin(), extension.end(), extension.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (stem.empty() || stem.size() > 8 || !valid(stem) || extension != "exe")
+		warn(output + ": DOS runs a program only from a short name of at most 8 letters, digits or "
+		              "signs with the extension .EXE, such as HELLO.EXE");
+}
+
+} // namespace placard

@@ -1,0 +1,317 @@
+// Paragraphs reflowed to a window's width, and a page's full lines.
+#include "tool/text/reflow.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace placard {
+
+namespace {
+
+using Line = std::vector<uint8_t>;
+
+constexpr int CENTRED_INDENT = 8;
+constexpr int CENTRE_SLACK = 4;
+constexpr int PAGE_COLUMNS = 80;
+constexpr uint8_t BULLET = 0xF9; // where UTF-8's bullet lands in code page 437
+
+int widthOf(const Line &line)
+{
+	int n = 0;
+	for (uint8_t b : line)
+		n += b == 9 ? 5 : b < 32 ? 0 : 1;
+	return n;
+}
+
+int indentOf(const Line &line)
+{
+	int n = 0;
+	while (n < static_cast<int>(line.size()) && line[static_cast<std::size_t>(n)] == ' ')
+		++n;
+	return n;
+}
+
+bool blank(const Line &line)
+{
+	return indentOf(line) == static_cast<int>(line.size());
+}
+
+bool boxDrawing(const Line &line)
+{
+	return std::any_of(line.begin(), line.end(), [](uint8_t b) { return b >= 0xB0 && b <= 0xDF; });
+}
+
+bool hasTab(const Line &line)
+{
+	return std::find(line.begin(), line.end(), uint8_t{9}) != line.end();
+}
+
+enum class Marker { None, Bullet, Number, Letter };
+
+// The list item's marker at the line's indent, with the width of the marker
+// and the spaces after it.
+Marker markerOf(const Line &line, int &width)
+{
+	const std::size_t at = static_cast<std::size_t>(indentOf(line));
+	const auto spaceAt = [&](std::size_t i) { return i < line.size() && line[i] == ' '; };
+	const auto end = [&](std::size_t i) {
+		while (spaceAt(i))
+			++i;
+		width = static_cast<int>(i - at);
+	};
+	if (at >= line.size())
+		return Marker::None;
+	const uint8_t c = line[at];
+	if ((c == '-' || c == '*' || c == BULLET) && spaceAt(at + 1)) {
+		end(at + 1);
+		return Marker::Bullet;
+	}
+	std::size_t i = at;
+	while (i < line.size() && i - at < 3 && line[i] >= '0' && line[i] <= '9')
+		++i;
+	if (i > at && i < line.size() && (line[i] == '.' || line[i] == ')') && spaceAt(i + 1)) {
+		end(i + 1);
+		return Marker::Number;
+	}
+	if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && at + 1 < line.size() &&
+	    line[at + 1] == ')' && spaceAt(at + 2)) {
+		end(at + 2);
+		return Marker::Letter;
+	}
+	return Marker::None;
+}
+
+bool endsWithColon(const Line &line)
+{
+	std::size_t n = line.size();
+	while (n > 0 && line[n - 1] == ' ')
+		--n;
+	return n > 0 && line[n - 1] == ':';
+}
+
+class Reflower {
+public:
+	Reflower(int width, int documentWidth) : width_(width), documentWidth_(documentWidth) {}
+
+	void add(const Line &line, const Line *previous);
+	std::vector<Line> finish()
+	{
+		flush();
+		return std::move(out_);
+	}
+	int joined() const { return joined_; }
+
+private:
+	void flush();
+	void emitWords(const std::vector<Line> &words, int first, int rest);
+	void centre(const Line &line);
+	bool centred(const Line &line) const
+	{
+		const int indent = indentOf(line);
+		const int text = widthOf(line) - indent;
+		return indent >= CENTRED_INDENT && 2 * indent + text <= documentWidth_ + CENTRE_SLACK;
+	}
+
+	int width_;
+	int documentWidth_;
+	std::vector<Line> out_;
+	// The paragraph being gathered.
+	std::vector<Line> words_;
+	int lines_ = 0;
+	int firstIndent_ = 0;
+	int restIndent_ = 0;
+	Marker marker_ = Marker::None;
+	int hanging_ = 0; // a list item's text indent
+	int joined_ = 0;
+};
+
+std::vector<Line> wordsOf(const Line &line)
+{
+	std::vector<Line> words;
+	Line word;
+	for (uint8_t b : line) {
+		if (b == ' ') {
+			if (!word.empty())
+				words.push_back(std::move(word));
+			word.clear();
+		} else {
+			word.push_back(b);
+		}
+	}
+	if (!word.empty())
+		words.push_back(std::move(word));
+	return words;
+}
+
+void Reflower::add(const Line &line, const Line *previous)
+{
+	if (blank(line) || boxDrawing(line) || hasTab(line) || centred(line)) {
+		flush();
+		if (blank(line) || boxDrawing(line)) {
+			out_.push_back(line);
+		} else if (hasTab(line)) {
+			ConvertedText one;
+			one.lines.push_back(line);
+			wrapLines(one, width_);
+			out_.insert(out_.end(), one.lines.begin(), one.lines.end());
+		} else {
+			centre(line);
+		}
+		return;
+	}
+	const int indent = indentOf(line);
+	int markerWidth = 0;
+	const Marker marker = markerOf(line, markerWidth);
+	// A number or a letter starts an item after a blank line, a line that
+	// ends with a colon, or an item of its kind; elsewhere it is a
+	// paragraph's word that happens to begin a line ("section\n7. This").
+	const bool item = marker == Marker::Bullet ||
+	                  (marker != Marker::None && (lines_ == 0 || marker == marker_ ||
+	                                              (previous && endsWithColon(*previous))));
+	bool starts = lines_ == 0 || item;
+	if (!starts && marker_ != Marker::None)
+		starts = indent < firstIndent_; // back out of the item
+	else if (!starts && lines_ >= 2)
+		starts = indent != restIndent_;
+	if (starts) {
+		flush();
+		firstIndent_ = indent;
+		restIndent_ = item ? indent + markerWidth : indent;
+		marker_ = item ? marker : Marker::None;
+		hanging_ = restIndent_;
+	} else if (lines_ == 1) {
+		restIndent_ = indent;
+	}
+	++lines_;
+	for (Line &w : wordsOf(line))
+		words_.push_back(std::move(w));
+}
+
+void Reflower::flush()
+{
+	if (lines_ == 0)
+		return;
+	if (lines_ > 1)
+		++joined_;
+	emitWords(words_, firstIndent_, lines_ > 1 ? restIndent_ : hanging_);
+	words_.clear();
+	lines_ = 0;
+	marker_ = Marker::None;
+}
+
+void Reflower::emitWords(const std::vector<Line> &words, int first, int rest)
+{
+	// An indent that leaves less than half the width goes.
+	if (first * 2 > width_)
+		first = 0;
+	if (rest * 2 > width_)
+		rest = 0;
+	Line line(static_cast<std::size_t>(first), ' ');
+	bool empty = true;
+	const auto put = [&](const Line &word) {
+		line.insert(line.end(), word.begin(), word.end());
+		empty = false;
+	};
+	for (const Line &whole : words) {
+		Line word = whole;
+		while (true) {
+			const int room = width_ - static_cast<int>(line.size()) - (empty ? 0 : 1);
+			if (static_cast<int>(word.size()) <= room) {
+				if (!empty)
+					line.push_back(' ');
+				put(word);
+				break;
+			}
+			if (!empty) {
+				out_.push_back(std::move(line));
+				line.assign(static_cast<std::size_t>(rest), ' ');
+				empty = true;
+				continue;
+			}
+			// A word longer than the line: broken.
+			const std::size_t cut = static_cast<std::size_t>(std::max(room, 1));
+			put(Line(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(cut)));
+			word.erase(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(cut));
+			out_.push_back(std::move(line));
+			line.assign(static_cast<std::size_t>(rest), ' ');
+			empty = true;
+			if (word.empty())
+				break;
+		}
+	}
+	if (!empty)
+		out_.push_back(std::move(line));
+}
+
+void Reflower::centre(const Line &line)
+{
+	const std::size_t before = out_.size();
+	emitWords(wordsOf(line), 0, 0);
+	for (std::size_t i = before; i < out_.size(); ++i) {
+		Line &l = out_[i];
+		const int pad = std::max(0, (width_ - static_cast<int>(l.size())) / 2);
+		l.insert(l.begin(), static_cast<std::size_t>(pad), ' ');
+	}
+}
+
+void joinBytes(ConvertedText &text, const std::vector<bool> &keepEnd)
+{
+	text.bytes.clear();
+	for (std::size_t k = 0; k < text.lines.size(); ++k) {
+		if (k > 0 && keepEnd[k - 1]) {
+			text.bytes.push_back(13);
+			text.bytes.push_back(10);
+		}
+		text.bytes.insert(text.bytes.end(), text.lines[k].begin(), text.lines[k].end());
+	}
+}
+
+} // namespace
+
+bool widerThan(const ConvertedText &text, int width)
+{
+	return std::any_of(text.lines.begin(), text.lines.end(),
+	                   [width](const Line &l) { return widthOf(l) > width && !boxDrawing(l); });
+}
+
+ReflowCount reflowLines(ConvertedText &text, int width)
+{
+	ReflowCount count;
+	if (width < 1)
+		return count;
+	int documentWidth = 0;
+	for (const Line &l : text.lines) {
+		documentWidth = std::max(documentWidth, widthOf(l));
+		count.wrapped += widthOf(l) > width && !boxDrawing(l);
+	}
+	Reflower r(width, documentWidth);
+	for (std::size_t i = 0; i < text.lines.size(); ++i)
+		r.add(text.lines[i], i > 0 ? &text.lines[i - 1] : nullptr);
+	text.lines = r.finish();
+	count.paragraphs = r.joined();
+	joinBytes(text, std::vector<bool>(text.lines.size(), true));
+	return count;
+}
+
+int dropWrappedLineEnds(ConvertedText &page)
+{
+	std::vector<bool> keepEnd(page.lines.size(), true);
+	int dropped = 0;
+	for (std::size_t k = 0; k + 1 < page.lines.size(); ++k) {
+		// Where the cursor stands after the line, as the page's console
+		// moves it.
+		int column = 0;
+		for (uint8_t b : page.lines[k])
+			column = b == 8 ? std::max(0, column - 1) : b == 13 ? 0 : b == 7 ? column : column + 1;
+		if (column > 0 && column % PAGE_COLUMNS == 0) {
+			keepEnd[k] = false;
+			++dropped;
+		}
+	}
+	if (dropped > 0)
+		joinBytes(page, keepEnd);
+	return dropped;
+}
+
+} // namespace placard

@@ -1,0 +1,41 @@
+// Laying out converted texts for where they are shown: a document's
+// paragraphs reflowed to the width of its window, and a page's lines of
+// exactly 80 characters written without the line end that the cursor's
+// wrap makes already.
+#pragma once
+
+#include "tool/text/text_conversion.h"
+
+namespace placard {
+
+struct ReflowCount {
+	int paragraphs = 0; // paragraphs of two or more lines that were joined
+	int wrapped = 0;    // lines that were wider than the width
+};
+
+// True when a line, other than one of box-drawing characters, is wider than
+// `width` display characters: the document needs reflowing.
+bool widerThan(const ConvertedText &text, int width);
+
+// Joins the lines of each paragraph and wraps them again at spaces to
+// `width`:
+// - a blank line ends a paragraph, and stays;
+// - a list item (after its indent "-", "*" or a bullet, or a number or a
+//   letter with "." or ")", and a space) starts a paragraph of its own;
+// - a paragraph's first line keeps its indent, the lines after it take the
+//   indent of its second line (a list item of one line: the indent of its
+//   text);
+// - a line with a different indent from the paragraph's continuation starts
+//   another paragraph;
+// - a centred line (indented by 8 or more, with at least as much room on its
+//   right) stands alone and is centred again in `width`;
+// - a line with box-drawing characters is kept as it is; one with a tab
+//   stands alone and is wrapped.
+ReflowCount reflowLines(ConvertedText &text, int width);
+
+// The page's lines of exactly 80 characters followed by another line lose
+// their CR LF: the cursor goes to the next row when it writes the 80th.
+// Returns how many.
+int dropWrappedLineEnds(ConvertedText &page);
+
+} // namespace placard

@@ -1,0 +1,435 @@
+// An announcement as one web page: the web player's page template with the
+// title and the Package written into it.
+#include "tool/web/web_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "pc/cp437.h"
+
+#include "tool/common/files.h"
+#include "tool/common/tool_error.h"
+#include "tool/package/package_file.h"
+#include "tool/package/package_reader.h"
+#include "tool/players/embedded_players.h"
+
+namespace placard {
+
+namespace {
+
+constexpr std::string_view TITLE_MARKER = "@@PLACARD-TITLE@@";
+constexpr std::string_view PACKAGE_MARKER = "@@PLACARD-PACKAGE@@";
+// The document's text, for a reader without script and for the page's Text
+// control; a template without it gets none.
+constexpr std::string_view TEXT_MARKER = "@@PLACARD-TEXT@@";
+
+std::string escapeHtml(std::string_view text)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (const char c : text) {
+		switch (c) {
+		case '&':
+			out += "&amp;";
+			break;
+		case '<':
+			out += "&lt;";
+			break;
+		case '>':
+			out += "&gt;";
+			break;
+		case '"':
+			out += "&quot;";
+			break;
+		case '\'':
+			out += "&#39;";
+			break;
+		default:
+			out += c;
+		}
+	}
+	return out;
+}
+
+// The title as a UTF-8 page may hold it: bytes that are not UTF-8 become
+// U+FFFD, and control characters (C0, DEL and C1) are left out.
+std::string cleanTitle(std::string_view title)
+{
+	std::string out;
+	for (std::size_t i = 0; i < title.size();) {
+		const auto b = static_cast<uint8_t>(title[i]);
+		const int extra = b < 0x80             ? 0
+		                  : (b & 0xE0) == 0xC0 ? 1
+		                  : (b & 0xF0) == 0xE0 ? 2
+		                  : (b & 0xF8) == 0xF0 ? 3
+		                                       : -1;
+		char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+		bool valid = extra >= 0 && i + extra < title.size() + (extra == 0 ? 1 : 0);
+		for (int k = 1; valid && k <= extra; ++k) {
+			const auto next = static_cast<uint8_t>(title[i + k]);
+			valid = (next & 0xC0) == 0x80;
+			c = (c << 6) | (next & 0x3F);
+		}
+		static constexpr char32_t LEAST[] = {0, 0x80, 0x800, 0x10000};
+		valid = valid && c >= LEAST[extra < 0 ? 0 : extra] && c <= 0x10FFFF &&
+		        !(c >= 0xD800 && c <= 0xDFFF);
+		if (!valid) {
+			out += "\xEF\xBF\xBD"; // U+FFFD
+			++i;
+			continue;
+		}
+		if (!(c < 0x20 || (c >= 0x7F && c < 0xA0)))
+			out.append(title.substr(i, static_cast<std::size_t>(extra) + 1));
+		i += static_cast<std::size_t>(extra) + 1;
+	}
+	return out;
+}
+
+// Where `marker` stands in `page`: exactly once, or the template is broken.
+size_t markerAt(std::string_view page, std::string_view marker)
+{
+	const size_t at = page.find(marker);
+	if (at == std::string_view::npos || page.find(marker, at + 1) != std::string_view::npos)
+		throw ToolError("the web player's page does not hold its " + std::string(marker) +
+		                " marker exactly once; this build of placard is broken");
+	return at;
+}
+
+constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// What takes a marker's place in a page.
+enum class Slot { Title, Package, Text };
+
+// The template cut at its markers, in the order they stand: pieces.size()
+// is slots.size() + 1, and slot k stands between pieces k and k + 1.
+struct TemplateParts {
+	std::vector<std::string_view> pieces;
+	std::vector<Slot> slots;
+};
+
+TemplateParts splitTemplate(std::span<const uint8_t> page)
+{
+	if (page.empty())
+		throw ToolError("this build of placard has no web player (it was built without "
+		                "emscripten; scripts/web-build makes one), so it cannot write a web page");
+	const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
+	struct Marker {
+		size_t at;
+		std::string_view name;
+		Slot slot;
+	};
+	std::vector<Marker> markers = {{markerAt(text, TITLE_MARKER), TITLE_MARKER, Slot::Title},
+	                               {markerAt(text, PACKAGE_MARKER), PACKAGE_MARKER, Slot::Package}};
+	if (text.find(TEXT_MARKER) != std::string_view::npos)
+		markers.push_back({markerAt(text, TEXT_MARKER), TEXT_MARKER, Slot::Text});
+	std::sort(markers.begin(), markers.end(),
+	          [](const Marker &a, const Marker &b) { return a.at < b.at; });
+	TemplateParts parts;
+	size_t from = 0;
+	for (const Marker &m : markers) {
+		parts.pieces.push_back(text.substr(from, m.at - from));
+		parts.slots.push_back(m.slot);
+		from = m.at + m.name.size();
+	}
+	parts.pieces.push_back(text.substr(from));
+	return parts;
+}
+
+// The document's text as the page gives it to a reader without script:
+// the document's bytes when the caller has them, else read from the Package.
+std::string escapedDocumentText(std::span<const uint8_t> package,
+                                const std::vector<uint8_t> *document = nullptr)
+{
+	if (document)
+		return escapeHtml(documentText(*document));
+	ReadOptions read;
+	read.drawPicture = false;
+	const PackageInfo info = readPackage(package.data(), package.size(), read);
+	return escapeHtml(documentText(info.document));
+}
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+	return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
+}
+
+// The Package's base64, made and written a piece at a time; the pieces of a
+// mapped file are given back once encoded.
+void writeBase64(std::span<const uint8_t> package, const MappedFile *mapped,
+                 std::size_t mappedOffset, const ByteWriter &write)
+{
+	constexpr std::size_t PIECE = std::size_t(3) << 20; // whole groups of 3
+	for (std::size_t at = 0; at < package.size(); at += PIECE) {
+		const std::size_t n = std::min(PIECE, package.size() - at);
+		const std::string encoded = base64Encode(package.subspan(at, n));
+		write(bytesOf(encoded));
+		if (mapped)
+			mapped->forget(mappedOffset + at, n);
+	}
+}
+
+int digitValue(char c)
+{
+	if (c >= 'A' && c <= 'Z')
+		return c - 'A';
+	if (c >= 'a' && c <= 'z')
+		return c - 'a' + 26;
+	if (c >= '0' && c <= '9')
+		return c - '0' + 52;
+	if (c == '+')
+		return 62;
+	if (c == '/')
+		return 63;
+	return -1;
+}
+
+// The bytes of base64 exactly as base64Encode writes it (padded, no other
+// characters, unused bits 0); nothing for any other text.
+std::optional<std::vector<uint8_t>> strictBase64Decode(std::string_view text)
+{
+	if (text.size() % 4 != 0)
+		return std::nullopt;
+	std::vector<uint8_t> out;
+	out.reserve(text.size() / 4 * 3);
+	for (std::size_t i = 0; i < text.size(); i += 4) {
+		const bool last = i + 4 == text.size();
+		const int pad =
+		    last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
+		int v[4] = {0, 0, 0, 0};
+		for (int k = 0; k < 4 - pad; ++k)
+			if ((v[k] = digitValue(text[i + k])) < 0)
+				return std::nullopt;
+		const uint32_t group =
+		    uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
+		out.push_back(static_cast<uint8_t>(group >> 16));
+		if (pad < 2)
+			out.push_back(static_cast<uint8_t>(group >> 8));
+		if (pad < 1)
+			out.push_back(static_cast<uint8_t>(group));
+		if ((pad == 1 && (group & 0xFF) != 0) || (pad == 2 && (group & 0xFFFF) != 0))
+			return std::nullopt;
+	}
+	return out;
+}
+
+// The title as `escapeHtml` wrote it, read back.
+std::string unescapeHtml(std::string_view text)
+{
+	static constexpr std::pair<std::string_view, char> ENTITIES[] = {
+	    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+	std::string out;
+	for (std::size_t i = 0; i < text.size();) {
+		bool found = false;
+		for (const auto &[entity, c] : ENTITIES)
+			if (text.substr(i, entity.size()) == entity) {
+				out += c;
+				i += entity.size();
+				found = true;
+				break;
+			}
+		if (!found)
+			out += text[i++];
+	}
+	return out;
+}
+
+} // namespace
+
+std::string documentText(std::span<const uint8_t> document)
+{
+	std::string out;
+	out.reserve(document.size());
+	for (size_t i = 0; i < document.size(); ++i) {
+		const uint8_t b = document[i];
+		if (b == '\r') {
+			if (i + 1 < document.size() && document[i + 1] == '\n')
+				++i;
+			out += '\n';
+		} else if (b == '\n') {
+			out += '\n';
+		} else if (b == '\t') {
+			out += "     ";
+		} else if (b >= 32) {
+			appendUtf8(out, cp437ToUnicode(b));
+		}
+	}
+	return out;
+}
+
+std::string base64Encode(std::span<const uint8_t> bytes)
+{
+	std::string out;
+	out.reserve((bytes.size() + 2) / 3 * 4);
+	size_t i = 0;
+	for (; i + 2 < bytes.size(); i += 3) {
+		const uint32_t v =
+		    (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
+		out += DIGITS[(v >> 18) & 63];
+		out += DIGITS[(v >> 12) & 63];
+		out += DIGITS[(v >> 6) & 63];
+		out += DIGITS[v & 63];
+	}
+	if (i < bytes.size()) {
+		const bool two = i + 1 < bytes.size();
+		const uint32_t v = (uint32_t(bytes[i]) << 16) | (two ? uint32_t(bytes[i + 1]) << 8 : 0);
+		out += DIGITS[(v >> 18) & 63];
+		out += DIGITS[(v >> 12) & 63];
+		out += two ? DIGITS[(v >> 6) & 63] : '=';
+		out += '=';
+	}
+	return out;
+}
+
+void writeWebPage(std::span<const uint8_t> page, std::string_view title,
+                  std::span<const uint8_t> package, const ByteWriter &write,
+                  const MappedFile *mapped, std::size_t mappedOffset,
+                  const std::vector<uint8_t> *document)
+{
+	const TemplateParts parts = splitTemplate(page);
+	const std::string escapedTitle = escapeHtml(cleanTitle(title));
+	for (size_t k = 0; k < parts.slots.size(); ++k) {
+		write(bytesOf(parts.pieces[k]));
+		switch (parts.slots[k]) {
+		case Slot::Title:
+			write(bytesOf(escapedTitle));
+			break;
+		case Slot::Package:
+			writeBase64(package, mapped, mappedOffset, write);
+			break;
+		case Slot::Text:
+			write(bytesOf(escapedDocumentText(package, document)));
+			break;
+		}
+	}
+	write(bytesOf(parts.pieces.back()));
+}
+
+std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
+                        std::span<const uint8_t> package)
+{
+	std::string out;
+	out.reserve(page.size() + title.size() * 6 + (package.size() + 2) / 3 * 4);
+	writeWebPage(page, title, package, [&](std::span<const uint8_t> piece) {
+		out.append(reinterpret_cast<const char *>(piece.data()), piece.size());
+	});
+	return out;
+}
+
+std::string makeWebPage(std::string_view title, std::span<const uint8_t> package)
+{
+	return makeWebPage(embeddedPlayer(PlayerTarget::Web), title, package);
+}
+
+std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
+                                                      std::span<const uint8_t> file)
+{
+	const TemplateParts parts = splitTemplate(page);
+	const std::string_view text(reinterpret_cast<const char *>(file.data()), file.size());
+	const std::string_view notOurs = "not the web page that this placard makes: ";
+	if (!text.starts_with(parts.pieces.front()))
+		return std::string(notOurs) + "its start differs from the page's";
+	if (!text.ends_with(parts.pieces.back()) ||
+	    text.size() < parts.pieces.front().size() + parts.pieces.back().size())
+		return std::string(notOurs) + "its end differs from the page's";
+	// What stands in each slot: up to the next piece of the template (the
+	// title and the text are escaped, the Package is base64: none holds
+	// the template's markup), and for the last slot up to the page's end.
+	const size_t end = text.size() - parts.pieces.back().size();
+	std::vector<std::string_view> values;
+	size_t at = parts.pieces.front().size();
+	for (size_t k = 0; k < parts.slots.size(); ++k) {
+		const bool last = k + 1 == parts.slots.size();
+		const size_t next = last ? end : text.find(parts.pieces[k + 1], at);
+		if (next == std::string_view::npos || next > end)
+			return std::string(notOurs) + "the page's script or markup was changed";
+		values.push_back(text.substr(at, next - at));
+		at = next + (last ? 0 : parts.pieces[k + 1].size());
+	}
+	WebPageContent content;
+	std::optional<std::string_view> shownText;
+	for (size_t k = 0; k < parts.slots.size(); ++k) {
+		const std::string_view value = values[k];
+		switch (parts.slots[k]) {
+		case Slot::Title:
+			content.title = unescapeHtml(value);
+			if (escapeHtml(cleanTitle(content.title)) != value)
+				return std::string(notOurs) + "its title is not one that placard writes";
+			break;
+		case Slot::Package: {
+			std::optional<std::vector<uint8_t>> package = strictBase64Decode(value);
+			if (!package)
+				return std::string(notOurs) +
+				       "the page's script or markup was changed, or its Package is not base64 "
+				       "as placard writes it";
+			content.package = std::move(*package);
+			break;
+		}
+		case Slot::Text:
+			shownText = value;
+			break;
+		}
+	}
+	if (shownText && *shownText != escapedDocumentText(content.package))
+		return std::string(notOurs) + "the document's text in it is not the Package's";
+	return content;
+}
+
+bool looksLikeWebPage(std::span<const uint8_t> file)
+{
+	std::string start;
+	for (std::size_t i = 0; i < file.size() && start.size() < 15; ++i)
+		if (!std::isspace(file[i]) || !start.empty())
+			start += static_cast<char>(std::tolower(file[i]));
+	return start.starts_with("<!doctype html") || start.starts_with("<html");
+}
+
+std::string pageTitleFor(const std::string &path)
+{
+	const std::filesystem::path p(path);
+	std::string name = p.stem().string();
+	if (name.empty())
+		name = p.filename().string();
+	return name.empty() ? std::string("Announcement") : name;
+}
+
+void runHtml(const HtmlOptions &o)
+{
+	if (o.output.empty())
+		throw UsageError("no output given (-o OUT)");
+	// Before reading anything: this build may have no web player at all.
+	if (embeddedPlayer(PlayerTarget::Web).empty())
+		makeWebPage("", {});
+	checkOutput(o.output, o.force, {o.file});
+	const LoadedPackage file = loadPackageFile(o.file, o.offset);
+	const PackageInfo info = inspectPackage(file);
+	if (!info.headerComplete)
+		throw ToolError(o.file + ": holds no Package (not even a whole picture header)");
+	warnIfOnlyTheReport(file, info, [](const std::string &w) {
+		std::fprintf(stderr, "placard: warning: %s\n", w.c_str());
+	});
+	// The Package up to its end as the player reads it: trailing bytes are
+	// never read, and do not go into the page.
+	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
+	// Streamed: the page is written piece by piece, never whole in memory.
+	std::size_t written = 0;
+	writeFileAtomically(o.output,
+	                    [&](const ByteWriter &write) {
+		                    writeWebPage(
+		                        embeddedPlayer(PlayerTarget::Web),
+		                        o.title ? *o.title : pageTitleFor(o.file), package,
+		                        [&](std::span<const uint8_t> piece) {
+			                        write(piece);
+			                        written += piece.size();
+		                        },
+		                        file.file.get(), file.offset, &info.document);
+	                    },
+	                    false, o.force, {o.file});
+	std::printf("%s: web page of %zu bytes with a Package of %zu bytes\n", o.output.c_str(),
+	            written, package.size());
+}
+
+} // namespace placard
