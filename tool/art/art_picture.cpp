@@ -4,6 +4,7 @@
 #include "display/screen_image.h"
 #include "pc/palettes.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -29,7 +30,7 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const Warni
 		if (sauce->width > 0 && sauce->width <= WIDEST_ART)
 			columns = sauce->width;
 		else if (sauce->width > WIDEST_ART)
-			warn(path + ": its SAUCE record says " + std::to_string(sauce->width) +
+			warn(shown(path) + ": its SAUCE record says " + std::to_string(sauce->width) +
 			     " columns, more than the " + std::to_string(WIDEST_ART) +
 			     " that placard draws; taking 80");
 		art.iceColors = sauce->iceColors;
@@ -38,7 +39,7 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const Warni
 	const TextArt cells = interpretArt(text, columns);
 	art.rows = cells.rows;
 	if (cells.cut)
-		warn(path + ": the art goes on below row " + std::to_string(ART_MAX_ROWS) +
+		warn(shown(path) + ": the art goes on below row " + std::to_string(ART_MAX_ROWS) +
 		     "; the rows below it are left out");
 	const int first = top.value_or(1);
 	if (first < 1 || (first > 1 && first > cells.rows))
@@ -51,12 +52,12 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const Warni
 	art.picture = drawArt(cells, drawing);
 	const int last = first - 1 + art.picture.height / 16;
 	if (cells.rows > TEXT_ROWS || first > 1)
-		warn(path + ": the art is " + std::to_string(cells.rows) +
+		warn(shown(path) + ": the art is " + std::to_string(cells.rows) +
 		     (cells.rows == 1 ? " row" : " rows") + " high, taller than the screen's " +
 		     std::to_string(TEXT_ROWS) + "; the picture shows rows " + std::to_string(first) +
 		     " to " + std::to_string(last) + " (--art-top N starts at row N)");
 	if (cells.blinking > 0 && !art.iceColors)
-		warn(path + ": " + std::to_string(cells.blinking) +
+		warn(shown(path) + ": " + std::to_string(cells.blinking) +
 		     (cells.blinking == 1 ? " cell blinks" : " cells blink") +
 		     " in text mode; the picture shows them steady, as the text is shown half the time "
 		     "(a SAUCE record with iCE colours makes bit 7 a bright background)");

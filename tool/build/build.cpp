@@ -76,21 +76,22 @@ std::string fileInFolder(const std::string &folder, const std::string &field,
 	const std::string recipe = (fs::path(folder) / "announcement.json").string();
 	const fs::path relative(name);
 	if (relative.is_absolute())
-		throw ToolError(recipe + ": " + field + " \"" + name +
-		                "\" is an absolute path; the files must lie in " + folder);
+		throw ToolError(shown(recipe) + ": " + field + " \"" + shown(name) +
+		                "\" is an absolute path; the files must lie in " + shown(folder));
 	std::error_code ec;
 	const fs::path root = fs::canonical(folder, ec);
 	if (ec)
-		throw ToolError(folder + ": cannot open the folder (" + ec.message() + ")");
+		throw ToolError(shown(folder) + ": cannot open the folder (" + ec.message() + ")");
 	const fs::path resolved = fs::weakly_canonical(root / relative, ec);
 	if (ec)
-		throw ToolError((fs::path(folder) / relative).string() + ": cannot open the file (" +
+		throw ToolError(shown((fs::path(folder) / relative).string()) + ": cannot open the file (" +
 		                ec.message() + ")");
 	const fs::path inside = resolved.lexically_relative(root);
 	if (inside.empty() || *inside.begin() == "..")
-		throw ToolError(recipe + ": " + field + " \"" + name + "\" leads outside " + folder +
+		throw ToolError(shown(recipe) + ": " + field + " \"" + shown(name) + "\" leads outside " +
+		                shown(folder) +
 		                (resolved.lexically_normal() != (root / relative).lexically_normal()
-		                     ? " (to " + resolved.string() + ")"
+		                     ? " (to " + shown(resolved.string()) + ")"
 		                     : ""));
 	return (fs::path(folder) / relative).string();
 }
@@ -120,7 +121,7 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 {
 	const std::size_t size = doc.bytes.size() + 1;
 	if (size > BLOCK_SIZE)
-		throw ToolError(name + ": the document takes " + std::to_string(size) +
+		throw ToolError(shown(name) + ": the document takes " + std::to_string(size) +
 		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
 		                " that the text window holds");
 	const int fit = windowTextWidth(w);
@@ -133,15 +134,16 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 			overWidth.push_back(static_cast<int>(i + 1));
 	}
 	if (!overLimit.empty())
-		warn(name + ": " + plural(overLimit.size(), "line ", "lines ") + joinLines(overLimit) +
-		     plural(overLimit.size(), " is", " are") + " longer than " +
+		warn(shown(name) + ": " + plural(overLimit.size(), "line ", "lines ") +
+		     joinLines(overLimit) + plural(overLimit.size(), " is", " are") + " longer than " +
 		     std::to_string(LINE_LIMIT) +
 		     " characters (a tab counts 5); the window shows the first " +
 		     std::to_string(LINE_LIMIT));
 	if (!overWidth.empty())
-		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
-		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
-		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
+		warn(shown(name) + ": " + plural(overWidth.size(), "line ", "lines ") +
+		     joinLines(overWidth) + plural(overWidth.size(), " is", " are") +
+		     " wider than the window, which fits " + std::to_string(std::max(fit, 0)) +
+		     " characters; the rest runs on beyond it");
 }
 
 // Whether the console writes part of a page's line on the next row: as it
@@ -171,12 +173,12 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		if (pageLineWraps(page.lines[i]))
 			wraps.push_back(static_cast<int>(i + 1));
 	if (!wraps.empty())
-		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
+		warn(shown(name) + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
 		     plural(wraps.size(), " is", " are") + " longer than the screen's 80 columns and wrap");
 	bool scrolls = false;
 	const int rows = pageRowsUsed(page.bytes, scrolls);
 	if (rows > 24 || scrolls)
-		warn(name + ": the page reaches row " + std::to_string(rows) +
+		warn(shown(name) + ": the page reaches row " + std::to_string(rows) +
 		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
 		     (scrolls ? ", and the text scrolls the screen" : ""));
 }
@@ -193,7 +195,7 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
                               const WarningSink &warn)
 {
 	if (png.width > mode.width || png.height > mode.height)
-		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " +
+		throw ToolError(shown(path) + ": the picture is " + std::to_string(png.width) + " x " +
 		                std::to_string(png.height) + ", larger than mode " +
 		                std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) +
 		                " x " + std::to_string(mode.height));
@@ -204,7 +206,7 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 	ip.pixels = png.pixels;
 	for (std::size_t i = 0; i < ip.pixels.size(); ++i)
 		if (ip.pixels[i] >= mode.colors)
-			throw ToolError(path + ": pixel (" + std::to_string(i % png.width) + ", " +
+			throw ToolError(shown(path) + ": pixel (" + std::to_string(i % png.width) + ", " +
 			                std::to_string(i / png.width) + ") has colour index " +
 			                std::to_string(ip.pixels[i]) + ", but mode " +
 			                std::to_string(mode.code) + " has " + std::to_string(mode.colors) +
@@ -216,7 +218,7 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 			ip.palette[i] = toRgb6(png.palette[i][0], png.palette[i][1], png.palette[i][2]);
 		ip.paletteCount = paletteCount ? *paletteCount : std::max(entries - 1, 15);
 		if (ip.paletteCount < 0 || ip.paletteCount > 255)
-			throw ToolError(path + ": paletteCount " + std::to_string(ip.paletteCount) +
+			throw ToolError(shown(path) + ": paletteCount " + std::to_string(ip.paletteCount) +
 			                " is outside 0 to 255");
 		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
 		if (!ip.writesPalette)
@@ -233,8 +235,9 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 			if (fits)
 				std::copy(raw.begin(), raw.end(), ip.palette.begin());
 			else
-				warn(path + ": its colours are not those of the palette in announcement.json, "
-				            "which is left out");
+				warn(shown(path) +
+				     ": its colours are not those of the palette in announcement.json, "
+				     "which is left out");
 		}
 	} else {
 		ip.paletteCount = paletteCount ? std::clamp(*paletteCount, 0, 255) : 0;
@@ -425,7 +428,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	for (const std::string &w : document.warnings)
 		warn(w);
 	if (o.keepTabs && document.tabsKept > 0)
-		warn(name + ": " + std::to_string(document.tabsKept) +
+		warn(shown(name) + ": " + std::to_string(document.tabsKept) +
 		     plural(document.tabsKept, " tab", " tabs") +
 		     " kept (--keep-tabs); the window shows each as 5 spaces");
 	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
@@ -436,13 +439,13 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		else
 			count.wrapped = wrapLines(document, width);
 		if (count.paragraphs > 0)
-			warn(name + ": " + std::to_string(count.paragraphs) +
+			warn(shown(name) + ": " + std::to_string(count.paragraphs) +
 			     plural(count.paragraphs, " paragraph", " paragraphs") +
 			     " reflowed to the window's " + std::to_string(width) +
 			     " characters (--no-reflow wraps the lines without joining them, --no-wrap keeps "
 			     "them)");
 		else if (count.wrapped > 0)
-			warn(name + ": " + std::to_string(count.wrapped) +
+			warn(shown(name) + ": " + std::to_string(count.wrapped) +
 			     plural(count.wrapped, " line", " lines") + " wrapped to the window's " +
 			     std::to_string(width) + " characters (--no-wrap keeps them)");
 	} else if (o.noReflow && !s.r.wrap.value_or(!fromRecipe)) {
@@ -489,7 +492,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	// A page from an unpacked folder is the Package's own: its bytes stay.
 	if (!o.keepLineEnds && o.page)
 		if (const int dropped = dropWrappedLineEnds(page))
-			warn(name + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +
+			warn(shown(name) + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +
 			     " of exactly 80 characters written without " +
 			     plural(dropped, "its CR LF", "their CR LF") +
 			     ": the cursor's wrap at column 80 ends " + plural(dropped, "it", "them") +
@@ -498,7 +501,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	if (!o.page) {
 		const std::string recipe = s.inFrom("announcement.json");
 		if (!applyLineEnds(page, s.recipe.pageLineEnds))
-			warn(recipe + ": page.lineEnds lists " +
+			warn(shown(recipe) + ": page.lineEnds lists " +
 			     std::to_string(s.recipe.pageLineEnds.each.size()) + " line ends, but " + name +
 			     " has " + std::to_string(page.lines.size()) + " lines; they end with CR LF");
 		// The page's bytes 0 stand as spaces in page.txt; where the text
@@ -510,7 +513,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 			for (const std::size_t at : zeros)
 				page.bytes[at] = 0;
 		else
-			warn(recipe + ": page.zeroBytes does not fit " + name +
+			warn(shown(recipe) + ": page.zeroBytes does not fit " + name +
 			     ", which was changed; its spaces stay spaces");
 	}
 	checkPage(page, name, warn);
@@ -662,7 +665,7 @@ RgbImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mod
 	if (art.cellWidth != 9 || o.mode || o.fit || o.crop)
 		return image;
 	const int width = art.picture.width * 8 / 9;
-	warn(path + ": its SAUCE record asks for letters 9 pixels wide: the " +
+	warn(shown(path) + ": its SAUCE record asks for letters 9 pixels wide: the " +
 	     std::to_string(art.picture.width) + " pixels of its rows are narrowed to " +
 	     std::to_string(width) + ", as a monitor shows them (--mode " +
 	     std::to_string(mode.code == ART_MODE ? 26 : mode.code) + " keeps every pixel)");
@@ -675,9 +678,10 @@ void refuseTooLarge(const std::string &path, int w, int h, const KitMode &mode,
                     const PlacementOptions &place)
 {
 	if ((w > mode.width || h > mode.height) && !place.fit && !place.crop)
-		throw ToolError(path + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
-		                ", larger than mode " + std::to_string(mode.code) + "'s screen of " +
-		                std::to_string(mode.width) + " x " + std::to_string(mode.height) +
+		throw ToolError(shown(path) + ": the image is " + std::to_string(w) + " x " +
+		                std::to_string(h) + ", larger than mode " + std::to_string(mode.code) +
+		                "'s screen of " + std::to_string(mode.width) + " x " +
+		                std::to_string(mode.height) +
 		                " (--fit scales it down, --crop fills the screen and cuts the rest)");
 }
 
@@ -737,9 +741,10 @@ Picture mapPicture(const RgbImage &image, const Layout &layout, const ResolvedBu
 			index = quantized.reservedIndex.at(backgroundSlot);
 			if (!modeTakesPalette(mode.code) &&
 			    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
-				warn("--background " + *r.given.background + ": mode " + std::to_string(mode.code) +
-				     "'s palette has no such colour; taking " + "colour " + std::to_string(index) +
-				     " " + rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
+				warn("--background " + shown(*r.given.background) + ": mode " +
+				     std::to_string(mode.code) + "'s palette has no such colour; taking " +
+				     "colour " + std::to_string(index) + " " +
+				     rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
 				     ", the nearest");
 		} else {
 			index = *r.backgroundIndex;
@@ -875,11 +880,12 @@ BuildResult buildAnnouncement(const ResolvedBuild &resolved, const WarningSink &
 void runBuild(const ResolvedBuild &resolved, const WarningSink &warn)
 {
 	const BuildOptions &options = resolved.given;
+	// A DOS device's name is refused before the work.
+	if (options.dos)
+		checkDosName(options.output, warn);
 	const BuildResult r = buildAnnouncement(resolved, warn);
 	if (options.windows)
 		checkWindowsName(options.output, warn);
-	if (options.dos)
-		checkDosName(options.output, warn);
 	writeFileAtomically(options.output, r.file, !options.packageOnly && !options.html,
 	                    options.force, r.inputs);
 	const char *what = options.html          ? "web page"

@@ -10,6 +10,7 @@
 #include "package/package_records.h"
 #include "pc/palettes.h"
 #include "pc/settings.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -146,16 +147,16 @@ int parseModeArgument(const std::string &text, std::string &note)
 	const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
 	if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.empty() ||
 	    digits[0] == '-' || digits[0] == '+')
-		throw UsageError("--mode " + text + ": give a kit mode number (" + kitModeList() +
+		throw UsageError("--mode " + shown(text) + ": give a kit mode number (" + kitModeList() +
 		                 ") or a BIOS mode in hexadecimal, such as 13h");
 	if (base == 10) {
 		if (!findKitMode(value))
-			throw UsageError("--mode " + text + ": mode " + text +
+			throw UsageError("--mode " + shown(text) + ": mode " + text +
 			                 " is not a kit mode; the modes are " + kitModeList());
 		return value;
 	}
 	if (value > LAST_BIOS_MODE || !findKitMode(value))
-		throw UsageError("--mode " + text + ": BIOS mode " + hexNumber(value) +
+		throw UsageError("--mode " + shown(text) + ": BIOS mode " + hexNumber(value) +
 		                 " is not one of the kit's; the kit's BIOS modes are 04h, 05h, 06h, 0Dh, "
 		                 "0Eh and 10h to 13h (kit modes 4, 5, 6, 13, 14 and 16 to 19)");
 	note = "--mode " + text + ": BIOS mode " + hexNumber(value) + " is kit mode " +

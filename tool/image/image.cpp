@@ -23,6 +23,7 @@
 
 #include "display/screen_image.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 #include "tool/image/image_scaler.h"
@@ -315,10 +316,11 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 	const ImageHeader header = readImageHeader(bytes, path);
 	const ScalePlan plan = planner(header.width, header.height);
 	if (const std::size_t need = scalerBytes(plan); need > SCALER_BYTE_LIMIT)
-		throw ToolError(path + ": scaling the picture of " + std::to_string(header.width) + " x " +
-		                std::to_string(header.height) + " to " + std::to_string(plan.width) +
-		                " x " + std::to_string(plan.height) + " takes " + megabytes(need) +
-		                ", more than the " + megabytes(SCALER_BYTE_LIMIT) + " allowed");
+		throw ToolError(shown(path) + ": scaling the picture of " + std::to_string(header.width) +
+		                " x " + std::to_string(header.height) + " to " +
+		                std::to_string(plan.width) + " x " + std::to_string(plan.height) +
+		                " takes " + megabytes(need) + ", more than the " +
+		                megabytes(SCALER_BYTE_LIMIT) + " allowed");
 	ScalingSink sink(plan, background);
 	const bool png = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 	const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
@@ -341,7 +343,7 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 		stbi_uc *data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
 		                                      &channels, 4);
 		if (!data)
-			throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+			throw ToolError(shown(path) + ": " + imageFailure(bytes, stbi_failure_reason()));
 		std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
 		sink.begin(w, h, w, h);
 		for (int y = 0; y < h; ++y)

@@ -10,6 +10,7 @@
 
 #include <stb_image.h>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/jpeg_decode.h"
 
@@ -55,7 +56,7 @@ bool skipSubBlocks(std::span<const uint8_t> b, std::size_t &at, std::size_t &dat
 // picture of the background colour of one without.
 void checkGifHasImage(std::span<const uint8_t> b, const std::string &path)
 {
-	const auto fail = [&](const char *why) { throw ToolError(path + ": " + why); };
+	const auto fail = [&](const char *why) { throw ToolError(shown(path) + ": " + why); };
 	if (b.size() < 13)
 		fail("the GIF ends early");
 	std::size_t at = 13;
@@ -177,7 +178,7 @@ void checkPixels(const std::string &path, const HeaderSize &size)
 {
 	const uint64_t limit = size.whole ? WHOLE_PIXEL_LIMIT : PIXEL_LIMIT;
 	if (size.width * size.height > limit || size.width > SIDE_LIMIT || size.height > SIDE_LIMIT)
-		throw ToolError(path + ": the picture is " + std::to_string(size.width) + " x " +
+		throw ToolError(shown(path) + ": the picture is " + std::to_string(size.width) + " x " +
 		                std::to_string(size.height) + " pixels, too many to decode (more than " +
 		                std::to_string(limit) + ", or a side of more than " +
 		                std::to_string(SIDE_LIMIT) + ")");
@@ -188,7 +189,7 @@ void checkPixels(const std::string &path, const HeaderSize &size)
 ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path)
 {
 	if (bytes.empty())
-		throw ToolError(path + ": the file is empty, not an image");
+		throw ToolError(shown(path) + ": the file is empty, not an image");
 	const char *kind = kindOf(bytes);
 	const bool rows = kind && (std::strcmp(kind, "PNG") == 0 || std::strcmp(kind, "JPEG") == 0);
 	const std::optional<HeaderSize> fixed = fixedSize(kind, bytes);
@@ -201,12 +202,12 @@ ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &p
 		w = size[0], h = size[1];
 	} else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
 	                                  &channels)) {
-		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+		throw ToolError(shown(path) + ": " + imageFailure(bytes, stbi_failure_reason()));
 	}
 	if (kind && std::strcmp(kind, "GIF") == 0)
 		checkGifHasImage(bytes, path);
 	if (w <= 0 || h <= 0)
-		throw ToolError(path + ": the image has no pixels");
+		throw ToolError(shown(path) + ": the image has no pixels");
 	checkPixels(path,
 	            {static_cast<uint64_t>(w), static_cast<uint64_t>(h), fixed ? fixed->whole : !rows});
 	return {w, h};

@@ -15,6 +15,7 @@
 #include "package/package_offset.h"
 #include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/png_io.h"
 #include "tool/inspect/verify.h"
@@ -330,7 +331,7 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	const int height =
 	    std::clamp<int>(static_cast<int16_t>(info.pictureHeight), 0, info.screenHeight);
 	if (width == 0 || height == 0)
-		throw ToolError(file.path + ": cannot unpack: the picture is " +
+		throw ToolError(shown(file.path) + ": cannot unpack: the picture is " +
 		                std::to_string(info.pictureWidth) + " x " +
 		                std::to_string(info.pictureHeight) + " pixels, nothing to show");
 	// Half a reading is no picture to write.
@@ -339,7 +340,7 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 	                                   static_cast<std::size_t>(info.screenHeight))
 		throw std::bad_alloc();
 	for (const Finding &p : info.problems)
-		warn(file.path + ": " + p.message);
+		warn(shown(file.path) + ": " + p.message);
 
 	FolderOutput out(folder, force, {file.path});
 	const bool document = info.hasDocument;

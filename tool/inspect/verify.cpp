@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/players/embedded_players.h"
 #include "tool/players/player_files.h"
@@ -124,11 +125,12 @@ CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset)
 	if (!offset && looksLikeWebPage(mapped->bytes())) {
 		const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
 		if (page.empty())
-			throw ToolError(path + ": a web page, and this build of placard has no web player "
-			                       "to read it with");
+			throw ToolError(shown(path) +
+			                ": a web page, and this build of placard has no web player "
+			                "to read it with");
 		auto read = readWebPage(page, mapped->bytes());
 		if (auto *why = std::get_if<std::string>(&read))
-			throw ToolError(path + ": a web page, but " + *why);
+			throw ToolError(shown(path) + ": a web page, but " + *why);
 		WebPageContent &content = std::get<WebPageContent>(read);
 		c.file = loadPackage(path, MappedFile::of(std::move(content.package)), 0);
 		c.verdict.webPage = true;

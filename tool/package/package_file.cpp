@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "package/package_offset.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -46,7 +47,7 @@ LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedF
 	uint32_t stamped = 0;
 	if (offset) {
 		if (*offset > file.bytes.size())
-			throw ToolError(path + ": --offset " + std::to_string(*offset) +
+			throw ToolError(shown(path) + ": --offset " + std::to_string(*offset) +
 			                " lies beyond the file's " + std::to_string(file.bytes.size()) +
 			                " bytes");
 		file.offset = *offset;
@@ -111,7 +112,7 @@ void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,
                          const std::function<void(const std::string &)> &warn)
 {
 	if (info.headerComplete && (!info.kitMode || info.modeCode == 3))
-		warn(file.path + ": mode " + std::to_string(info.modeCode) +
+		warn(shown(file.path) + ": mode " + std::to_string(info.modeCode) +
 		     " is no mode that an adapter offers to a Package: the player shows only "
 		     "\"Required video mode not supported by this computer.\"");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_file.h"
 #include "tool/players/player_files.h"
@@ -20,7 +21,7 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 		throw UsageError("no output given (-o OUT)");
 	const LoadedPackage file = loadPackageFile(options.input, options.offset);
 	if (file.offset >= file.bytes.size())
-		throw ToolError(options.input + ": no Package in it (it ends at byte " +
+		throw ToolError(shown(options.input) + ": no Package in it (it ends at byte " +
 		                std::to_string(file.offset) + ")");
 	const std::vector<uint8_t> player =
 	    options.dos ? readDosPlayer(options.player) : readPlayer(options.player, true);

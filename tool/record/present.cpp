@@ -16,6 +16,7 @@
 #include "pc/settings.h"
 #include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/png_io.h"
 #include "tool/package/package_file.h"
@@ -28,14 +29,14 @@ Adapter adapterOption(const std::string &text)
 {
 	if (const auto adapter = parseAdapter(text))
 		return *adapter;
-	throw UsageError("--adapter " + text + ": give " + adapterNames());
+	throw UsageError("--adapter " + shown(text) + ": give " + adapterNames());
 }
 
 DisplayKind displayOption(const std::string &text)
 {
 	if (const auto kind = parseDisplayKind(text))
 		return *kind;
-	throw UsageError("--display " + text + ": give " + displayKindNames());
+	throw UsageError("--display " + shown(text) + ": give " + displayKindNames());
 }
 
 // Polls between the keys of a preview, and before its picture is taken: by
@@ -194,7 +195,7 @@ int runPreview(const PreviewOptions &o)
 	std::string error;
 	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
 	if (!headless)
-		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
+		throw UsageError("--keys " + shown(o.keys.value_or("")) + ": " + error);
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 	checkOutput(o.output, o.force, {o.file});
 	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));

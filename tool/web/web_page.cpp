@@ -12,6 +12,7 @@
 #include "pc/cp437.h"
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_file.h"
 #include "tool/package/package_reader.h"
@@ -407,7 +408,7 @@ void runHtml(const HtmlOptions &o)
 	const LoadedPackage file = loadPackageFile(o.file, o.offset);
 	const PackageInfo info = inspectPackage(file);
 	if (!info.headerComplete)
-		throw ToolError(o.file + ": holds no Package (not even a whole picture header)");
+		throw ToolError(shown(o.file) + ": holds no Package (not even a whole picture header)");
 	warnIfOnlyTheReport(file, info, [](const std::string &w) {
 		std::fprintf(stderr, "placard: warning: %s\n", w.c_str());
 	});
