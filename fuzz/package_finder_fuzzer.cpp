@@ -57,8 +57,8 @@ void findInFile(std::span<const uint8_t> bytes)
 {
 	using namespace placard;
 	const LoadedPackage file =
-	    loadPackage("announcement", MappedFile::of(std::vector<uint8_t>(bytes.begin(), bytes.end())),
-	                std::nullopt);
+	    loadPackage("announcement",
+	                MappedFile::of(std::vector<uint8_t>(bytes.begin(), bytes.end())), std::nullopt);
 	programSystem(file.bytes.first(file.offset));
 	describe(file);
 }
