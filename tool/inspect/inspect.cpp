@@ -316,6 +316,10 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info, con
 		                                                     : ordered_json(verdict->playerId)},
 		                {"packageKept", verdict->packageKept},
 		                {"verified", verdict->verified()},
+		                {"signed", verdict->signedFile},
+		                {"signer", verdict->signedFile && !verdict->signer.empty()
+		                               ? ordered_json(verdict->signer)
+		                               : ordered_json(nullptr)},
 		                {"line", verdict->line()}};
 	return j.dump(2) + "\n";
 }
