@@ -4,7 +4,8 @@
 // a web page made from the web player's template. The first byte chooses
 // the kind: bit 0 a web page (the rest of the input is the page, read
 // against a small template with the same markers as the web player's),
-// else the file itself. Finding never fails but with the tool's own clear
+// else the file itself, with the Authenticode signature that its PE header
+// names, if any. Finding never fails but with the tool's own clear
 // error; the offset it finds lies within the file; the Package found is
 // read and described; and a page that reads as one of the template's is
 // made again from what was read, byte for byte.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "tool/common/tool_error.h"
+#include "tool/inspect/authenticode.h"
 #include "tool/inspect/inspect.h"
 #include "tool/players/player_files.h"
 #include "tool/web/web_page.h"
@@ -60,6 +62,14 @@ void findInFile(std::span<const uint8_t> bytes)
 	    loadPackage("announcement",
 	                MappedFile::of(std::vector<uint8_t>(bytes.begin(), bytes.end())), std::nullopt);
 	programSystem(file.bytes.first(file.offset));
+	// A Windows announcement signed with Authenticode: the signing fields
+	// of its header and the signature they name.
+	if (const auto fields = peSigningFields(file.bytes)) {
+		std::string problem;
+		if (const auto table = readSignatureTable(file.bytes, *fields, file.offset, problem))
+			if (table->offset < file.offset || table->offset + table->size != file.bytes.size())
+				fault("a signature table outside the file's end");
+	}
 	describe(file);
 }
 
