@@ -9,7 +9,7 @@
 
 #include "display/headless/frame_sink.h"
 
-#include "pc/display.h"
+#include "display/display.h"
 #include "pc/settings.h"
 
 namespace placard {

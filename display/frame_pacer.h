@@ -17,7 +17,7 @@
 
 #include "display/blink.h"
 #include "display/button_latch.h"
-#include "pc/display.h"
+#include "display/display.h"
 #include "pc/input_sink.h"
 #include "pc/screen.h"
 

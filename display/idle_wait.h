@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "pc/display.h"
+#include "display/display.h"
 
 namespace placard {
 

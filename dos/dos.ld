@@ -3,8 +3,10 @@
    (rodata, data), which bss and the stack share up to 64 KB. The header's
    SS names that segment; the start-up code sets DS = ES = SS. The Package
    begins at the file's own length, written into the program by this script
-   behind the marker that the authoring tool looks for. */
-OUTPUT_FORMAT(binary)
+   behind the marker that the authoring tool looks for. Written as an ELF
+   file, which objcopy copies out flat (dos/CMakeLists.txt): ld collects
+   the unused sections only in an ELF file. */
+OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 DATA_SEGMENT_SIZE = 0x10000;

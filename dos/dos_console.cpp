@@ -18,13 +18,11 @@ namespace placard::dos {
 
 namespace {
 
-constexpr int COLUMNS = 80;
-constexpr int ROWS = 25;
 constexpr uint8_t BREAK_VECTORS[2] = {0x1B, 0x23};
 
 uint16_t cellOffset(int column, int row)
 {
-	return static_cast<uint16_t>(((row - 1) * COLUMNS + column - 1) * 2);
+	return static_cast<uint16_t>(((row - 1) * CONSOLE_COLUMNS + column - 1) * 2);
 }
 
 } // namespace
@@ -56,12 +54,9 @@ void DosConsole::hookBreak()
 
 void DosConsole::setTextWindow(int x1, int y1, int x2, int y2)
 {
-	if (x1 < 1 || x1 > x2 || x2 > COLUMNS || y1 < 1 || y1 > y2 || y2 > ROWS)
+	if (!console::isWindow(x1, y1, x2, y2))
 		return;
-	left_ = x1;
-	top_ = y1;
-	right_ = x2;
-	bottom_ = y2;
+	window_ = TextWindow{x1, y1, x2, y2};
 	column_ = x1;
 	row_ = y1;
 	placeCursor();
@@ -71,37 +66,32 @@ void DosConsole::blankRows(int top, int bottom)
 {
 	const auto blank = static_cast<uint16_t>(attribute_ << 8 | ' ');
 	for (int row = top; row <= bottom; ++row)
-		fillFarWords(kit_.textSegment(), cellOffset(left_, row), blank,
-		             static_cast<uint16_t>(right_ - left_ + 1));
+		fillFarWords(kit_.textSegment(), cellOffset(window_.left, row), blank,
+		             static_cast<uint16_t>(window_.right - window_.left + 1));
 }
 
 void DosConsole::clearWindow()
 {
-	blankRows(top_, bottom_);
-	column_ = left_;
-	row_ = top_;
+	blankRows(window_.top, window_.bottom);
+	column_ = window_.left;
+	row_ = window_.top;
 	placeCursor();
 }
 
 void DosConsole::setTextBackground(int c)
 {
-	attribute_ = static_cast<uint8_t>((attribute_ & 0x8F) | ((c & 7) << 4));
+	attribute_ = console::withBackground(attribute_, c);
 }
 
 void DosConsole::setTextColor(int c)
 {
-	const int background = attribute_ & 0x70;
-	attribute_ =
-	    static_cast<uint8_t>(c < 16 ? background | (c & 15) : 0x80 | background | (c & 15));
+	attribute_ = console::withColor(attribute_, c);
 }
 
 void DosConsole::gotoXY(int x, int y)
 {
-	if (x < 1 || y < 1 || x > right_ - left_ + 1 || y > bottom_ - top_ + 1)
-		return;
-	column_ = left_ + x - 1;
-	row_ = top_ + y - 1;
-	placeCursor();
+	if (console::windowCell(window_, x, y, column_, row_))
+		placeCursor();
 }
 
 void DosConsole::placeCursor()
@@ -112,62 +102,43 @@ void DosConsole::placeCursor()
 	interrupt<0x10>(r);
 }
 
-void DosConsole::lineFeed()
-{
-	if (row_ < bottom_) {
-		++row_;
-		return;
-	}
-	for (int row = top_; row < bottom_; ++row)
-		for (int column = left_; column <= right_; ++column)
-			pokeWord(kit_.textSegment(), cellOffset(column, row),
-			         peekWord(kit_.textSegment(), cellOffset(column, row + 1)));
-	blankRows(bottom_, bottom_);
-}
+struct DosConsole::Cells {
+	DosConsole &owner;
 
-void DosConsole::beep()
-{
-	// The BIOS's BEL: about 896 Hz from the timer's channel 2 on the
-	// speaker, for about half a second (9 ticks of 55 ms).
-	constexpr uint16_t DIVISOR = 1331;
-	outByte(0x43, 0xB6);
-	outByte(0x42, DIVISOR & 0xFF);
-	outByte(0x42, DIVISOR >> 8);
-	const uint8_t speaker = inByte(0x61);
-	outByte(0x61, speaker | 3);
-	const uint16_t start = biosTicks();
-	while (static_cast<uint16_t>(biosTicks() - start) < 9)
-		waitForInterrupt();
-	outByte(0x61, speaker & 0xFC);
-}
+	void beep()
+	{
+		// The BIOS's BEL: about 896 Hz from the timer's channel 2 on the
+		// speaker, for about half a second (9 ticks of 55 ms).
+		constexpr uint16_t DIVISOR = 1331;
+		outByte(0x43, 0xB6);
+		outByte(0x42, DIVISOR & 0xFF);
+		outByte(0x42, DIVISOR >> 8);
+		const uint8_t speaker = inByte(0x61);
+		outByte(0x61, speaker | 3);
+		const uint16_t start = biosTicks();
+		while (static_cast<uint16_t>(biosTicks() - start) < 9)
+			waitForInterrupt();
+		outByte(0x61, speaker & 0xFC);
+	}
+	void show(int column, int row, uint8_t ch)
+	{
+		pokeWord(owner.kit_.textSegment(), cellOffset(column, row),
+		         static_cast<uint16_t>(owner.attribute_ << 8 | ch));
+	}
+	void scrollUp(const TextWindow &w)
+	{
+		for (int row = w.top; row < w.bottom; ++row)
+			for (int column = w.left; column <= w.right; ++column)
+				pokeWord(owner.kit_.textSegment(), cellOffset(column, row),
+				         peekWord(owner.kit_.textSegment(), cellOffset(column, row + 1)));
+		owner.blankRows(w.bottom, w.bottom);
+	}
+};
 
 void DosConsole::put(uint8_t ch)
 {
-	switch (ch) {
-	case 7:
-		beep();
-		break;
-	case 8:
-		if (column_ > left_)
-			--column_;
-		break;
-	case 13:
-		column_ = left_;
-		break;
-	case 10:
-		lineFeed();
-		break;
-	default:
-		pokeWord(kit_.textSegment(), cellOffset(column_, row_),
-		         static_cast<uint16_t>(attribute_ << 8 | ch));
-		if (column_ < right_) {
-			++column_;
-		} else {
-			column_ = left_;
-			lineFeed();
-		}
-		break;
-	}
+	Cells cells{*this};
+	console::putByte(cells, window_, column_, row_, ch);
 }
 
 void DosConsole::writeChar(uint8_t ch)

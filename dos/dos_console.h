@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/console_rules.h"
 #include "platform/text_console.h"
 
 namespace placard::dos {
@@ -38,11 +39,12 @@ public:
 	[[noreturn]] void endProgram(int code) override;
 
 private:
+	// The adapter's cells as the console's rules (platform/console_rules.h)
+	// write them.
+	struct Cells;
 	void put(uint8_t ch);
-	void lineFeed();
 	void blankRows(int top, int bottom);
 	void placeCursor();
-	void beep();
 	void breakIfPending();
 	void idle();
 	void hookBreak();
@@ -50,11 +52,8 @@ private:
 	DosKit &kit_;
 	uint16_t psp_ = 0;
 	uint8_t attribute_ = 0x07;
-	// The window, in cells from (1, 1), and the cursor within the screen.
-	int left_ = 1;
-	int top_ = 1;
-	int right_ = 80;
-	int bottom_ = 25;
+	// The window, and the cursor within the screen, in cells from (1, 1).
+	TextWindow window_;
 	int column_ = 1;
 	int row_ = 1;
 	// The scan code of an extended key whose 0 was read.

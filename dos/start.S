@@ -46,3 +46,6 @@ dataSegment:
 	.globl dosBreakFlag
 dosBreakFlag:
 	.byte 0
+
+	# No executable stack asked of the linker.
+	.section .note.GNU-stack, "", @progbits

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "display/display_factory.h"
 #include "fuzz/scratch_folder.h"
-#include "pc/display.h"
 #include "pc/settings.h"
 #include "tool/build/build.h"
 #include "tool/common/tool_error.h"

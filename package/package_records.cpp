@@ -1,16 +1,12 @@
 // Decoding and encoding the Package's records, 16-bit values high byte first.
 #include "package/package_records.h"
 
+#include "platform/signed_word.h"
 #include "platform/video_modes.h"
 
 namespace placard {
 
 namespace {
-
-int16_t s16(int v)
-{
-	return static_cast<int16_t>(static_cast<uint16_t>(v));
-}
 
 int16_t wordAt(const uint8_t *b)
 {

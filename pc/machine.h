@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/display.h"
+#include "display/display.h"
 #include "pc/input_sink.h"
 #include "pc/screen.h"
 #include "pc/settings.h"

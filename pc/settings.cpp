@@ -21,11 +21,8 @@ struct Choice {
 	T value{};
 };
 
-// Each setting's values by name, the default first.
-constexpr Choice<DisplayKind> DISPLAY_CHOICES[] = {{"auto", DisplayKind::Auto},
-                                                   {"sdl", DisplayKind::Sdl},
-                                                   {"terminal", DisplayKind::Terminal},
-                                                   {"headless", DisplayKind::Headless}};
+// Each setting's values by name, the default first; the display's are
+// the list of the back ends, DISPLAY_KINDS (display/display.h).
 constexpr Choice<Adapter> ADAPTER_CHOICES[] = {
     {"svga", Adapter::Svga}, {"vga", Adapter::Vga}, {"ega", Adapter::Ega}, {"cga", Adapter::Cga}};
 constexpr Choice<bool> MOUSE_CHOICES[] = {{"on", true}, {"off", false}};
@@ -34,8 +31,9 @@ constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
 constexpr Choice<Scale> SCALE_CHOICES[] = {
     {"sharp", Scale::Sharp}, {"nearest", Scale::Nearest}, {"integer", Scale::Integer}};
 
-template <typename T, size_t N>
-std::optional<T> parseChoice(const Choice<T> (&choices)[N], std::string_view name)
+// The choices: Choice<T>, or the like with a name and a value.
+template <typename C, size_t N>
+std::optional<decltype(C::value)> parseChoice(const C (&choices)[N], std::string_view name)
 {
 	for (const auto &choice : choices)
 		if (choice.name == name)
@@ -43,8 +41,8 @@ std::optional<T> parseChoice(const Choice<T> (&choices)[N], std::string_view nam
 	return std::nullopt;
 }
 
-template <typename T, size_t N>
-std::string choiceNames(const Choice<T> (&choices)[N])
+template <typename C, size_t N>
+std::string choiceNames(const C (&choices)[N])
 {
 	std::string names;
 	for (size_t i = 0; i < N; ++i) {
@@ -55,8 +53,8 @@ std::string choiceNames(const Choice<T> (&choices)[N])
 	return names;
 }
 
-template <typename T, size_t N>
-const char *choiceName(const Choice<T> (&choices)[N], T value)
+template <typename C, size_t N>
+const char *choiceName(const C (&choices)[N], decltype(C::value) value)
 {
 	for (const auto &choice : choices)
 		if (choice.value == value)
@@ -66,9 +64,9 @@ const char *choiceName(const Choice<T> (&choices)[N], T value)
 
 // Sets `out` from the variable when it holds one of `choices`; unset or
 // empty keeps the default. Returns the message for any other value.
-template <typename T, size_t N>
+template <typename C, size_t N>
 std::optional<std::string> readChoice(const EnvLookup &lookup, const char *variable,
-                                      const Choice<T> (&choices)[N], T &out)
+                                      const C (&choices)[N], decltype(C::value) &out)
 {
 	const char *raw = lookup(variable);
 	if (raw == nullptr || *raw == '\0')
@@ -95,7 +93,7 @@ std::optional<std::string> readPath(const EnvLookup &lookup, const char *variabl
 std::optional<std::string> readSettings(Settings &settings, const EnvLookup &lookup)
 {
 	Settings read;
-	if (auto error = readChoice(lookup, "PLACARD_DISPLAY", DISPLAY_CHOICES, read.display))
+	if (auto error = readChoice(lookup, "PLACARD_DISPLAY", DISPLAY_KINDS, read.display))
 		return error;
 	if (auto error = readChoice(lookup, "PLACARD_ADAPTER", ADAPTER_CHOICES, read.adapter))
 		return error;
@@ -132,7 +130,7 @@ std::optional<std::string> readSettingsFromEnvironment(Settings &settings)
 
 std::optional<DisplayKind> parseDisplayKind(std::string_view name)
 {
-	return parseChoice(DISPLAY_CHOICES, name);
+	return parseChoice(DISPLAY_KINDS, name);
 }
 
 std::optional<Adapter> parseAdapter(std::string_view name)
@@ -157,7 +155,7 @@ std::optional<Scale> parseScale(std::string_view name)
 
 std::string displayKindNames()
 {
-	return choiceNames(DISPLAY_CHOICES);
+	return choiceNames(DISPLAY_KINDS);
 }
 
 std::string adapterNames()
@@ -182,7 +180,7 @@ std::string scaleNames()
 
 const char *displayKindName(DisplayKind kind)
 {
-	return choiceName(DISPLAY_CHOICES, kind);
+	return choiceName(DISPLAY_KINDS, kind);
 }
 
 const char *adapterName(Adapter adapter)

@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "display/display.h"
 #include "platform/video_modes.h"
 
 namespace placard {
-
-enum class DisplayKind { Auto, Sdl, Terminal, Headless };
 
 enum class Aspect { Monitor, Square }; // PLACARD_ASPECT: 4:3 monitor, or square pixels
 // PLACARD_SCALE, how the window enlarges the screen: the largest whole

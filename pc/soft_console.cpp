@@ -1,11 +1,13 @@
-// The text console on the 80 x 25 cells: window, attribute, the output
-// rules of BEL, BS, CR and LF with wrapping and scrolling, the keyboard
-// queue, the file service and the two ways out (endProgram, Ctrl-Break).
+// The text console on the 80 x 25 cells: window, attribute and output by
+// the console's rules (platform/console_rules.h) into the screen's cells,
+// the keyboard queue, the file service and the two ways out (endProgram,
+// Ctrl-Break).
 #include "pc/private/soft_console.h"
 
 #include <utility>
 
-#include "pc/display.h"
+#include "display/display.h"
+#include "platform/console_rules.h"
 
 namespace placard {
 
@@ -14,9 +16,34 @@ SoftConsole::SoftConsole(PcState &pc, GraphicsKit &kit, ProgramImage image)
 {
 }
 
+static_assert(CONSOLE_COLUMNS == TEXT_COLUMNS && CONSOLE_ROWS == TEXT_ROWS);
+
+struct SoftConsole::Cells {
+	SoftConsole &owner;
+
+	void beep()
+	{
+		++owner.pc_.screen.beeps;
+		owner.pc_.display.beep();
+	}
+	void show(int column, int row, uint8_t ch)
+	{
+		owner.pc_.screen.cell(column, row) = TextCell{ch, owner.attribute_};
+	}
+	void scrollUp(const TextWindow &w)
+	{
+		Screen &s = owner.pc_.screen;
+		const int width = w.right - w.left + 1;
+		for (int row = w.top; row < w.bottom; ++row)
+			for (int i = 0; i < width; ++i)
+				s.cell(w.left + i, row) = s.cell(w.left + i, row + 1);
+		owner.blankRow(w.bottom);
+	}
+};
+
 void SoftConsole::setTextWindow(int x1, int y1, int x2, int y2)
 {
-	if (x1 < 1 || x1 > x2 || x2 > TEXT_COLUMNS || y1 < 1 || y1 > y2 || y2 > TEXT_ROWS)
+	if (!console::isWindow(x1, y1, x2, y2))
 		return;
 	pc_.window = TextWindow{x1, y1, x2, y2};
 	pc_.screen.cursorCol = x1;
@@ -41,73 +68,26 @@ void SoftConsole::clearWindow()
 
 void SoftConsole::setTextBackground(int c)
 {
-	attribute_ = static_cast<uint8_t>((attribute_ & 0x8F) | ((c & 7) << 4));
+	attribute_ = console::withBackground(attribute_, c);
 }
 
 void SoftConsole::setTextColor(int c)
 {
-	const int background = attribute_ & 0x70;
-	if (c < 16)
-		attribute_ = static_cast<uint8_t>(background | (c & 15));
-	else
-		attribute_ = static_cast<uint8_t>(0x80 | background | (c & 15));
+	attribute_ = console::withColor(attribute_, c);
 }
 
 void SoftConsole::gotoXY(int x, int y)
 {
-	const TextWindow &w = pc_.window;
-	if (x < 1 || y < 1 || x > w.right - w.left + 1 || y > w.bottom - w.top + 1)
+	if (!console::windowCell(pc_.window, x, y, pc_.screen.cursorCol, pc_.screen.cursorRow))
 		return;
-	pc_.screen.cursorCol = w.left + x - 1;
-	pc_.screen.cursorRow = w.top + y - 1;
 	++pc_.screen.changes;
-}
-
-void SoftConsole::lineFeed()
-{
-	Screen &s = pc_.screen;
-	const TextWindow &w = pc_.window;
-	if (s.cursorRow < w.bottom) {
-		++s.cursorRow;
-		return;
-	}
-	const int width = w.right - w.left + 1;
-	for (int row = w.top; row < w.bottom; ++row)
-		for (int i = 0; i < width; ++i)
-			s.cell(w.left + i, row) = s.cell(w.left + i, row + 1);
-	blankRow(w.bottom);
 }
 
 void SoftConsole::put(uint8_t ch)
 {
-	Screen &s = pc_.screen;
-	const TextWindow &w = pc_.window;
-	switch (ch) {
-	case 7:
-		++s.beeps;
-		pc_.display.beep();
-		break;
-	case 8:
-		if (s.cursorCol > w.left)
-			--s.cursorCol;
-		break;
-	case 13:
-		s.cursorCol = w.left;
-		break;
-	case 10:
-		lineFeed();
-		break;
-	default:
-		s.cell(s.cursorCol, s.cursorRow) = TextCell{ch, attribute_};
-		if (s.cursorCol < w.right) {
-			++s.cursorCol;
-		} else {
-			s.cursorCol = w.left;
-			lineFeed();
-		}
-		break;
-	}
-	++s.changes;
+	Cells cells{*this};
+	console::putByte(cells, pc_.window, pc_.screen.cursorCol, pc_.screen.cursorRow, ch);
+	++pc_.screen.changes;
 }
 
 void SoftConsole::breakIfPending()

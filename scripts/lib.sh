@@ -90,12 +90,38 @@ placardEnsurePackages()
 # reconfigures it with the given arguments.
 placardConfigure()
 {
-	local dir="$1"
-	shift
+	placardConfigureProject "$PLACARD_ROOT" "$@"
+}
+
+# placardConfigureProject SOURCE DIR [CMAKE ARGS...]: the same for the CMake
+# project in SOURCE (dos/ is one of its own).
+placardConfigureProject()
+{
+	local source="$1" dir="$2"
+	shift 2
 	local generator=(-G Ninja)
 	[[ -f "$dir/CMakeCache.txt" ]] && generator=()
 	say "configuring $dir"
-	cmake -S "$PLACARD_ROOT" -B "$dir" "${generator[@]}" "$@" || fail "cmake configure failed"
+	cmake -S "$source" -B "$dir" "${generator[@]}" "$@" || fail "cmake configure failed"
+}
+
+# placardPlayerBuildArgs DEFAULT_DIR ARGS...: the arguments of the scripts
+# that build one player alone, `[DIR] [-- CMAKE ARGS...]`, into buildDir and
+# cmakeArgs; -h or --help prints the script's opening comment and exits.
+placardPlayerBuildArgs()
+{
+	buildDir="$1"
+	shift
+	cmakeArgs=()
+	while (($# > 0)); do
+		case "$1" in
+		--) shift; cmakeArgs=("$@"); break ;;
+		-h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
+		-*) fail "unknown argument '$1' (see $(basename "$0") --help)" ;;
+		*) buildDir="$1" ;;
+		esac
+		shift
+	done
 }
 
 # placardCompile DIR [TARGETS...]: builds the targets (all by default).

@@ -50,6 +50,11 @@ planted tool/players/planted.cpp tool/commands.h \
 	"tool/players/ includes tool/commands.h of the command line above it"
 planted tool/gadgets/planted.cpp tool/common/names.h "tool/gadgets/ is no room of the tool"
 planted pc/planted.cpp tool/common/files.h "pc/ includes tool/common/files.h: only the tool"
+# The emulated PC drives a display through its interface alone, which names
+# the PC's types without including them.
+planted pc/planted.cpp display/frame_pacer.h \
+	"pc/ includes display/frame_pacer.h: only platform/, pc/ and display/display.h"
+planted display/display.h pc/screen.h "display/display.h includes pc/screen.h: only platform/"
 
 if ((failures > 0)); then
 	echo "$failures failure(s)"

@@ -70,6 +70,7 @@ const KeyCase KEY_CASES[] = {
     {"Ctrl+Z", SDLK_z, KMOD_RCTRL, character(26)},
     {"Ctrl+Alt+Q is left to the layout", SDLK_q, KMOD_LCTRL | KMOD_RALT, NONE},
     {"Ctrl+C", SDLK_c, KMOD_LCTRL, BREAK},
+    {"Ctrl+Alt+C is left to the layout too", SDLK_c, KMOD_LCTRL | KMOD_RALT, NONE},
     {"Ctrl+Break", SDLK_PAUSE, KMOD_RCTRL, BREAK},
     {"Pause alone", SDLK_PAUSE, KMOD_NONE, NONE},
     {"Alt+Enter", SDLK_RETURN, KMOD_LALT, FULLSCREEN},

@@ -68,6 +68,7 @@ const KeyCase KEY_CASES[] = {
     {"Ctrl+A types 1", 0x41, CTRL, character(1)},
     {"Ctrl+Z types 26", 0x5A, CTRL, character(26)},
     {"AltGr+Q is a character of the layout", 0x51, ALT_GR, NONE},
+    {"AltGr+C too, no Ctrl-Break", 0x43, ALT_GR, NONE},
     {"a letter comes as WM_CHAR", 0x41, PLAIN, NONE},
     {"keypad 8 with Num Lock comes as WM_CHAR", 0x68, PLAIN, NONE},
     {"Pause alone", 0x13, PLAIN, NONE},

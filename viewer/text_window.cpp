@@ -8,6 +8,7 @@
 
 #include "package/presentation.h"
 #include "platform/graphics_kit.h"
+#include "platform/signed_word.h"
 #include "platform/video_modes.h"
 
 namespace placard {
@@ -18,11 +19,6 @@ const char HELP_LONG[] =
     "Use \x19 or \x18 or mouse to scroll.  Press [Esc] or right mouse button when done.";
 
 namespace {
-
-int16_t s16(int v)
-{
-	return static_cast<int16_t>(v);
-}
 
 // The 320-pixel-wide modes take the short help text.
 bool isNarrowMode(int mode)

@@ -3,6 +3,8 @@
 // png8:OUT` of the same picture in the same run: a 1920 x 1080 PNG and a
 // 4000 x 3000 JPEG, as cameras make them. Prints the time ratio of each and
 // the PSNR of each result against the original reduced by area averaging.
+// A case that fails (a program fails, a result of another size) is named
+// and fails the benchmark: exit status 1.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -28,12 +30,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int SCREEN_WIDTH = 640; // mode 25
+constexpr int SCREEN_HEIGHT = 480;
+
 struct Source {
 	const char *name;
 	int width;
 	int height;
 	bool jpeg;
-	int outWidth; // what both make of it: 640 x 480 at most, proportions kept
+	// What both make of it: 640 x 480 at most, proportions kept. convert
+	// writes just that; --fit centres it in a picture of the whole screen.
+	int outWidth;
 	int outHeight;
 };
 constexpr Source SOURCES[] = {
@@ -126,6 +133,7 @@ struct Subject {
 	std::vector<std::string> command;
 	double seconds = 0; // fastest run
 	double psnr = 0;
+	bool valid = false; // timed, and its result checked
 };
 
 struct Run {
@@ -135,21 +143,30 @@ struct Run {
 	Subject imageMagick;
 };
 std::vector<Run> runs;
+std::vector<std::string> failures;
 
-void timeRuns(benchmark::State &state, Subject &subject)
+// Marks the case failed, for its benchmark's report and the exit status.
+void fail(benchmark::State &state, const Run &run, const std::string &what)
+{
+	state.SkipWithError(what.c_str());
+	failures.push_back(std::string(run.source->name) + ": " + what);
+}
+
+bool timeRuns(benchmark::State &state, const Run &run, Subject &subject)
 {
 	subject.seconds = 1e9;
 	for (auto _ : state) {
 		const auto start = std::chrono::steady_clock::now();
 		if (runProgram(subject.command) != 0) {
-			state.SkipWithError(("failed: " + subject.command[0]).c_str());
-			return;
+			fail(state, run, "failed: " + subject.command[0]);
+			return false;
 		}
 		const double s =
 		    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 		state.SetIterationTime(s);
 		subject.seconds = std::min(subject.seconds, s);
 	}
+	return true;
 }
 
 fs::path file(const Run &run, const char *what)
@@ -159,42 +176,54 @@ fs::path file(const Run &run, const char *what)
 
 void placardBuild(benchmark::State &state, Run *run)
 {
-	timeRuns(state, run->placard);
-	// The picture as the player shows it.
+	if (!timeRuns(state, *run, run->placard))
+		return;
+	// The picture as the player shows it: the whole screen, the scaled
+	// picture in its middle.
 	const int w = run->source->outWidth, h = run->source->outHeight;
+	const int left = (SCREEN_WIDTH - w) / 2, top = (SCREEN_HEIGHT - h) / 2;
 	const std::vector<uint8_t> package =
 	    placard::readFileBytes(file(*run, ".pkg").string(), placard::IMAGE_READ_LIMIT);
 	const placard::PackageInfo info = placard::readPackage(package.data(), package.size());
-	if (info.pictureWidth != w || info.pictureHeight != h) {
-		state.SkipWithError("unexpected picture size");
+	if (info.pictureWidth != SCREEN_WIDTH || info.pictureHeight != SCREEN_HEIGHT ||
+	    info.screenPixels.size() < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT) {
+		fail(state, *run,
+		     "picture of " + std::to_string(info.pictureWidth) + " x " +
+		         std::to_string(info.pictureHeight) + ", not the whole screen");
 		return;
 	}
 	std::vector<uint8_t> shown(static_cast<std::size_t>(w) * h * 3);
 	for (int y = 0; y < h; ++y)
 		for (int x = 0; x < w; ++x) {
-			const placard::Rgb6 &c =
-			    info.shownPalette[info.screenPixels[static_cast<std::size_t>(y) * 640 + x]];
+			const std::size_t at = static_cast<std::size_t>(top + y) * SCREEN_WIDTH + left + x;
+			const placard::Rgb6 &c = info.shownPalette[info.screenPixels[at]];
 			uint8_t *p = &shown[(static_cast<std::size_t>(y) * w + x) * 3];
 			p[0] = placard::widenLevel(c.r), p[1] = placard::widenLevel(c.g),
 			p[2] = placard::widenLevel(c.b);
 		}
 	run->placard.psnr = psnr(shown, run->reference);
+	run->placard.valid = true;
 	state.counters["PSNR_dB"] = run->placard.psnr;
 }
 
 void imageMagickConvert(benchmark::State &state, Run *run)
 {
-	timeRuns(state, run->imageMagick);
+	if (!timeRuns(state, *run, run->imageMagick))
+		return;
 	int w = 0, h = 0, n = 0;
 	stbi_uc *data = stbi_load(file(*run, "-convert.png").c_str(), &w, &h, &n, 3);
 	if (!data || w != run->source->outWidth || h != run->source->outHeight) {
 		stbi_image_free(data);
-		state.SkipWithError("unexpected convert output");
+		fail(state, *run,
+		     "convert wrote " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
+		         std::to_string(run->source->outWidth) + " x " +
+		         std::to_string(run->source->outHeight));
 		return;
 	}
 	const std::vector<uint8_t> shown(data, data + static_cast<std::size_t>(w) * h * 3);
 	stbi_image_free(data);
 	run->imageMagick.psnr = psnr(shown, run->reference);
+	run->imageMagick.valid = true;
 	state.counters["PSNR_dB"] = run->imageMagick.psnr;
 }
 
@@ -247,7 +276,7 @@ int main(int argc, char **argv)
 	benchmark::Shutdown();
 	std::fflush(stdout);
 	for (const Run &run : runs)
-		if (run.placard.seconds < 1e9 && run.imageMagick.seconds < 1e9)
+		if (run.placard.valid && run.imageMagick.valid)
 			std::printf("%s: placard build / convert time: %.2f (%.0f ms / %.0f ms, fastest "
 			            "runs); PSNR against the area average: placard build %.2f dB, convert "
 			            "%.2f dB\n",
@@ -256,5 +285,7 @@ int main(int argc, char **argv)
 			            run.placard.psnr, run.imageMagick.psnr);
 	std::error_code ec;
 	fs::remove_all(workDir(), ec);
-	return 0;
+	for (const std::string &failure : failures)
+		std::fprintf(stderr, "failed case: %s\n", failure.c_str());
+	return failures.empty() ? 0 : 1;
 }

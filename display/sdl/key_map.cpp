@@ -3,99 +3,82 @@
 
 #include <array>
 
+#include "display/key_rules.h"
 #include "pc/cp437.h"
-#include "platform/pc_keys.h"
 
 namespace placard {
 
 namespace {
 
-// The PC BIOS scan codes of an extended key, alone (or with Shift) and with
-// Ctrl; 0 where the BIOS gives none.
-struct ExtendedKey {
-	SDL_Keycode key;
-	uint8_t plain;
-	uint8_t ctrl;
+struct SdlKey {
+	SDL_Keycode sdl;
+	HostKey key;
 };
 
-// The grey keys, and the keypad's with Num Lock off, which the BIOS reads the
-// same way.
-constexpr std::array<ExtendedKey, 20> NAVIGATION_KEYS = {{
-    {SDLK_UP, scan::UP, scan::CTRL_UP},
-    {SDLK_DOWN, scan::DOWN, scan::CTRL_DOWN},
-    {SDLK_LEFT, scan::LEFT, scan::CTRL_LEFT},
-    {SDLK_RIGHT, scan::RIGHT, scan::CTRL_RIGHT},
-    {SDLK_HOME, scan::HOME, scan::CTRL_HOME},
-    {SDLK_END, scan::END, scan::CTRL_END},
-    {SDLK_PAGEUP, scan::PAGE_UP, scan::CTRL_PAGE_UP},
-    {SDLK_PAGEDOWN, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
-    {SDLK_INSERT, scan::INSERT, scan::CTRL_INSERT},
-    {SDLK_DELETE, scan::DELETE, scan::CTRL_DELETE},
-    {SDLK_KP_8, scan::UP, scan::CTRL_UP},
-    {SDLK_KP_2, scan::DOWN, scan::CTRL_DOWN},
-    {SDLK_KP_4, scan::LEFT, scan::CTRL_LEFT},
-    {SDLK_KP_6, scan::RIGHT, scan::CTRL_RIGHT},
-    {SDLK_KP_7, scan::HOME, scan::CTRL_HOME},
-    {SDLK_KP_1, scan::END, scan::CTRL_END},
-    {SDLK_KP_9, scan::PAGE_UP, scan::CTRL_PAGE_UP},
-    {SDLK_KP_3, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
-    {SDLK_KP_0, scan::INSERT, scan::CTRL_INSERT},
-    {SDLK_KP_PERIOD, scan::DELETE, scan::CTRL_DELETE},
+// SDL's codes of the keys the rules know; F1 to F12 and the letters follow
+// each other in SDL's numbering.
+constexpr std::array<SdlKey, 16> KEYS = {{
+    {SDLK_ESCAPE, HostKey::Escape},
+    {SDLK_RETURN, HostKey::Enter},
+    {SDLK_KP_ENTER, HostKey::Enter},
+    {SDLK_BACKSPACE, HostKey::Backspace},
+    {SDLK_TAB, HostKey::Tab},
+    {SDLK_UP, HostKey::Up},
+    {SDLK_DOWN, HostKey::Down},
+    {SDLK_LEFT, HostKey::Left},
+    {SDLK_RIGHT, HostKey::Right},
+    {SDLK_HOME, HostKey::Home},
+    {SDLK_END, HostKey::End},
+    {SDLK_PAGEUP, HostKey::PageUp},
+    {SDLK_PAGEDOWN, HostKey::PageDown},
+    {SDLK_INSERT, HostKey::Insert},
+    {SDLK_DELETE, HostKey::Delete},
+    {SDLK_PAUSE, HostKey::Pause},
 }};
 
-bool isKeypadKey(SDL_Keycode key)
+// The keypad with Num Lock off: the grey keys, which the BIOS reads the
+// same way. With Num Lock on it types digits, which come as text.
+constexpr std::array<SdlKey, 10> KEYPAD_KEYS = {{
+    {SDLK_KP_8, HostKey::Up},
+    {SDLK_KP_2, HostKey::Down},
+    {SDLK_KP_4, HostKey::Left},
+    {SDLK_KP_6, HostKey::Right},
+    {SDLK_KP_7, HostKey::Home},
+    {SDLK_KP_1, HostKey::End},
+    {SDLK_KP_9, HostKey::PageUp},
+    {SDLK_KP_3, HostKey::PageDown},
+    {SDLK_KP_0, HostKey::Insert},
+    {SDLK_KP_PERIOD, HostKey::Delete},
+}};
+
+template <std::size_t N>
+HostKey find(const std::array<SdlKey, N> &table, SDL_Keycode sdl)
 {
-	return (key >= SDLK_KP_1 && key <= SDLK_KP_0) || key == SDLK_KP_PERIOD;
+	for (const SdlKey &entry : table)
+		if (entry.sdl == sdl)
+			return entry.key;
+	return HostKey::Other;
+}
+
+HostKey hostKey(SDL_Keycode sdl, bool numLock)
+{
+	if (sdl >= SDLK_F1 && sdl <= SDLK_F12)
+		return hostFunctionKey(static_cast<int>(sdl - SDLK_F1) + 1);
+	HostKey key = find(KEYS, sdl);
+	if (key == HostKey::Other && !numLock)
+		key = find(KEYPAD_KEYS, sdl);
+	return key;
 }
 
 } // namespace
 
 KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers)
 {
-	const bool shift = (modifiers & KMOD_SHIFT) != 0;
-	const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-	const bool alt = (modifiers & KMOD_ALT) != 0;
-	const bool numLock = (modifiers & KMOD_NUM) != 0;
-
-	if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt && !ctrl)
-		return {KeyActionKind::ToggleFullscreen, 0};
-	if (ctrl && (key == SDLK_PAUSE || key == SDLK_c))
-		return {KeyActionKind::CtrlBreak, 0};
-
-	switch (key) {
-	case SDLK_ESCAPE:
-		return {KeyActionKind::Character, charcode::ESC};
-	case SDLK_RETURN:
-	case SDLK_KP_ENTER:
-		return {KeyActionKind::Character, charcode::ENTER};
-	case SDLK_BACKSPACE:
-		return {KeyActionKind::Character, charcode::BACKSPACE};
-	case SDLK_TAB:
-		if (shift)
-			return {KeyActionKind::Extended, scan::SHIFT_TAB};
-		return {KeyActionKind::Character, charcode::TAB};
-	default:
-		break;
-	}
-
-	if (key >= SDLK_F1 && key <= SDLK_F12)
-		return {KeyActionKind::Extended,
-		        scan::functionKey(static_cast<int>(key - SDLK_F1) + 1, shift, ctrl, alt)};
-
-	// With Num Lock on the keypad types digits, which come as text.
-	if (!(isKeypadKey(key) && numLock)) {
-		for (const ExtendedKey &entry : NAVIGATION_KEYS) {
-			if (entry.key != key)
-				continue;
-			return {KeyActionKind::Extended, ctrl ? entry.ctrl : entry.plain};
-		}
-	}
-
-	// Ctrl with a letter types its control code, as on the PC (Ctrl+A is 1).
-	// Ctrl together with Alt is left alone: some layouts type characters so.
-	if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z)
-		return {KeyActionKind::Character, static_cast<uint8_t>(key - SDLK_a + 1)};
-	return {};
+	const KeyModifiers m{(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
+	                     (modifiers & KMOD_ALT) != 0};
+	const char letter = key >= SDLK_a && key <= SDLK_z ? static_cast<char>(key) : 0;
+	return pcKeyAction(hostKey(key, (modifiers & KMOD_NUM) != 0), letter, m,
+	                   WindowKeys{.altEnterFullscreen = true});
 }
 
 std::vector<uint8_t> mapTextInput(const char *utf8)

@@ -3,32 +3,38 @@
 
 #include <array>
 
+#include "display/key_rules.h"
 #include "pc/cp437.h"
-#include "platform/pc_keys.h"
 
 namespace placard {
 
 namespace {
 
-// The PC BIOS scan codes of an extended key, alone (or with Shift) and with
-// Ctrl. The keypad with Num Lock off names the same keys in `key`.
-struct ExtendedKey {
-	std::string_view key;
-	uint8_t plain;
-	uint8_t ctrl;
+struct WebKey {
+	std::string_view name;
+	HostKey key;
 };
 
-constexpr std::array<ExtendedKey, 10> NAVIGATION_KEYS = {{
-    {"ArrowUp", scan::UP, scan::CTRL_UP},
-    {"ArrowDown", scan::DOWN, scan::CTRL_DOWN},
-    {"ArrowLeft", scan::LEFT, scan::CTRL_LEFT},
-    {"ArrowRight", scan::RIGHT, scan::CTRL_RIGHT},
-    {"Home", scan::HOME, scan::CTRL_HOME},
-    {"End", scan::END, scan::CTRL_END},
-    {"PageUp", scan::PAGE_UP, scan::CTRL_PAGE_UP},
-    {"PageDown", scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
-    {"Insert", scan::INSERT, scan::CTRL_INSERT},
-    {"Delete", scan::DELETE, scan::CTRL_DELETE},
+// The browser's names of the keys the rules know, as KeyboardEvent.key
+// gives them; the keypad with Num Lock off names the grey keys. Ctrl+Break
+// arrives as "Cancel" on most systems, as Pause on some.
+constexpr std::array<WebKey, 16> KEYS = {{
+    {"Escape", HostKey::Escape},
+    {"Enter", HostKey::Enter},
+    {"Backspace", HostKey::Backspace},
+    {"Tab", HostKey::Tab},
+    {"ArrowUp", HostKey::Up},
+    {"ArrowDown", HostKey::Down},
+    {"ArrowLeft", HostKey::Left},
+    {"ArrowRight", HostKey::Right},
+    {"Home", HostKey::Home},
+    {"End", HostKey::End},
+    {"PageUp", HostKey::PageUp},
+    {"PageDown", HostKey::PageDown},
+    {"Insert", HostKey::Insert},
+    {"Delete", HostKey::Delete},
+    {"Pause", HostKey::Pause},
+    {"Cancel", HostKey::Pause},
 }};
 
 // "F1" to "F12" as 1 to 12; 0 for anything else.
@@ -43,6 +49,18 @@ int functionKeyNumber(std::string_view key)
 		n = n * 10 + (key[i] - '0');
 	}
 	return n >= 1 && n <= 12 ? n : 0;
+}
+
+HostKey hostKey(std::string_view code, std::string_view key)
+{
+	if (code == "Pause")
+		return HostKey::Pause;
+	if (const int number = functionKeyNumber(key); number != 0)
+		return hostFunctionKey(number);
+	for (const WebKey &entry : KEYS)
+		if (entry.name == key)
+			return entry.key;
+	return HostKey::Other;
 }
 
 // The letter of a key with Ctrl held: the layout's letter where `key` gives
@@ -63,46 +81,21 @@ char ctrlLetter(std::string_view code, char32_t character)
 KeyAction mapWebKey(std::string_view code, std::string_view key, char32_t character,
                     unsigned modifiers)
 {
-	const bool shift = (modifiers & WEB_SHIFT) != 0;
-	const bool ctrl = (modifiers & WEB_CTRL) != 0;
-	const bool alt = (modifiers & WEB_ALT) != 0;
-	const bool meta = (modifiers & WEB_META) != 0;
-	if (meta)
+	const KeyModifiers m{(modifiers & WEB_SHIFT) != 0, (modifiers & WEB_CTRL) != 0,
+	                     (modifiers & WEB_ALT) != 0};
+	if ((modifiers & WEB_META) != 0)
 		return {}; // the desktop's own shortcuts
 
-	// Ctrl+Break arrives as "Cancel" on most systems, as Pause on some.
-	if (ctrl && (code == "Pause" || key == "Cancel" || key == "Pause" ||
-	             (!alt && ctrlLetter(code, character) == 'c')))
-		return {KeyActionKind::CtrlBreak, 0};
+	// The page leaves full screen and the tab to the browser.
+	const KeyAction action =
+	    pcKeyAction(hostKey(code, key), ctrlLetter(code, character), m, WindowKeys{});
+	if (action.kind != KeyActionKind::None)
+		return action;
 
-	if (key == "Escape")
-		return {KeyActionKind::Character, charcode::ESC};
-	if (key == "Enter")
-		return {KeyActionKind::Character, charcode::ENTER};
-	if (key == "Backspace")
-		return {KeyActionKind::Character, charcode::BACKSPACE};
-	if (key == "Tab")
-		return shift ? KeyAction{KeyActionKind::Extended, scan::SHIFT_TAB}
-		             : KeyAction{KeyActionKind::Character, charcode::TAB};
-
-	if (const int number = functionKeyNumber(key); number != 0)
-		return {KeyActionKind::Extended, scan::functionKey(number, shift, ctrl, alt)};
-
-	for (const ExtendedKey &entry : NAVIGATION_KEYS) {
-		if (entry.key == key)
-			return {KeyActionKind::Extended, ctrl ? entry.ctrl : entry.plain};
-	}
-
-	// Ctrl with a letter types its control code, as on the PC (Ctrl+A is 1).
-	// Ctrl together with Alt is AltGr on some desktops: it types characters.
-	if (ctrl && !alt) {
-		if (const char letter = ctrlLetter(code, character); letter != 0)
-			return {KeyActionKind::Character, static_cast<uint8_t>(letter - 'a' + 1)};
+	// The browser gives the character with its key. With Ctrl or Alt alone
+	// it is a shortcut; with both it is AltGr's character.
+	if (m.ctrl != m.alt)
 		return {};
-	}
-	if (alt && !ctrl)
-		return {};
-
 	uint8_t cp437 = 0;
 	if (character >= 32 && character != 127 && unicodeToCp437(character, cp437))
 		return {KeyActionKind::Character, cp437};

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "pc/display.h"
+#include "display/display.h"
 #include "pc/settings.h"
 
 namespace placard {

@@ -5,72 +5,56 @@
 #include <array>
 
 #include "pc/cp437.h"
-#include "platform/pc_keys.h"
 
 namespace placard {
 
 namespace {
 
-// The PC BIOS scan codes of an extended key, alone (or with Shift) and with
-// Ctrl.
-struct ExtendedKey {
-	uint16_t key;
-	uint8_t plain;
-	uint8_t ctrl;
+struct VirtualKey {
+	uint16_t vk;
+	HostKey key;
 };
 
-constexpr std::array<ExtendedKey, 10> NAVIGATION_KEYS = {{
-    {vk::UP, scan::UP, scan::CTRL_UP},
-    {vk::DOWN, scan::DOWN, scan::CTRL_DOWN},
-    {vk::LEFT, scan::LEFT, scan::CTRL_LEFT},
-    {vk::RIGHT, scan::RIGHT, scan::CTRL_RIGHT},
-    {vk::HOME, scan::HOME, scan::CTRL_HOME},
-    {vk::END, scan::END, scan::CTRL_END},
-    {vk::PRIOR, scan::PAGE_UP, scan::CTRL_PAGE_UP},
-    {vk::NEXT, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN},
-    {vk::INSERT, scan::INSERT, scan::CTRL_INSERT},
-    {vk::DEL, scan::DELETE, scan::CTRL_DELETE},
+// Windows' codes of the keys the rules know; F1 to F12 and the letters
+// follow each other in its numbering. Windows has read the keypad by Num
+// Lock already.
+constexpr std::array<VirtualKey, 16> KEYS = {{
+    {vk::ESCAPE, HostKey::Escape},
+    {vk::RETURN, HostKey::Enter},
+    {vk::BACK, HostKey::Backspace},
+    {vk::TAB, HostKey::Tab},
+    {vk::UP, HostKey::Up},
+    {vk::DOWN, HostKey::Down},
+    {vk::LEFT, HostKey::Left},
+    {vk::RIGHT, HostKey::Right},
+    {vk::HOME, HostKey::Home},
+    {vk::END, HostKey::End},
+    {vk::PRIOR, HostKey::PageUp},
+    {vk::NEXT, HostKey::PageDown},
+    {vk::INSERT, HostKey::Insert},
+    {vk::DEL, HostKey::Delete},
+    {vk::PAUSE, HostKey::Pause},
+    {vk::CANCEL, HostKey::Break},
 }};
+
+HostKey hostKey(uint16_t key)
+{
+	if (key >= vk::F1 && key <= vk::F12)
+		return hostFunctionKey(key - vk::F1 + 1);
+	for (const VirtualKey &entry : KEYS)
+		if (entry.vk == key)
+			return entry.key;
+	return HostKey::Other;
+}
 
 } // namespace
 
 KeyAction mapVirtualKey(uint16_t key, KeyModifiers m)
 {
-	if (key == vk::RETURN && m.alt && !m.ctrl)
-		return {KeyActionKind::ToggleFullscreen, 0};
-	if (key == vk::F4 && m.alt && !m.ctrl)
-		return {KeyActionKind::Close, 0};
-	if (key == vk::CANCEL || (m.ctrl && (key == vk::PAUSE || key == vk::KEY_C)))
-		return {KeyActionKind::CtrlBreak, 0};
-
-	switch (key) {
-	case vk::ESCAPE:
-		return {KeyActionKind::Character, charcode::ESC};
-	case vk::RETURN:
-		return {KeyActionKind::Character, charcode::ENTER};
-	case vk::BACK:
-		return {KeyActionKind::Character, charcode::BACKSPACE};
-	case vk::TAB:
-		if (m.shift)
-			return {KeyActionKind::Extended, scan::SHIFT_TAB};
-		return {KeyActionKind::Character, charcode::TAB};
-	default:
-		break;
-	}
-
-	if (key >= vk::F1 && key <= vk::F12)
-		return {KeyActionKind::Extended,
-		        scan::functionKey(key - vk::F1 + 1, m.shift, m.ctrl, m.alt)};
-	for (const ExtendedKey &entry : NAVIGATION_KEYS) {
-		if (entry.key == key)
-			return {KeyActionKind::Extended, m.ctrl ? entry.ctrl : entry.plain};
-	}
-	// Ctrl with a letter types its control code, as on the PC (Ctrl+A is 1).
-	// Ctrl together with Alt is AltGr on many layouts, which types
-	// characters: left alone.
-	if (m.ctrl && !m.alt && key >= vk::KEY_A && key <= vk::KEY_Z)
-		return {KeyActionKind::Character, static_cast<uint8_t>(key - vk::KEY_A + 1)};
-	return {};
+	const char letter =
+	    key >= vk::KEY_A && key <= vk::KEY_Z ? static_cast<char>(key - vk::KEY_A + 'a') : 0;
+	return pcKeyAction(hostKey(key), letter, m,
+	                   WindowKeys{.altEnterFullscreen = true, .altF4Closes = true});
 }
 
 std::vector<uint8_t> CharacterDecoder::take(uint16_t unit)

@@ -5,20 +5,13 @@
 #include <cstdint>
 #include <deque>
 
-#include "pc/display.h"
+#include "display/display.h"
 #include "pc/input_sink.h"
 #include "pc/screen.h"
 #include "pc/settings.h"
+#include "platform/console_rules.h"
 
 namespace placard {
-
-// The console's window on the text screen, inclusive, from (1, 1).
-struct TextWindow {
-	int left = 1;
-	int top = 1;
-	int right = TEXT_COLUMNS;
-	int bottom = TEXT_ROWS;
-};
 
 struct MouseState {
 	bool initialised = false; // by mouseInit, undone by setMode and mouseFinish

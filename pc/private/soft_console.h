@@ -46,8 +46,10 @@ public:
 
 private:
 	void breakIfPending();
+	// The text cells as the console's rules (platform/console_rules.h)
+	// write them.
+	struct Cells;
 	void put(uint8_t ch);
-	void lineFeed();
 	void blankRow(int row);
 
 	PcState &pc_;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/display.h"
+#include "display/display.h"
 #include "pc/input_sink.h"
 #include "pc/screen.h"
 

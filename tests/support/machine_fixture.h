@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/display.h"
 #include "package/presentation.h"
-#include "pc/display.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
 

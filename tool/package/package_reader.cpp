@@ -9,6 +9,7 @@
 
 #include "package/package_format.h"
 #include "package/package_records.h"
+#include "platform/signed_word.h"
 #include "tool/common/kit_modes.h"
 
 namespace placard {
@@ -16,11 +17,6 @@ namespace placard {
 namespace {
 
 constexpr std::size_t MALFORMED_ROWS_KEPT = 10;
-
-int16_t s16(int v)
-{
-	return static_cast<int16_t>(static_cast<uint16_t>(v));
-}
 
 std::string num(uint64_t v)
 {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "display/display.h"
 #include "display/headless/frame_sink.h"
 #include "display/headless/private/input_script.h"
 #include "display/headless/private/snapshot_writer.h"
-#include "pc/display.h"
 #include "pc/settings.h"
 
 namespace placard {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/key_action.h"
+#include "display/key_rules.h"
 
 namespace placard {
 
@@ -29,18 +29,10 @@ constexpr uint16_t DOWN = 0x28;
 constexpr uint16_t INSERT = 0x2D;
 constexpr uint16_t DEL = 0x2E;
 constexpr uint16_t KEY_A = 0x41; // the letters are their capitals' codes
-constexpr uint16_t KEY_C = 0x43;
 constexpr uint16_t KEY_Z = 0x5A;
 constexpr uint16_t F1 = 0x70;
-constexpr uint16_t F4 = 0x73;
 constexpr uint16_t F12 = 0x7B;
 } // namespace vk
-
-struct KeyModifiers {
-	bool shift = false;
-	bool ctrl = false;
-	bool alt = false;
-};
 
 // What a WM_KEYDOWN or WM_SYSKEYDOWN (or its repeat) of virtual key `key`
 // with these modifiers does. Windows has already read the keypad by Num

@@ -1,18 +1,31 @@
 // A display back end: shows the emulated screen to a person (or records it)
 // and feeds input back. Back ends know the screen and the input, nothing of
-// what is being presented.
+// what is being presented. The emulated PC (pc/) drives a display through
+// this interface, which therefore names the PC's types without including
+// them; and the list of the back ends that a run can ask for by name.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
-
-#include "pc/input_sink.h"
-#include "pc/screen.h"
+#include <string_view>
 
 namespace placard {
 
-struct Settings;
+struct Screen;   // pc/screen.h
+class InputSink; // pc/input_sink.h
+
+// The back ends by the names that PLACARD_DISPLAY and the tool's --display
+// take, `auto` (the default) first.
+enum class DisplayKind { Auto, Sdl, Terminal, Headless };
+
+struct DisplayKindName {
+	std::string_view name;
+	DisplayKind value = DisplayKind::Auto;
+};
+
+inline constexpr DisplayKindName DISPLAY_KINDS[] = {{"auto", DisplayKind::Auto},
+                                                    {"sdl", DisplayKind::Sdl},
+                                                    {"terminal", DisplayKind::Terminal},
+                                                    {"headless", DisplayKind::Headless}};
 
 enum class DisplayFeature { Fullscreen, AspectCorrection, Sound };
 
