@@ -101,6 +101,7 @@ cases=(
 	"hgcega|hercules|1||report|--mode 16 --fit"
 	"hgcvga|hercules|1||report|--mode 19 --fit --page $page"
 	"hgcvesa|hercules|1||report|--mode 27 --fit"
+	"hgcmode7|hercules|1||report|--mode 19 --fit"
 )
 
 for entry in "${cases[@]}"; do
@@ -117,6 +118,11 @@ for entry in "${cases[@]}"; do
 		# The Package ends inside the picture's rows.
 		head -c $(($(stat -c %s "$dir/package.bin") / 2)) "$dir/package.bin" >"$dir/cut.bin"
 		mv "$dir/cut.bin" "$dir/package.bin"
+	fi
+	if [ "$name" = hgcmode7 ]; then
+		# A Package that names mode 7, the monochrome adapter's own text
+		# mode: no kit mode, so the report.
+		printf '\x07' | dd of="$dir/package.bin" bs=1 count=1 conv=notrunc 2>/dev/null
 	fi
 	# The sample is built for DOS at once, the others made from their Package.
 	if [ "$name" = sample ]; then
