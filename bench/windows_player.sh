@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Windows player: its size as it goes into announcements (stripped,
-# stamped), against its budget of 1 MB, and the CPU its window uses under
+# stamped), against its budget of 256 KiB, and the CPU its window uses under
 # wine in Xvfb while it waits for a key, as a share of one core: over the
 # sample's picture, and over a blinking text page (the sample's picture and
 # page with placard build --page-blink --windows).
@@ -19,7 +19,7 @@ announcement=${1:?usage: $0 ANNOUNCEMENT [SECONDS]}
 seconds=${2:-10}
 build=${PLACARD_BUILD_DIR:?PLACARD_BUILD_DIR names the build}
 player=$build/windows/player/placard-player.exe
-budget=$((1024 * 1024))
+budget=$((256 * 1024))
 
 [ -f "$player" ] || { echo "SKIP: this build has no Windows player ($player)" >&2; exit 77; }
 bytes=$(stat -c %s "$player")

@@ -9,13 +9,9 @@ if(PLACARD_WINDOWS_PLAYER STREQUAL "OFF" OR NOT PLACARD_BUILD_TOOL OR CMAKE_CROS
 endif()
 
 find_program(PLACARD_MINGW_CXX x86_64-w64-mingw32-g++-posix)
-set(PLACARD_MINGW_ZLIB /usr/x86_64-w64-mingw32/include/zlib.h)
 set(missing "")
 if(NOT PLACARD_MINGW_CXX)
 	list(APPEND missing "x86_64-w64-mingw32-g++-posix (Debian's g++-mingw-w64-x86-64-posix)")
-endif()
-if(NOT EXISTS ${PLACARD_MINGW_ZLIB})
-	list(APPEND missing "zlib for mingw-w64 (Debian's libz-mingw-w64-dev)")
 endif()
 if(missing)
 	list(JOIN missing " and " missing)

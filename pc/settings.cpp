@@ -30,6 +30,13 @@ constexpr Choice<Aspect> ASPECT_CHOICES[] = {{"monitor", Aspect::Monitor},
                                              {"square", Aspect::Square}};
 constexpr Choice<Scale> SCALE_CHOICES[] = {
     {"sharp", Scale::Sharp}, {"nearest", Scale::Nearest}, {"integer", Scale::Integer}};
+constexpr Choice<TerminalGraphics> TERMINAL_GRAPHICS_CHOICES[] = {
+    {"auto", TerminalGraphics::Auto},
+    {"sixel", TerminalGraphics::Sixel},
+    {"kitty", TerminalGraphics::Kitty},
+    {"blocks", TerminalGraphics::Blocks}};
+constexpr Choice<TerminalText> TERMINAL_TEXT_CHOICES[] = {{"pixels", TerminalText::Pixels},
+                                                          {"characters", TerminalText::Characters}};
 
 // The choices: Choice<T>, or the like with a name and a value.
 template <typename C, size_t N>
@@ -102,6 +109,12 @@ std::optional<std::string> readSettings(Settings &settings, const EnvLookup &loo
 	if (auto error = readChoice(lookup, "PLACARD_ASPECT", ASPECT_CHOICES, read.aspect))
 		return error;
 	if (auto error = readChoice(lookup, "PLACARD_SCALE", SCALE_CHOICES, read.scale))
+		return error;
+	if (auto error = readChoice(lookup, "PLACARD_TERMINAL_GRAPHICS", TERMINAL_GRAPHICS_CHOICES,
+	                            read.terminalGraphics))
+		return error;
+	if (auto error =
+	        readChoice(lookup, "PLACARD_TERMINAL_TEXT", TERMINAL_TEXT_CHOICES, read.terminalText))
 		return error;
 	read.inputScript = readPath(lookup, "PLACARD_INPUT");
 	read.snapshotDir = readPath(lookup, "PLACARD_SNAPSHOTS");

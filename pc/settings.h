@@ -18,6 +18,13 @@ enum class Aspect { Monitor, Square }; // PLACARD_ASPECT: 4:3 monitor, or square
 // multiple that fits, then smoothly to the full size (sharp); nearest
 // neighbour straight to the full size; whole multiples only, with borders.
 enum class Scale { Sharp, Nearest, Integer };
+// PLACARD_TERMINAL_GRAPHICS, how the terminal display draws a screen: the
+// best that the terminal answers for (auto), or sixel images, the kitty
+// graphics protocol or half blocks whatever it answers.
+enum class TerminalGraphics { Auto, Sixel, Kitty, Blocks };
+// PLACARD_TERMINAL_TEXT, how a terminal that draws images shows text mode:
+// in pixels as the rest, or in the terminal's own characters.
+enum class TerminalText { Pixels, Characters };
 
 struct Settings {
 	DisplayKind display = DisplayKind::Auto;
@@ -27,12 +34,15 @@ struct Settings {
 	std::optional<std::string> snapshotDir; // headless only
 	Aspect aspect = Aspect::Monitor;
 	Scale scale = Scale::Sharp;
+	TerminalGraphics terminalGraphics = TerminalGraphics::Auto;
+	TerminalText terminalText = TerminalText::Pixels;
 };
 
 using EnvLookup = std::function<const char *(const char *)>;
 
 // Fills `settings` from PLACARD_DISPLAY, PLACARD_ADAPTER, PLACARD_MOUSE,
-// PLACARD_INPUT, PLACARD_SNAPSHOTS, PLACARD_ASPECT and PLACARD_SCALE. Returns a message for
+// PLACARD_INPUT, PLACARD_SNAPSHOTS, PLACARD_ASPECT, PLACARD_SCALE,
+// PLACARD_TERMINAL_GRAPHICS and PLACARD_TERMINAL_TEXT. Returns a message for
 // the first value that is not one of the allowed ones.
 std::optional<std::string> readSettings(Settings &settings, const EnvLookup &lookup);
 std::optional<std::string> readSettingsFromEnvironment(Settings &settings);

@@ -25,19 +25,24 @@ namespace kit_detail {
 inline void storeRun(uint8_t *p, uint8_t c, size_t n)
 {
 	if (n >= 16) {
-		using Block = uint8_t __attribute__((vector_size(16)));
-		Block block;
-		std::memset(&block, c, sizeof block);
+		// The block stays in a register: stored through a pointer of an
+		// unaligned, aliasing vector type rather than by memcpy from a
+		// local, which the compiler keeps on the stack and reloads
+		// before every store.
+		typedef uint8_t Block __attribute__((vector_size(16)));
+		typedef Block BlockAt __attribute__((aligned(1), may_alias));
+		const Block block = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+		const auto store = [&block](uint8_t *at) { *reinterpret_cast<BlockAt *>(at) = block; };
 		size_t i = 0;
 		for (; i + 64 < n; i += 64) {
-			std::memcpy(p + i, &block, 16);
-			std::memcpy(p + i + 16, &block, 16);
-			std::memcpy(p + i + 32, &block, 16);
-			std::memcpy(p + i + 48, &block, 16);
+			store(p + i);
+			store(p + i + 16);
+			store(p + i + 32);
+			store(p + i + 48);
 		}
 		for (; i + 16 < n; i += 16)
-			std::memcpy(p + i, &block, 16);
-		std::memcpy(p + n - 16, &block, 16);
+			store(p + i);
+		store(p + n - 16);
 	} else if (n >= 8) {
 		const uint64_t word = 0x0101010101010101u * c;
 		std::memcpy(p, &word, 8);

@@ -60,6 +60,16 @@ extern std::terminate_handler __terminate_handler;
 std::terminate_handler __terminate_handler = terminateWithMessage;
 } // namespace __cxxabiv1
 
+// The library's verbose handler itself, which mingw-w64's C++ library names
+// from its terminate code whatever the handler is: defined here, the
+// library's own (and the demangler it calls) stays out of the player.
+namespace __gnu_cxx {
+void __verbose_terminate_handler()
+{
+	terminateWithMessage();
+}
+} // namespace __gnu_cxx
+
 static int presentOwnPackage()
 {
 	placard::Settings settings;
@@ -91,7 +101,9 @@ int main()
 	} catch (const std::bad_alloc &) {
 		std::fputs("placard: out of memory\n", stderr);
 	} catch (const std::exception &e) {
-		std::fprintf(stderr, "placard: %s\n", e.what());
+		std::fputs("placard: ", stderr);
+		std::fputs(e.what(), stderr);
+		std::fputs("\n", stderr);
 	}
 	return 2;
 }

@@ -17,9 +17,13 @@ cp "$source/.clang-format" "$copy/"
 cp -r "$source/tool" "$copy/"
 
 failures=0
-if ! out="$("$copy/scripts/lint" 2>&1)"; then
+# Of lint's findings only those of the arrows count here: the layout of
+# the code is lint's own test.
+arrows() { grep -E '^[^:]+:[0-9]+: .*(includes|is no room)' || true; }
+found="$("$copy/scripts/lint" 2>&1 | arrows)"
+if [[ -n "$found" ]]; then
 	echo "FAIL: lint finds fault with the rooms as they are:"
-	echo "$out"
+	echo "$found"
 	failures=$((failures + 1))
 fi
 

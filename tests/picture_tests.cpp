@@ -236,6 +236,57 @@ TEST(PictureRows, EveryKitDrawsTheSameRowsWithTheSameCalls)
 	EXPECT_EQ(generic.calls, (std::vector<int>{pairs, ones + 480, longer + 480, longer}));
 }
 
+// The software kit's own loops against the calls through the interface,
+// on pictures that take each of their paths: 16 colours (whose colours
+// wrap), every run length 0 to 255, pictures wider and taller than the
+// screen, one so wide that x wraps past 32767 within a row, and a Package
+// that ends inside the rows.
+TEST(PictureRows, EveryKitDrawsTheSameOnEveryKindOfPicture)
+{
+	struct Case {
+		const char *name;
+		uint8_t mode;
+		int width, height, longestRun;
+		size_t keepBytes; // 0: the whole Package
+	};
+	const Case cases[] = {
+	    {"16 colours, short runs", 18, 640, 480, 6, 0},
+	    {"256 colours, every run length", 27, 1024, 768, 256, 0},
+	    {"wider and taller than the screen", 19, 700, 260, 40, 0},
+	    {"x wraps past 32767", 19, 32767, 3, 256, 0},
+	    {"ends inside the rows", 25, 640, 480, 3, 100000},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		PackageBuilder b;
+		b.header(c.mode, c.width, c.height);
+		uint32_t state = 777;
+		for (int y = 0; y < c.height; ++y) {
+			int x = 0;
+			do {
+				state = state * 1103515245u + 12345u;
+				const int run =
+				    static_cast<int>((state >> 12) % static_cast<uint32_t>(c.longestRun));
+				b.pair(static_cast<uint8_t>(state >> 24), static_cast<uint8_t>(run));
+				x = static_cast<int16_t>(x + run);
+			} while (x < c.width - 1);
+		}
+		b.byte(7);
+		if (c.keepBytes != 0) {
+			ASSERT_LT(c.keepBytes, b.bytes.size());
+			b.bytes.resize(c.keepBytes);
+		}
+		const Drawn soft = drawWith(b.bytes, false);
+		const Drawn generic = drawWith(b.bytes, true);
+		EXPECT_TRUE(soft.pixels == generic.pixels);
+		EXPECT_TRUE(soft.pixelsAfterLine == generic.pixelsAfterLine);
+		EXPECT_EQ(soft.readPosition, generic.readPosition);
+		EXPECT_EQ(soft.fillCount, generic.fillCount);
+		EXPECT_EQ(soft.sectionCode, c.keepBytes == 0 ? 7 : 26);
+		EXPECT_EQ(generic.sectionCode, soft.sectionCode);
+	}
+}
+
 struct PaletteCase {
 	const char *name;
 	uint8_t mode;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player as the build leaves it for announcements: it names no library
 # but glibc's, carries no debug info (only the link to its .debug file
-# beside it) and, built with optimisation, is at most 512 KB.
+# beside it) and, built with optimisation, is at most 512 KB (its budget,
+# 256 KiB, is player_sizes_test.sh's).
 #
 # Usage: player_file_test.sh PLAYER [OPTIMISED (1 or 0)]
 # Exits 77 (skipped) where readelf is missing.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/headless/private/png_writer.h"
@@ -134,6 +135,47 @@ TEST(PngWriter, TextModeIsRgbWithBlinkCursorAndLineDrawing)
 	s.cursorStart = 0x06;
 	s.cursorEnd = 0x07;
 	expectSameColours(s, false);
+}
+
+// The writer's matches: runs of every length around the longest match
+// (258), rows that repeat the row above, a picture of one colour, and
+// runs and repeated rows in text mode's RGB, each read back pixel for
+// pixel.
+TEST(PngWriter, RunsAndRepeatedRowsRoundTrip)
+{
+	struct Case {
+		const char *name;
+		int mode, width, height, colors;
+		uint8_t (*pixel)(int x, int y);
+	};
+	const Case cases[] = {
+	    {"one colour", 27, 1024, 768, 256, [](int, int) -> uint8_t { return 7; }},
+	    {"runs of 1 to 300", 25, 640, 480, 256,
+	     [](int x, int y) -> uint8_t { return static_cast<uint8_t>((x / (1 + (y % 300))) % 3); }},
+	    {"a row pattern repeated", 18, 640, 480, 16,
+	     [](int x, int y) -> uint8_t { return static_cast<uint8_t>((x * 7 + (y / 5) * 3) % 16); }},
+	    {"two colours dithered", 6, 640, 200, 2,
+	     [](int x, int y) -> uint8_t { return static_cast<uint8_t>((x + y) % 2); }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Screen s = randomScreen(c.mode, c.width, c.height, c.colors, 11);
+		for (int y = 0; y < c.height; ++y)
+			for (int x = 0; x < c.width; ++x)
+				s.pixels[static_cast<size_t>(y * c.width + x)] = c.pixel(x, y);
+		const std::string png = encodeScreenPng(s);
+		expectSameColours(s, true);
+		if (std::string_view(c.name) == "one colour") {
+			EXPECT_LT(png.size(), 10000u) << "a flat picture compresses";
+		}
+	}
+
+	Screen text;
+	text.palette = startingPalette(16);
+	for (int row = 1; row <= 25; ++row)
+		for (int col = 1; col <= 80; ++col)
+			text.cell(col, row) = TextCell{static_cast<uint8_t>(col < 40 ? ' ' : '\xDB'), 0x1F};
+	expectSameColours(text, false);
 }
 
 TEST(PngWriter, RefusesWhatItCannotWrite)

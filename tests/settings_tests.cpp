@@ -38,7 +38,9 @@ TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 	                                  {"PLACARD_INPUT", ""},
 	                                  {"PLACARD_SNAPSHOTS", ""},
 	                                  {"PLACARD_ASPECT", ""},
-	                                  {"PLACARD_SCALE", ""}}}) {
+	                                  {"PLACARD_SCALE", ""},
+	                                  {"PLACARD_TERMINAL_GRAPHICS", ""},
+	                                  {"PLACARD_TERMINAL_TEXT", ""}}}) {
 		Settings settings;
 		settings.display = DisplayKind::Sdl; // every field is written
 		settings.inputScript = "stale";
@@ -50,6 +52,8 @@ TEST(Settings, UnsetOrEmptyGivesTheDefaults)
 		EXPECT_EQ(settings.snapshotDir, std::nullopt);
 		EXPECT_EQ(settings.aspect, Aspect::Monitor);
 		EXPECT_EQ(settings.scale, Scale::Sharp);
+		EXPECT_EQ(settings.terminalGraphics, TerminalGraphics::Auto);
+		EXPECT_EQ(settings.terminalText, TerminalText::Pixels);
 	}
 }
 
@@ -80,6 +84,16 @@ TEST(Settings, EveryAllowedValueIsRead)
 	    {"PLACARD_SCALE", "sharp", [](const Settings &s) { return s.scale == Scale::Sharp; }},
 	    {"PLACARD_SCALE", "nearest", [](const Settings &s) { return s.scale == Scale::Nearest; }},
 	    {"PLACARD_SCALE", "integer", [](const Settings &s) { return s.scale == Scale::Integer; }},
+	    {"PLACARD_TERMINAL_GRAPHICS", "sixel",
+	     [](const Settings &s) { return s.terminalGraphics == TerminalGraphics::Sixel; }},
+	    {"PLACARD_TERMINAL_GRAPHICS", "kitty",
+	     [](const Settings &s) { return s.terminalGraphics == TerminalGraphics::Kitty; }},
+	    {"PLACARD_TERMINAL_GRAPHICS", "blocks",
+	     [](const Settings &s) { return s.terminalGraphics == TerminalGraphics::Blocks; }},
+	    {"PLACARD_TERMINAL_TEXT", "characters",
+	     [](const Settings &s) { return s.terminalText == TerminalText::Characters; }},
+	    {"PLACARD_TERMINAL_TEXT", "pixels",
+	     [](const Settings &s) { return s.terminalText == TerminalText::Pixels; }},
 	    {"PLACARD_INPUT", "/tmp/a script",
 	     [](const Settings &s) { return s.inputScript == "/tmp/a script"; }},
 	    {"PLACARD_SNAPSHOTS", "shots/",
@@ -108,6 +122,8 @@ TEST(Settings, AValueOutsideTheTableNamesVariableValueAndChoices)
 	    {"PLACARD_MOUSE", "yes", "on or off"},
 	    {"PLACARD_ASPECT", "4:3", "monitor or square"},
 	    {"PLACARD_SCALE", "linear", "sharp, nearest or integer"},
+	    {"PLACARD_TERMINAL_GRAPHICS", "iterm", "auto, sixel, kitty or blocks"},
+	    {"PLACARD_TERMINAL_TEXT", "cells", "pixels or characters"},
 	};
 	for (const Case &c : cases) {
 		Settings settings;

@@ -15,9 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/image/png_io.h"
+#include "tool/package/announcement_json.h"
 
 #ifdef PLACARD_TOOL_PATH
 
@@ -26,20 +28,12 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
+using test::slurp;
+using test::spit;
+
 using Outcome = test::ProcessResult;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void spit(const fs::path &file, const std::string &text)
-{
-	std::ofstream(file, std::ios::binary) << text;
-}
 
 Outcome run(const fs::path &dir, const std::string &program, const std::vector<std::string> &args,
             const std::map<std::string, std::string> &env = {})
@@ -153,7 +147,7 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	const std::vector<Case> cases = {
 	    {{"--mode", "7"},
 	     2,
-	     "--mode 7: mode 7 is not a kit mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
+	     "--mode 7: mode 7 is not a video mode; the modes are 4, 5, 6, 13, 14 and 16 to 29"},
 	    {{"--image", "big.ppm"},
 	     1,
 	     "big.ppm: the image is 700 x 500, larger than mode 25's screen of 640 x 480"},
@@ -567,6 +561,37 @@ TEST_F(ToolCommand, UnpackThenBuildPresentsTheSameScreens)
 	}
 }
 
+// The document that unpack records the most of: every byte is a hidden
+// control byte or a line end, lone LF, lone CR and CR LF in turn.
+std::string worstDocument()
+{
+	const std::string ends[] = {"\n", "\r", "\r\n"};
+	std::string d;
+	for (int i = 0; d.size() < 40999; ++i) {
+		uint8_t hidden = static_cast<uint8_t>(1 + i % 31);
+		if (hidden == 9 || hidden == 10 || hidden == 13 || hidden == 26)
+			hidden = 1;
+		d += static_cast<char>(hidden);
+		d += ends[i % 3];
+	}
+	d.resize(40999);
+	if (d.back() == '\r') // not the CR of a CR LF that the cut split
+		d.back() = 1;
+	return d;
+}
+
+// The page that unpack records the most of, as long as page.txt may be:
+// bytes 0 between mixed line ends.
+std::string worstPage()
+{
+	const std::string ends[] = {"\n", "\r", "\r\n"};
+	std::string page;
+	std::size_t text = 1; // page.txt's bytes, with the LF that ends it
+	for (int i = 0; text + 2 <= PAGE_READ_LIMIT; ++i, text += 2)
+		page += std::string(1, '\0') + ends[i % 3];
+	return page;
+}
+
 // What the unpacked files cannot hold comes back from announcement.json:
 // Packages that the tool would not write build back byte for byte.
 TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
@@ -610,6 +635,11 @@ TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
 	                 13),
 	     "x"},
 	    {"page bytes 0", "x", std::string("a\0b\0\0", 5)},
+	    {"page bytes 0 beyond the document's limit", "x",
+	     std::string(50000, 'p') + std::string(1, '\0')},
+	    // The most that announcement.json, document.txt and page.txt can
+	    // hold: within what build --from reads, with room to spare.
+	    {"the worst case", worstDocument(), worstPage(), 100},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -621,6 +651,8 @@ TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
 		fs::remove_all(dir / "crafted");
 		Outcome r = placard(dir, {"unpack", "crafted.pkg", "crafted"});
 		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_LE(fs::file_size(dir / "crafted" / RECIPE_FILE), RECIPE_LONGEST);
+		EXPECT_LE(fs::file_size(dir / "crafted" / PAGE_FILE), PAGE_READ_LIMIT);
 		r = placard(
 		    dir, {"build", "--from", "crafted", "-o", "rebuilt.pkg", "--package-only", "--force"});
 		ASSERT_EQ(r.status, 0) << r.err;
@@ -632,6 +664,69 @@ TEST_F(ToolCommand, UnpackedPackagesBuildBackByteForByte)
 	    dir, {"build", "--from", "crafted", "-o", "rebuilt.pkg", "--package-only", "--force"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_THAT(r.err, HasSubstr("page.zeroBytes does not fit"));
+}
+
+// A folder unpacked before, with the document's hidden bytes as [offset,
+// byte] pairs, builds as it did; a page that page.txt could not hold
+// within what build --from reads is not unpacked at all.
+TEST_F(ToolCommand, UnpackedFoldersOfEveryFormBuildBack)
+{
+	spit(dir / "d.txt", "d\n");
+	writePpm(dir / "small.ppm", 8, 8, pixels(8, 8, [](int, int) { return Pixel{9, 9, 9}; }));
+	ASSERT_EQ(placard(dir, {"build", "small.ppm", "-o", "base.pkg", "--package-only", "--document",
+	                        "d.txt"})
+	              .status,
+	          0);
+	const std::string base = slurp(dir / "base.pkg");
+	const std::size_t documentAt = nlohmann::json::parse(
+	    placard(dir, {"info", "base.pkg", "--json"}).out)["document"]["offset"];
+	const std::string document("a\x01\x02"
+	                           "b\x1f",
+	                           5);
+	const std::string package = base.substr(0, documentAt) + document + std::string("\x1A\x00", 2);
+	spit(dir / "hidden.pkg", package);
+	ASSERT_EQ(placard(dir, {"unpack", "hidden.pkg", "parts"}).status, 0);
+	auto recipe = nlohmann::json::parse(slurp(dir / "parts" / "announcement.json"));
+	EXPECT_EQ(recipe["documentHiddenBytes"], "1:0102 4:1f");
+	recipe["documentHiddenBytes"] = nlohmann::json::array({{1, 1}, {2, 2}, {4, 31}});
+	spit(dir / "parts" / "announcement.json", recipe.dump(2));
+	Outcome r = placard(dir, {"build", "--from", "parts", "-o", "again.pkg", "--package-only"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_TRUE(slurp(dir / "again.pkg") == package);
+
+	const struct {
+		nlohmann::json hidden;
+		const char *error;
+	} bad[] = {
+	    {"1:0102 2:1f", "\"2:1f\", which is not OFFSET:HEX"},
+	    {"1:01020", "\"1:01020\", which is not OFFSET:HEX"},
+	    {"1:20", "\"1:20\", which is not OFFSET:HEX"},
+	    {"41000:01", "\"41000:01\", which is not OFFSET:HEX"},
+	    {":01", "\":01\", which is not OFFSET:HEX"},
+	    {"12", "\"12\", which is not OFFSET:HEX"},
+	    {"12:", "\"12:\", which is not OFFSET:HEX"},
+	    {"1:0x", "\"1:0x\", which is not OFFSET:HEX"},
+	    {nlohmann::json::array({{2, 1}, {1, 1}}), "must be runs of OFFSET:HEX, or a list of"},
+	};
+	for (const auto &c : bad) {
+		SCOPED_TRACE(c.hidden.dump());
+		recipe["documentHiddenBytes"] = c.hidden;
+		spit(dir / "parts" / "announcement.json", recipe.dump(2));
+		r = placard(dir, {"build", "--from", "parts", "-o", "bad.pkg", "--package-only"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_THAT(r.err, HasSubstr(c.error));
+		EXPECT_FALSE(fs::exists(dir / "bad.pkg"));
+	}
+
+	// One byte more of page.txt than build --from reads.
+	const std::string longPage(PAGE_READ_LIMIT, 'x');
+	spit(dir / "long.pkg",
+	     base.substr(0, documentAt) + std::string("d\x1A\x01\x00\x07", 5) + longPage + "\x1A");
+	r = placard(dir, {"unpack", "long.pkg", "long"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_THAT(r.err, HasSubstr("long.pkg: cannot unpack: page.txt would take 1048577 bytes, more "
+	                             "than the 1048576 that placard build --from reads of it"));
+	EXPECT_FALSE(fs::exists(dir / "long"));
 }
 
 // A page's lone CRs end its lines, and its long lines are counted as the
@@ -697,14 +792,14 @@ TEST_F(ToolCommand, CommandsAPersonLooksFor)
 	for (const char *hex : {"13h", "0x13", "13H"}) {
 		r = placard(dir, {"build", "sky.ppm", "-o", "m19", "--mode", hex, "--fit", "--force"});
 		ASSERT_EQ(r.status, 0) << r.err;
-		EXPECT_THAT(r.err, HasSubstr("BIOS mode 13h is kit mode 19 (320 x 200, 256 colours)"));
+		EXPECT_THAT(r.err, HasSubstr("BIOS mode 13h is video mode 19 (320 x 200, 256 colours)"));
 		EXPECT_THAT(r.out, HasSubstr("mode 19, picture 320 x 200"));
 	}
 	const std::pair<const char *, const char *> badModes[] = {
-	    {"14h", "BIOS mode 14h is not one of the kit's"},
-	    {"3", "mode 3 is not a kit mode"},
-	    {"13x", "give a kit mode number"},
-	    {"0x", "give a kit mode number"},
+	    {"14h", "BIOS mode 14h names no video mode here"},
+	    {"3", "mode 3 is not a video mode"},
+	    {"13x", "give a video mode number"},
+	    {"0x", "give a video mode number"},
 	};
 	for (const auto &[mode, message] : badModes) {
 		r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--mode", mode});

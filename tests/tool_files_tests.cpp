@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/common/files.h"
@@ -38,19 +39,11 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
+using test::slurp;
+using test::spit;
+
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void spit(const fs::path &file, const std::string &text)
-{
-	std::ofstream(file, std::ios::binary) << text;
-}
 
 // A small picture of one colour and one of another, as PPM.
 void writePicture(const fs::path &file, int w, int h, uint8_t level)

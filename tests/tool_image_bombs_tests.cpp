@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 
+#include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 
@@ -26,16 +27,8 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
-void spit(const fs::path &file, const std::string &bytes)
-{
-	std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::slurp;
+using test::spit;
 
 void put32(std::string &s, uint32_t v)
 {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/players/embedded_players.h"
@@ -24,16 +25,8 @@ namespace fs = std::filesystem;
 namespace placard {
 namespace {
 
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void spit(const fs::path &file, const std::string &text)
-{
-	std::ofstream(file, std::ios::binary) << text;
-}
+using test::slurp;
+using test::spit;
 
 std::span<const uint8_t> bytesOf(std::string_view text)
 {

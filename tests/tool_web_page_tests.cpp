@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/files.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
@@ -19,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace placard {
 namespace {
+
+using test::slurp;
+using test::spit;
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -170,12 +174,6 @@ TEST(WebPage, TitleFromTheFileName)
 }
 
 #ifdef PLACARD_TOOL_PATH
-
-std::string slurp(const fs::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class WebPageCommand : public ::testing::Test {
 protected:

@@ -59,7 +59,11 @@ void addPackageInput(CLI::App &command, std::string &file, std::optional<uint32_
 void addOutput(CLI::App &command, std::string &output, const std::string &help,
                const std::string &type = "OUT")
 {
-	command.add_option("-o,--output", output, help)->required()->type_name(type);
+	// Every command that writes one file writes it to standard output for -.
+	const std::string withDash = help.find("standard output") == std::string::npos
+	                                 ? help + " (- for standard output)"
+	                                 : help;
+	command.add_option("-o,--output", output, withDash)->required()->type_name(type);
 }
 
 void addForce(CLI::App &command, bool &force,
@@ -98,14 +102,11 @@ constexpr const char *COLOR_FOOTER =
     "red, magenta, brown, light-grey, dark-grey, light-blue, light-green, light-cyan,\n"
     "light-red, light-magenta, yellow, white.";
 
-CommandRun declareBuild(CLI::App &cmd)
+// build: how the picture is made.
+void addPictureOptions(CLI::App &cmd, BuildOptions *o)
 {
-	const auto o = std::make_shared<BuildOptions>();
-	cmd.add_option("IMAGE", o->image, "The picture: PNG, JPEG, BMP, GIF (first frame) or TGA")
-	    ->type_name("");
-	addOutput(cmd, o->output, "The file to write");
 	cmd.add_option("--mode", o->mode,
-	               "The kit video mode (default 25, 640 x 480 with 256 colours; art: 24, "
+	               "The video mode (default 25, 640 x 480 with 256 colours; art: 24, "
 	               "640 x 400); 13h or 0x13 names a BIOS mode")
 	    ->type_name("N");
 	cmd.add_flag("--art", o->art,
@@ -133,6 +134,11 @@ CommandRun declareBuild(CLI::App &cmd)
 	               "How colours are mixed: floyd (default), ordered (a Bayer pattern) or none")
 	    ->type_name("HOW");
 	cmd.add_flag("--no-dither", o->noDither, "Map colours without dithering (--dither none)");
+}
+
+// build: the document and the page as texts.
+void addTextOptions(CLI::App &cmd, BuildOptions *o)
+{
 	cmd.add_option("--document", o->document, "The document for the text window")
 	    ->type_name("FILE");
 	cmd.add_option("--page", o->page, "The closing text page")->type_name("FILE");
@@ -154,6 +160,11 @@ CommandRun declareBuild(CLI::App &cmd)
 	cmd.add_flag("--keep-tabs", o->keepTabs,
 	             "Keep the document's tabs, which the window shows as 5 spaces, instead of "
 	             "spaces to stops of 8");
+}
+
+// build: the text window and the page's colours.
+void addWindowOptions(CLI::App &cmd, BuildOptions *o)
+{
 	cmd.add_option("--window", o->window,
 	               "The window rectangle in pixels (default: the lower half of the screen)")
 	    ->type_name("L,T,R,B");
@@ -167,6 +178,17 @@ CommandRun declareBuild(CLI::App &cmd)
 	               "The page's colours: 0-7 and 0-15, or names (default 0,7)")
 	    ->type_name("BG,TEXT");
 	cmd.add_flag("--page-blink", o->pageBlink, "Blinking page text");
+}
+
+CommandRun declareBuild(CLI::App &cmd)
+{
+	const auto o = std::make_shared<BuildOptions>();
+	cmd.add_option("IMAGE", o->image, "The picture: PNG, JPEG, BMP, GIF (first frame) or TGA")
+	    ->type_name("");
+	addOutput(cmd, o->output, "The file to write");
+	addPictureOptions(cmd, o.get());
+	addTextOptions(cmd, o.get());
+	addWindowOptions(cmd, o.get());
 	cmd.add_flag("--package-only", o->packageOnly, "Write the bare Package, without the player");
 	cmd.add_flag("--html", o->html,
 	             "Write one web page that presents the announcement in a browser");
@@ -244,12 +266,15 @@ CommandRun declarePreview(CLI::App &cmd)
 {
 	const auto o = std::make_shared<PreviewOptions>();
 	addPackageInput(cmd, o->file, o->offset);
-	addOutput(cmd, o->output, "The PNG to write", "PNG");
+	addOutput(cmd, o->output,
+	          "The picture to write: .png (or none) or .jpg (.jpeg) names its format; - standard "
+	          "output (PNG)",
+	          "PICTURE");
 	cmd.add_option("--keys", o->keys,
 	               "Keys to press first, by name: Down,PgDn,Esc (as the input script's key)")
 	    ->type_name("KEYS");
 	addAdapter(cmd, o->adapter, o->noMouse, false);
-	addForce(cmd, o->force, "Replace an existing PNG");
+	addForce(cmd, o->force, "Replace an existing picture");
 	return [o] { return runPreview(*o); };
 }
 
@@ -257,7 +282,8 @@ CommandRun declareRecord(CLI::App &cmd)
 {
 	const auto o = std::make_shared<RecordOptions>();
 	addPackageInput(cmd, o->file, o->offset);
-	addOutput(cmd, o->output, "The recording: OUT.gif, OUT.mp4 or OUT.webm");
+	addOutput(cmd, o->output,
+	          "The recording: OUT.gif, OUT.mp4 or OUT.webm; - a GIF on standard output");
 	cmd.add_option("--script", o->script,
 	               "Play this input script (a poll is 1/100 s) instead of the tour")
 	    ->type_name("SCRIPT");
@@ -346,7 +372,7 @@ constexpr Command COMMANDS[] = {
      "Check that an announcement's player is one that placard carries, byte for byte, and that "
      "its Package keeps every limit",
      declareVerify},
-    {"preview", "Write the screen as the presentation first waits for input, as a PNG",
+    {"preview", "Write the screen as the presentation first waits for input, as a PNG or a JPEG",
      declarePreview},
     {"record", "Record the presentation as a GIF, an MP4 or a WebM, for sharing", declareRecord},
     {"modes", "List the video modes, their colours and adapters", declareModes},

@@ -13,6 +13,7 @@
 #include "tool/commands.h"
 #include "tool/common/names.h"
 #include "tool/common/tool_error.h"
+#include "tool/players/player_files.h"
 
 #ifndef PLACARD_VERSION
 #define PLACARD_VERSION "0"
@@ -108,7 +109,11 @@ int runTool(int argc, char **argv)
 	             "closing page,\n"
 	             "and describes, unpacks and presents them."};
 	app.name("placard");
-	app.set_version_flag("--version", std::string("placard ") + PLACARD_VERSION);
+	// -V as well, as most tools have it; the players are looked up only
+	// when it is asked for.
+	app.set_version_flag("-V,--version", [] {
+		return std::string("placard ") + PLACARD_VERSION + "\n" + carriedPlayersReport();
+	});
 	app.require_subcommand(1);
 	std::vector<std::pair<const CLI::App *, CommandRun>> runs;
 	for (const Command &command : toolCommands()) {

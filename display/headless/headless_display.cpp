@@ -4,6 +4,7 @@
 #include "display/headless/private/headless_display.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "display/display_factory.h"
@@ -68,7 +69,9 @@ void HeadlessDisplay::snapshot(const Screen &screen)
 	if (!snapshots_ || snapshotFailed_)
 		return;
 	if (auto error = snapshots_->save(screen)) {
-		std::fprintf(stderr, "placard: snapshot %u: %s\n", snapshots_->saved(), error->c_str());
+		const std::string line =
+		    "placard: snapshot " + std::to_string(snapshots_->saved()) + ": " + *error + '\n';
+		std::fputs(line.c_str(), stderr);
 		std::fflush(stderr);
 		snapshotFailed_ = true;
 		throw ProgramEnded{SNAPSHOT_FAILED_STATUS};

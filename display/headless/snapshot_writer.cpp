@@ -3,8 +3,8 @@
 #include "display/headless/private/snapshot_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/headless/private/png_writer.h"
@@ -31,11 +31,19 @@ bool isSnapshotName(std::string name)
 	return rest == ".screen" || rest == ".png";
 }
 
+// The file's number, at least four digits. (No printf here: on Windows it
+// would bring the C library's whole formatter into the player.)
 std::string snapshotNumber(unsigned n)
 {
-	char buffer[16];
-	std::snprintf(buffer, sizeof buffer, "%04u", n);
-	return buffer;
+	const std::string digits = std::to_string(n);
+	return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+}
+
+// A space and the number.
+void appendNumber(std::string &out, long long n)
+{
+	out += ' ';
+	out += std::to_string(n);
 }
 
 std::optional<std::string> writePng(const std::string &path, const Screen &screen)
@@ -51,13 +59,13 @@ std::optional<std::string> writePng(const std::string &path, const Screen &scree
 std::string encodeScreenFile(const Screen &screen)
 {
 	std::string out;
-	char header[96];
 	if (screen.kind == ScreenKind::Graphics) {
 		const int width = std::max(screen.width, 0);
 		const int height = std::max(screen.height, 0);
-		std::snprintf(header, sizeof header, "PLACARD-SCREEN 1 graphics %d %d %d %u\n", screen.mode,
-		              width, height, static_cast<unsigned>(screen.beeps));
-		out = header;
+		out = "PLACARD-SCREEN 1 graphics";
+		for (const long long v : {0LL + screen.mode, 0LL + width, 0LL + height, 0LL + screen.beeps})
+			appendNumber(out, v);
+		out += '\n';
 		for (int v = 0; v < 256; ++v) {
 			const Rgb6 c = v < screen.colorCount ? screen.palette[static_cast<size_t>(v)] : Rgb6{};
 			out.push_back(static_cast<char>(std::min<uint8_t>(c.r, 63)));
@@ -70,10 +78,12 @@ std::string encodeScreenFile(const Screen &screen)
 		out.append(reinterpret_cast<const char *>(screen.pixels.data()), have);
 		out.append(count - have, '\0');
 	} else {
-		std::snprintf(header, sizeof header, "PLACARD-SCREEN 1 text 3 80 25 %d %d %s %u\n",
-		              screen.cursorCol, screen.cursorRow, screen.cursorVisible() ? "on" : "off",
-		              static_cast<unsigned>(screen.beeps));
-		out = header;
+		out = "PLACARD-SCREEN 1 text 3 80 25";
+		appendNumber(out, screen.cursorCol);
+		appendNumber(out, screen.cursorRow);
+		out += screen.cursorVisible() ? " on" : " off";
+		appendNumber(out, screen.beeps);
+		out += '\n';
 		for (const TextCell &cell : screen.cells) {
 			out.push_back(static_cast<char>(cell.ch));
 			out.push_back(static_cast<char>(cell.attr));

@@ -13,11 +13,12 @@
 // mode at a fixed rate (MOUSE_COUNTS_PER_PIXEL, see MotionScaler); SDL's own
 // scaling of relative motion by the shown size is switched off, so that a
 // hand's movement scrolls the same whatever the window's size.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <string>
 #include <string_view>
-#include <system_error>
 
 #include "display/beep_sound.h"
 #include "display/display_factory.h"
@@ -46,11 +47,13 @@ const auto BEEP_DURATION = std::chrono::duration_cast<Clock::duration>(
 
 std::string programFileName()
 {
-	std::error_code error;
-	const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-	if (error || self.filename().empty())
+	char self[4096];
+	const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+	if (n <= 0)
 		return "Placard";
-	return self.filename().string();
+	const std::string path(self, static_cast<size_t>(n));
+	const std::string name = path.substr(path.rfind('/') + 1);
+	return name.empty() ? "Placard" : name;
 }
 
 // Whether the renderer's OpenGL is rasterised by the CPU (Mesa's llvmpipe,

@@ -1,6 +1,11 @@
 // The text terminal display: the emulated screen shown in a terminal (the
 // text screen natively as cells, graphics modes as half blocks with their
-// text as characters), and the terminal's keys and mouse fed back.
+// text as characters; or, on a terminal that draws images, every screen in
+// pixels), and the terminal's keys and mouse fed back.
+//
+// Which of the two is asked of the terminal at the start (graphics_probe):
+// sixel or kitty images where it answers for them, the half blocks where it
+// does not answer in time or PLACARD_TERMINAL_GRAPHICS says so.
 //
 // Graphics are drawn here as upper half blocks in two colours a cell, not
 // through an image-to-text library: the text laid over the picture needs
@@ -25,11 +30,15 @@
 
 #include <poll.h>
 
+#include "display/blink.h"
 #include "display/display_factory.h"
 #include "display/screen_image.h"
 #include "display/terminal/private/cell_frame.h"
 #include "display/terminal/private/escape_decoder.h"
 #include "display/terminal/private/frame_builder.h"
+#include "display/terminal/private/graphics_probe.h"
+#include "display/terminal/private/image_encoders.h"
+#include "display/terminal/private/pixel_painter.h"
 #include "display/terminal/private/terminal_colors.h"
 #include "display/terminal/private/tty_session.h"
 #include "display/text_finder.h"
@@ -62,13 +71,60 @@ constexpr int MIN_ROWS = TEXT_ROWS - 1;
 constexpr int TOO_SMALL_EXIT = 1;
 // In text mode the mouse moves over a 640 x 200 screen, 8 x 8 pixels a cell.
 constexpr int TEXT_MOUSE_CELL = 8;
+// How long the terminal has to answer what it can draw: a round trip,
+// even over a slow network, and short enough not to be noticed.
+constexpr int PROBE_TIMEOUT_MS = 300;
+// Text mode in pixels is drawn as a VGA shows it, 9 pixels a cell across.
+constexpr int TEXT_CELL_WIDTH = 9;
+// The text mode glyph height.
+constexpr int TEXT_CELL_HEIGHT = 16;
+
+// Where the terminal draws images: how, and the size of its cells.
+struct ImageTerminal {
+	terminal::GraphicsProtocol protocol = terminal::GraphicsProtocol::Blocks;
+	int cellW = 0;
+	int cellH = 0;
+	int largestW = terminal::SIXEL_LARGEST; // the largest sixel image
+	int largestH = terminal::SIXEL_LARGEST;
+};
+
+// An RGB image as indexed pixels, with a palette of the colours it has (the
+// text screen has at most 17; more than 256 would share the last).
+void indexColors(const ScreenImage &image, terminal::IndexedPicture &picture)
+{
+	picture.width = image.width;
+	picture.height = image.height;
+	picture.pixels.resize(image.pixels.size());
+	picture.palette.fill(0);
+	int count = 0;
+	int last = 0;
+	for (size_t i = 0; i < image.pixels.size(); ++i) {
+		const uint32_t c = image.pixels[i];
+		if (count == 0 || picture.palette[static_cast<size_t>(last)] != c) {
+			int k = 0;
+			while (k < count && picture.palette[static_cast<size_t>(k)] != c)
+				++k;
+			if (k == count && count < 256)
+				picture.palette[static_cast<size_t>(count++)] = c;
+			last = std::min(k, 255);
+		}
+		picture.pixels[i] = static_cast<uint8_t>(last);
+	}
+}
 
 class TerminalDisplay final : public Display {
 public:
 	TerminalDisplay(const Settings &settings, std::unique_ptr<terminal::TtySession> session,
-	                terminal::ColorDepth depth)
-	    : settings_(settings), session_(std::move(session)), painter_(depth)
+	                terminal::ColorDepth depth, const ImageTerminal &images,
+	                std::vector<uint8_t> typedEarly)
+	    : settings_(settings), session_(std::move(session)), painter_(depth),
+	      typedEarly_(std::move(typedEarly))
 	{
+		if (images.protocol != terminal::GraphicsProtocol::Blocks) {
+			pixels_.emplace(images.protocol, images.cellW, images.cellH);
+			pixels_->limitImages(images.largestW, images.largestH);
+			session_->drawImages(images.protocol == terminal::GraphicsProtocol::Kitty);
+		}
 		readSize();
 	}
 
@@ -76,6 +132,14 @@ public:
 
 	void start(const Screen &screen, InputSink &input) override
 	{
+		// The keys typed while the terminal was asked what it can draw.
+		if (!typedEarly_.empty()) {
+			events_.clear();
+			decoder_.feed(typedEarly_.data(), typedEarly_.size(), events_);
+			lastByte_ = Clock::now();
+			deliver(input);
+			typedEarly_.clear();
+		}
 		readInput(input);
 		draw(screen, input);
 	}
@@ -93,7 +157,11 @@ public:
 
 	void beep() override { session_->write("\a"); }
 
-	void modeChanged(const Screen &) override { mouseKnown_ = false; }
+	void modeChanged(const Screen &) override
+	{
+		mouseKnown_ = false;
+		blink_.forgetScreen();
+	}
 
 	void finish(const Screen &screen, int) override
 	{
@@ -116,9 +184,18 @@ public:
 private:
 	// The screen's image, its change count and the terminal's size are
 	// what a frame is built from.
-	bool dirty(const Screen &screen) const
+	bool dirty(const Screen &screen)
 	{
-		return frameStale_ || screen.changes != drawnChanges_ || screen.mode != drawnMode_;
+		return frameStale_ || screen.changes != drawnChanges_ || screen.mode != drawnMode_ ||
+		       (drawnAsPixels_ && blink_.phaseMoved(screen, blinkOn_, Clock::now()));
+	}
+
+	// Whether `screen` is drawn in pixels: where the terminal draws images,
+	// unless it is text mode and the settings ask for characters.
+	bool asPixels(const Screen &screen) const
+	{
+		return pixels_ && (screen.kind == ScreenKind::Graphics ||
+		                   settings_.terminalText == TerminalText::Pixels);
 	}
 
 	void readSize()
@@ -140,11 +217,25 @@ private:
 		if (news.continued) {
 			session_->reenter();
 			painter_.invalidate();
+			if (pixels_)
+				pixels_->invalidate();
 			frameStale_ = true;
 		}
 		if (news.resized) {
 			readSize();
 			painter_.invalidate();
+			if (pixels_) {
+				// The font may have changed with the size: the cells again,
+				// where the terminal tells the window's pixels.
+				int pixelW = 0;
+				int pixelH = 0;
+				int cellW = 0;
+				int cellH = 0;
+				session_->pixelSize(pixelW, pixelH);
+				if (terminal::cellPixels({}, cols_, rows_, pixelW, pixelH, cellW, cellH))
+					pixels_->setCellSize(cellW, cellH);
+				pixels_->invalidate();
+			}
 			frameStale_ = true;
 			mouseKnown_ = false;
 		}
@@ -237,6 +328,13 @@ private:
 	// The mode pixel under the middle of terminal cell (col, row), from (1, 1).
 	std::pair<int, int> mousePixel(int col, int row) const
 	{
+		if (drawnAsPixels_) {
+			const auto [x, y] = pixels_->screenPixelAt(col, row);
+			if (drawnKind_ == ScreenKind::Text)
+				return {x / TEXT_CELL_WIDTH * TEXT_MOUSE_CELL,
+				        y / TEXT_CELL_HEIGHT * TEXT_MOUSE_CELL};
+			return {x, y};
+		}
 		if (drawnKind_ == ScreenKind::Text || area_.cols <= 0 || area_.halfRows <= 0)
 			return {(col - 1) * TEXT_MOUSE_CELL, (row - 1) * TEXT_MOUSE_CELL};
 		const double x = (col - 1 - area_.left + 0.5) * drawnWidth_ / area_.cols;
@@ -257,6 +355,63 @@ private:
 
 	void draw(const Screen &screen, InputSink &input)
 	{
+		const bool pixels = asPixels(screen);
+		if (pixels != drawnAsPixels_) {
+			// From images to characters or back: what the terminal shows is
+			// cleared, images and all.
+			if (pixels) {
+				pixels_->invalidate();
+				session_->write("\x1b[?25l"); // the text screen's cursor, if it showed
+			} else {
+				painter_.invalidate();
+				if (pixels_->protocol() == terminal::GraphicsProtocol::Kitty)
+					session_->write(terminal::KITTY_DELETE_ALL);
+			}
+			drawnAsPixels_ = pixels;
+		}
+		if (pixels)
+			drawPixels(screen);
+		else
+			drawCells(screen, input);
+		lastDraw_ = Clock::now();
+		drawnChanges_ = screen.changes;
+		drawnMode_ = screen.mode;
+		drawnKind_ = screen.kind;
+		drawnWidth_ = screen.width;
+		drawnHeight_ = screen.height;
+		frameStale_ = false;
+	}
+
+	// The screen in pixels; text mode as a VGA shows it, blinking by the
+	// blink clock.
+	void drawPixels(const Screen &screen)
+	{
+		if (screen.kind == ScreenKind::Text) {
+			blinkOn_ = blink_.onAt(Clock::now());
+			TextRenderOptions options;
+			options.cellWidth = TEXT_CELL_WIDTH;
+			options.blinkOn = blinkOn_;
+			options.cursorOn = blinkOn_;
+			renderScreen(screen, textImage_, options);
+			indexColors(textImage_, picture_);
+		} else {
+			picture_.width = screen.width;
+			picture_.height = screen.height;
+			picture_.pixels = screen.pixels;
+			for (int i = 0; i < 256; ++i)
+				picture_.palette[static_cast<size_t>(i)] =
+				    i < screen.colorCount ? rgbOf(screen.palette[static_cast<size_t>(i)]) : 0;
+		}
+		if (screen.mode != drawnMode_)
+			mouseKnown_ = false;
+		out_.clear();
+		pixels_->paint(picture_, cols_, rows_, settings_.aspect, out_);
+		if (!out_.empty())
+			session_->write(out_);
+	}
+
+	void drawCells(const Screen &screen, InputSink &input)
+	{
 		if (cols_ < MIN_COLS || rows_ < MIN_ROWS)
 			waitForRoom(input);
 		frame_.reset(cols_, rows_);
@@ -274,13 +429,6 @@ private:
 		painter_.paint(frame_, out_);
 		if (!out_.empty())
 			session_->write(out_);
-		lastDraw_ = Clock::now();
-		drawnChanges_ = screen.changes;
-		drawnMode_ = screen.mode;
-		drawnKind_ = screen.kind;
-		drawnWidth_ = screen.width;
-		drawnHeight_ = screen.height;
-		frameStale_ = false;
 	}
 
 	void buildGraphics(const Screen &screen)
@@ -381,6 +529,8 @@ private:
 		Clock::duration wait = IDLE_WAIT;
 		if (dirty(screen))
 			wait = std::min<Clock::duration>(wait, lastDraw_ + DRAW_INTERVAL - now);
+		else if (drawnAsPixels_ && blink_.screenBlinks(screen))
+			wait = std::min<Clock::duration>(wait, blink_.nextEdge(now) - now);
 		if (decoder_.pending())
 			wait = std::min<Clock::duration>(wait, lastByte_ + ESC_TIMEOUT - now);
 		const auto ms = std::chrono::ceil<milliseconds>(wait).count();
@@ -424,6 +574,13 @@ private:
 	Settings settings_;
 	std::unique_ptr<terminal::TtySession> session_;
 	terminal::Painter painter_;
+	std::vector<uint8_t> typedEarly_;
+	std::optional<terminal::PixelPainter> pixels_; // where the terminal draws images
+	terminal::IndexedPicture picture_;
+	ScreenImage textImage_;
+	BlinkClock blink_;
+	bool blinkOn_ = true;
+	bool drawnAsPixels_ = false; // the last frame went to the terminal as an image
 	terminal::EscapeDecoder decoder_;
 	std::vector<InputEvent> events_;
 	std::optional<terminal::TextFinder> finder_;
@@ -456,7 +613,33 @@ std::unique_ptr<Display> makeTerminalDisplay(const Settings &settings, std::stri
 	if (!session)
 		return nullptr;
 	const auto depth = terminal::colorDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"));
-	return std::make_unique<TerminalDisplay>(settings, std::move(session), depth);
+	ImageTerminal images;
+	terminal::AnswerReader answers;
+	if (settings.terminalGraphics != TerminalGraphics::Blocks) {
+		terminal::probeGraphics(*session, PROBE_TIMEOUT_MS, answers);
+		int cols = 0;
+		int rows = 0;
+		int pixelW = 0;
+		int pixelH = 0;
+		session->pixelSize(pixelW, pixelH);
+		const bool known =
+		    session->size(cols, rows) && terminal::cellPixels(answers.answers(), cols, rows, pixelW,
+		                                                      pixelH, images.cellW, images.cellH);
+		images.protocol =
+		    terminal::chooseProtocol(settings.terminalGraphics, answers.answers(), known);
+		if (answers.answers().sixelMaxW > 0 && answers.answers().sixelMaxH > 0) {
+			images.largestW = answers.answers().sixelMaxW;
+			images.largestH = answers.answers().sixelMaxH;
+		}
+		if (!known && images.protocol != terminal::GraphicsProtocol::Blocks) {
+			// Asked for by hand on a terminal that does not tell: the cells
+			// of the common fonts.
+			images.cellW = 10;
+			images.cellH = 20;
+		}
+	}
+	return std::make_unique<TerminalDisplay>(settings, std::move(session), depth, images,
+	                                         answers.keys());
 }
 
 } // namespace placard

@@ -9,17 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/files.h"
+
 namespace placard::test {
-
-namespace {
-
-std::string slurp(const std::filesystem::path &file)
-{
-	std::ifstream in(file, std::ios::binary);
-	return {std::istreambuf_iterator<char>(in), {}};
-}
-
-} // namespace
 
 ProcessResult runProcess(const std::filesystem::path &dir, const std::string &program,
                          const std::vector<std::string> &args,

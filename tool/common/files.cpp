@@ -463,8 +463,24 @@ MappedFile::~MappedFile()
 		::munmap(mapping_, size_);
 }
 
+bool isStandardOutput(const std::string &path)
+{
+	return path == STANDARD_OUTPUT_NAME;
+}
+
+std::FILE *summaryStream(const std::string &output)
+{
+	return isStandardOutput(output) ? stderr : stdout;
+}
+
 void checkOutput(const std::string &path, bool force, const std::vector<std::string> &inputs)
 {
+	if (isStandardOutput(path)) {
+		if (::isatty(STDOUT_FILENO) == 1)
+			throw ToolError("-o -: standard output is a terminal; send it into a file or a "
+			                "pipe, or give -o FILE");
+		return;
+	}
 	struct stat st {};
 	if (::lstat(path.c_str(), &st) != 0) {
 		if (errno == ENOENT)
@@ -551,6 +567,14 @@ void writeFileAtomically(const std::string &path, const FileFiller &fill, bool e
                          bool force, const std::vector<std::string> &inputs)
 {
 	checkOutput(path, force, inputs);
+	if (isStandardOutput(path)) {
+		std::fflush(stdout);
+		fill([](std::span<const uint8_t> bytes) {
+			if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+				throw ToolError("-o -: cannot write to standard output (" + reason() + ")");
+		});
+		return;
+	}
 	{
 		SignalsBlocked blocked;
 		installCleanupHandlers();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,16 @@ void checkOutput(const std::string &path, bool force, const std::vector<std::str
 using ByteWriter = std::function<void(std::span<const uint8_t>)>;
 using FileFiller = std::function<void(const ByteWriter &write)>;
 
+// The output name "-": standard output, for every command that writes one
+// file. It must not be a terminal (checkOutput refuses it), and what the
+// command says of its output goes to standard error instead
+// (summaryStream).
+constexpr const char *STANDARD_OUTPUT_NAME = "-";
+bool isStandardOutput(const std::string &path);
+// Where a command prints the line that sums up its output: standard
+// output, or standard error when the output itself goes there.
+std::FILE *summaryStream(const std::string &output);
+
 // Writes `bytes` to a file beside `path` that has no name yet (O_TMPFILE),
 // or where the file system has none, to a temporary file beside it; flushes
 // it to the disk and gives it its name (mode 0755 when `executable`).
@@ -71,6 +82,7 @@ void writeFileAtomically(const std::string &path, std::span<const uint8_t> bytes
                          bool force, const std::vector<std::string> &inputs = {});
 void writeFileAtomically(const std::string &path, const FileFiller &fill, bool executable,
                          bool force, const std::vector<std::string> &inputs = {});
+// (With `path` "-" both write to standard output, as they go.)
 
 // The files of one output folder, written together: all of them or none.
 // Into a folder that does not exist yet the files go into a temporary

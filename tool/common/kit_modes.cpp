@@ -147,19 +147,20 @@ int parseModeArgument(const std::string &text, std::string &note)
 	const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
 	if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.empty() ||
 	    digits[0] == '-' || digits[0] == '+')
-		throw UsageError("--mode " + shown(text) + ": give a kit mode number (" + kitModeList() +
+		throw UsageError("--mode " + shown(text) + ": give a video mode number (" + kitModeList() +
 		                 ") or a BIOS mode in hexadecimal, such as 13h");
 	if (base == 10) {
 		if (!findKitMode(value))
 			throw UsageError("--mode " + shown(text) + ": mode " + text +
-			                 " is not a kit mode; the modes are " + kitModeList());
+			                 " is not a video mode; the modes are " + kitModeList());
 		return value;
 	}
 	if (value > LAST_BIOS_MODE || !findKitMode(value))
-		throw UsageError("--mode " + shown(text) + ": BIOS mode " + hexNumber(value) +
-		                 " is not one of the kit's; the kit's BIOS modes are 04h, 05h, 06h, 0Dh, "
-		                 "0Eh and 10h to 13h (kit modes 4, 5, 6, 13, 14 and 16 to 19)");
-	note = "--mode " + text + ": BIOS mode " + hexNumber(value) + " is kit mode " +
+		throw UsageError(
+		    "--mode " + shown(text) + ": BIOS mode " + hexNumber(value) +
+		    " names no video mode here; the BIOS modes that do are 04h, 05h, 06h, 0Dh, "
+		    "0Eh and 10h to 13h (video modes 4, 5, 6, 13, 14 and 16 to 19)");
+	note = "--mode " + text + ": BIOS mode " + hexNumber(value) + " is video mode " +
 	       std::to_string(value) + " (" + std::to_string(findKitMode(value)->width) + " x " +
 	       std::to_string(findKitMode(value)->height) + ", " +
 	       std::to_string(findKitMode(value)->colors) + " colours)";

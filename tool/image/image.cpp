@@ -14,7 +14,6 @@
 #include <optional>
 
 #include <libimagequant.h>
-#include <png.h>
 #include <unistd.h>
 #if PLACARD_HAVE_OPENMP
 #include <omp.h>
@@ -322,9 +321,8 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 		                " takes " + megabytes(need) + ", more than the " +
 		                megabytes(SCALER_BYTE_LIMIT) + " allowed");
 	ScalingSink sink(plan, background);
-	const bool png = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-	const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-	if (jpeg) {
+	const ImageKind kind = imageKindOf(bytes);
+	if (kind == ImageKind::Jpeg) {
 		// Decoded no smaller than the whole picture at its scaled size
 		// (which for a thin picture cropped may be far beyond the int range).
 		const auto target = [&](int w, int h) {
@@ -336,7 +334,7 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 			                          side(p.height * (h / (p.bottom - p.top)))};
 		};
 		decodeJpeg(bytes, path, target, sink, warn);
-	} else if (png) {
+	} else if (kind == ImageKind::Png) {
 		decodePng(bytes, path, sink);
 	} else {
 		int w = 0, h = 0, channels = 0;

@@ -16,26 +16,44 @@
 
 namespace placard {
 
-namespace {
-
-// The kind of image by its signature; TGA has none.
-const char *kindOf(std::span<const uint8_t> b)
+ImageKind imageKindOf(std::span<const uint8_t> b)
 {
 	const auto starts = [&](std::string_view magic) {
 		return b.size() >= magic.size() && std::memcmp(b.data(), magic.data(), magic.size()) == 0;
 	};
 	if (starts("\x89PNG\r\n\x1a\n"))
-		return "PNG";
+		return ImageKind::Png;
 	if (starts("\xFF\xD8\xFF"))
-		return "JPEG";
+		return ImageKind::Jpeg;
 	if (starts("GIF87a") || starts("GIF89a"))
-		return "GIF";
+		return ImageKind::Gif;
 	if (starts("BM"))
-		return "BMP";
+		return ImageKind::Bmp;
 	if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7')
+		return ImageKind::Pnm;
+	return ImageKind::Unknown;
+}
+
+const char *imageKindName(ImageKind kind)
+{
+	switch (kind) {
+	case ImageKind::Png:
+		return "PNG";
+	case ImageKind::Jpeg:
+		return "JPEG";
+	case ImageKind::Gif:
+		return "GIF";
+	case ImageKind::Bmp:
+		return "BMP";
+	case ImageKind::Pnm:
 		return "PNM image";
+	case ImageKind::Unknown:
+		break;
+	}
 	return nullptr;
 }
+
+namespace {
 
 // Skips a GIF's data sub-blocks from `at`; false when the file ends first.
 bool skipSubBlocks(std::span<const uint8_t> b, std::size_t &at, std::size_t &dataBytes)
@@ -110,16 +128,18 @@ bool pngEndsEarly(std::span<const uint8_t> b)
 
 std::string imageFailure(std::span<const uint8_t> bytes, const char *reason)
 {
-	const char *kind = kindOf(bytes);
-	const std::string the = std::string("the ") + (kind ? kind : "image");
+	const ImageKind kind = imageKindOf(bytes);
+	const std::string the =
+	    std::string("the ") + (kind != ImageKind::Unknown ? imageKindName(kind) : "image");
 	const std::string_view r = reason ? reason : "";
-	if (kind && std::strcmp(kind, "PNG") == 0 && pngEndsEarly(bytes))
+	if (kind == ImageKind::Png && pngEndsEarly(bytes))
 		return the + " ends early";
 	// Asked for its size, the decoder tries every kind it knows and says
 	// only that none fitted: a file with a known signature is broken.
 	if (r == "unknown image type" || r == "bad png sig" || r == "not GIF" || r == "not BMP" ||
 	    r == "no SOI")
-		return kind ? the + " is damaged" : "not a PNG, JPEG, BMP, GIF or TGA image";
+		return kind != ImageKind::Unknown ? the + " is damaged"
+		                                  : "not a PNG, JPEG, BMP, GIF or TGA image";
 	if (r == "outofdata" || r == "read past buffer" || r == "not enough pixels" || r == "no IDAT" ||
 	    r == "no SOF" || r == "expected marker")
 		return the + " ends early";
@@ -158,14 +178,13 @@ struct HeaderSize {
 	bool whole = true;
 };
 
-std::optional<HeaderSize> fixedSize(const char *kind, std::span<const uint8_t> b)
+std::optional<HeaderSize> fixedSize(ImageKind kind, std::span<const uint8_t> b)
 {
-	const std::string_view k = kind ? kind : "";
-	if (k == "PNG" && b.size() >= 29 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
+	if (kind == ImageKind::Png && b.size() >= 29 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
 		return HeaderSize{be32(b, 16), be32(b, 20), b[28] != 0};
-	if (k == "GIF" && b.size() >= 10)
+	if (kind == ImageKind::Gif && b.size() >= 10)
 		return HeaderSize{le(b, 6, 2), le(b, 8, 2)};
-	if (k == "BMP" && b.size() >= 26) {
+	if (kind == ImageKind::Bmp && b.size() >= 26) {
 		if (le(b, 14, 4) == 12)
 			return HeaderSize{le(b, 18, 2), le(b, 20, 2)};
 		const auto height = static_cast<int32_t>(le(b, 22, 4));
@@ -190,13 +209,13 @@ ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &p
 {
 	if (bytes.empty())
 		throw ToolError(shown(path) + ": the file is empty, not an image");
-	const char *kind = kindOf(bytes);
-	const bool rows = kind && (std::strcmp(kind, "PNG") == 0 || std::strcmp(kind, "JPEG") == 0);
+	const ImageKind kind = imageKindOf(bytes);
+	const bool rows = kind == ImageKind::Png || kind == ImageKind::Jpeg;
 	const std::optional<HeaderSize> fixed = fixedSize(kind, bytes);
 	if (fixed)
 		checkPixels(path, *fixed);
 	int w = 0, h = 0, channels = 0;
-	if (kind && std::strcmp(kind, "JPEG") == 0) {
+	if (kind == ImageKind::Jpeg) {
 		// Read as its decoder reads it: no other decoder tries a JPEG.
 		const std::array<int, 2> size = jpegSize(bytes, path);
 		w = size[0], h = size[1];
@@ -204,7 +223,7 @@ ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &p
 	                                  &channels)) {
 		throw ToolError(shown(path) + ": " + imageFailure(bytes, stbi_failure_reason()));
 	}
-	if (kind && std::strcmp(kind, "GIF") == 0)
+	if (kind == ImageKind::Gif)
 		checkGifHasImage(bytes, path);
 	if (w <= 0 || h <= 0)
 		throw ToolError(shown(path) + ": the image has no pixels");

@@ -8,6 +8,16 @@
 
 namespace placard {
 
+// The kinds of image file that the tool tells apart by their first bytes.
+// TGA has no signature: it is Unknown until its decoder reads it.
+enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Pnm };
+
+// The kind of the image in `bytes`, by its signature.
+ImageKind imageKindOf(std::span<const uint8_t> bytes);
+
+// "PNG", "JPEG", "GIF", "BMP", "PNM image"; null for Unknown.
+const char *imageKindName(ImageKind kind);
+
 struct ImageHeader {
 	int width = 0;
 	int height = 0;

@@ -138,6 +138,13 @@ void judgePackage(const LoadedPackage &file, const PackageInfo &info, Verdict &v
 {
 	if (const auto why = notAPackage(file, info)) {
 		v.packageReport = *why;
+		// Nothing of it is a player or a Package: no verdict on either.
+		if (!file.announcement && !v.webPage) {
+			const char *system = programSystem(file.bytes);
+			v.notAnnouncement = system ? file.path + ": not an announcement: a program for " +
+			                                 system + " that carries no Package"
+			                           : *why;
+		}
 		return;
 	}
 	const std::string size = std::to_string(info.size) + " bytes" +
@@ -200,6 +207,10 @@ CheckedFile checkFile(const std::string &path, std::optional<uint32_t> offset)
 int runVerify(const std::string &path)
 {
 	const CheckedFile c = checkFile(path, std::nullopt);
+	if (c.verdict.notAnnouncement) {
+		std::printf("%s\n", c.verdict.notAnnouncement->c_str());
+		return EXIT_FAILED;
+	}
 	std::printf("%s: player: %s\n", path.c_str(), c.verdict.playerReport.c_str());
 	std::printf("%s: Package: %s\n", path.c_str(), c.verdict.packageReport.c_str());
 	std::printf("%s: %s\n", path.c_str(), c.verdict.line().c_str());

@@ -21,6 +21,9 @@ struct Verdict {
 	std::string signer;       // whom the signature names, shown; empty when unreadable
 	bool packageKept = false; // a Package that passes info --check
 	std::string packageReport;
+	// Set when the file is neither an announcement nor a Package (a picture,
+	// a text, a program without one): the one thing to say of it.
+	std::optional<std::string> notAnnouncement;
 	bool verified() const { return !playerId.empty() && packageKept; }
 	// The whole verdict in one line, as info gives it.
 	std::string line() const;

@@ -3,8 +3,10 @@
 #include "tool/package/announcement_json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <span>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -21,10 +23,6 @@ using nlohmann::ordered_json;
 namespace placard {
 
 namespace {
-
-// The most that is read of announcement.json: a mebibyte, far beyond any
-// that unpack writes.
-constexpr std::size_t RECIPE_READ_LIMIT = std::size_t(1) << 20;
 
 // The keys of announcement.json: what recipeJson writes, and all that
 // readRecipe takes.
@@ -201,146 +199,201 @@ private:
 	std::string path_;
 };
 
+// documentHiddenBytes as unpack writes it, runs of bytes by their offset
+// ("120:1b 300:0707"), or as it wrote it before, [offset, byte] pairs:
+// either by rising offset.
+std::vector<std::pair<std::size_t, uint8_t>> readHiddenBytes(const json &h,
+                                                             const RecipeReader &check)
+{
+	std::vector<std::pair<std::size_t, uint8_t>> hidden;
+	const auto rising = [&](std::size_t at) { return hidden.empty() || at > hidden.back().first; };
+	if (h.is_string()) {
+		std::istringstream runs(h.get<std::string>());
+		for (std::string run; runs >> run;) {
+			const std::size_t colon = std::min(run.find(':'), run.size());
+			std::size_t at = 0;
+			const auto [end, ec] = std::from_chars(run.data(), run.data() + colon, at);
+			bool fits = colon > 0 && colon + 1 < run.size() && ec == std::errc() &&
+			            end == run.data() + colon && (run.size() - colon - 1) % 2 == 0;
+			for (std::size_t i = colon + 1; fits && i < run.size(); i += 2, ++at) {
+				unsigned byte = 0;
+				const auto [e, c] = std::from_chars(run.data() + i, run.data() + i + 2, byte, 16);
+				fits = c == std::errc() && e == run.data() + i + 2 && byte < 32 &&
+				       at < BLOCK_SIZE && rising(at);
+				if (fits)
+					hidden.emplace_back(at, static_cast<uint8_t>(byte));
+			}
+			if (!fits)
+				check.fail("documentHiddenBytes holds \"" + run.substr(0, 40) +
+				           "\", which is not OFFSET:HEX: the document's offset (0 to " +
+				           std::to_string(BLOCK_SIZE - 1) +
+				           ") and the bytes from it, 00 to 1f, by rising offset");
+		}
+		return hidden;
+	}
+	const auto bad = [&] {
+		check.fail("documentHiddenBytes must be runs of OFFSET:HEX, or a list of [offset, byte] "
+		           "pairs, by rising offset");
+	};
+	if (!h.is_array())
+		bad();
+	for (const json &pair : h) {
+		if (!pair.is_array() || pair.size() != 2)
+			bad();
+		const auto at = static_cast<std::size_t>(
+		    check.integer(pair[0], "documentHiddenBytes", 0, BLOCK_SIZE - 1));
+		const auto byte =
+		    static_cast<uint8_t>(check.integer(pair[1], "documentHiddenBytes", 0, 31));
+		if (!rising(at))
+			bad();
+		hidden.emplace_back(at, byte);
+	}
+	return hidden;
+}
+
+std::vector<Rgb6> readPalette(const json &p, const RecipeReader &check)
+{
+	if (!p.is_array() || p.size() > 256)
+		check.fail("palette must be a list of at most 256 [red, green, blue] levels");
+	std::vector<Rgb6> levels;
+	for (const json &e : p) {
+		if (!e.is_array() || e.size() != 3)
+			check.fail("palette holds " + shown(e.dump()) + ", which is not [red, green, blue]");
+		levels.push_back({static_cast<uint8_t>(check.integer(e[0], "palette", 0, 255)),
+		                  static_cast<uint8_t>(check.integer(e[1], "palette", 0, 255)),
+		                  static_cast<uint8_t>(check.integer(e[2], "palette", 0, 255))});
+	}
+	return levels;
+}
+
+std::optional<int> readHelpBand(const json &w, const RecipeReader &check)
+{
+	if (!w.contains(key::HELP_BAND))
+		return std::nullopt;
+	const json &h = w.at(key::HELP_BAND);
+	if (!h.is_string())
+		return check.integer(h, "window.helpBand", 0, 255);
+	const std::string s = h.get<std::string>();
+	const int placement = helpPlacementNamed(s);
+	if (placement < 0)
+		check.fail("window.helpBand \"" + shown(s) + "\" is not top, bottom or none");
+	return placement;
+}
+
+void readWindow(const json &w, const RecipeReader &check, Recipe &r)
+{
+	if (!w.is_object())
+		check.fail("window must be an object or null");
+	check.onlyKnownKeys(w, WINDOW_KEYS, "window");
+	r.hasWindow = true;
+	std::array<int, 4> rect{};
+	for (std::size_t i = 0; i < 4; ++i) {
+		const std::string field = std::string("window.") + EDGES[i];
+		if (!w.contains(EDGES[i]))
+			check.fail(field + " is missing");
+		rect[i] = check.integer(w.at(EDGES[i]), field, -32768, 32767);
+	}
+	r.rect = rect;
+	r.framed = check.flag(w, key::FRAMED, "window.framed");
+	r.helpPlacement = readHelpBand(w, check);
+	if (!w.contains(key::COLORS))
+		return;
+	const json &colors = w.at(key::COLORS);
+	if (!colors.is_object())
+		check.fail("window.colors must be an object");
+	check.onlyKnownKeys(colors, colorKeys(), "window.colors");
+	for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
+		if (colors.contains(windowColorKey(i))) {
+			const json &c = colors.at(windowColorKey(i));
+			const std::string field = std::string("window.colors.") + windowColorKey(i);
+			r.colors[i] = c.is_string() ? c.get<std::string>()
+			                            : std::to_string(check.integer(c, field, 0, 255));
+		}
+}
+
+void readPage(const json &p, const RecipeReader &check, Recipe &r)
+{
+	if (!p.is_object())
+		check.fail("page must be an object or null");
+	check.onlyKnownKeys(p, PAGE_KEYS, "page");
+	r.hasPage = true;
+	r.page = p.contains(key::FILE) ? check.fileName(p.at(key::FILE), "page.file") : PAGE_FILE;
+	const auto colour = [&](const char *name, std::optional<int> &out) {
+		if (!p.contains(name))
+			return;
+		const json &c = p.at(name);
+		const std::string field = std::string("page.") + name;
+		out =
+		    c.is_string() ? textColorByName(c.get<std::string>()) : check.integer(c, field, 0, 255);
+		if (*out < 0)
+			check.fail(field + " is not a colour");
+	};
+	colour(key::BACKGROUND, r.pageBackground);
+	colour(key::TEXT, r.pageText);
+	r.pageBlink = check.flag(p, key::BLINK, "page.blink");
+	if (p.contains(key::LINE_ENDS))
+		r.pageLineEnds = check.lineEnds(p.at(key::LINE_ENDS), "page.lineEnds");
+	if (p.contains(key::ZERO_BYTES)) {
+		const json &z = p.at(key::ZERO_BYTES);
+		if (!z.is_array())
+			check.fail("page.zeroBytes must be a list of the page's byte offsets");
+		for (const json &at : z)
+			r.pageZeroBytes.push_back(static_cast<std::size_t>(
+			    check.integer(at, "page.zeroBytes", 0, PAGE_BYTES_LIMIT - 1)));
+	}
+}
+
+Recipe readTopLevel(const json &j, const RecipeReader &check)
+{
+	Recipe r;
+	if (!j.is_object())
+		check.fail("the top level must be an object");
+	check.onlyKnownKeys(j, TOP_KEYS, "the top level");
+	if (!j.contains(key::MODE))
+		check.fail("\"mode\" is missing");
+	r.mode = check.integer(j.at(key::MODE), "mode", 0, 255);
+	r.picture =
+	    j.contains(key::PICTURE) ? check.fileName(j.at(key::PICTURE), "picture") : PICTURE_FILE;
+	if (j.contains(key::PALETTE_COUNT))
+		r.paletteCount = check.integer(j.at(key::PALETTE_COUNT), "paletteCount", 0, 255);
+	if (j.contains(key::WINDOW) && !j.at(key::WINDOW).is_null()) {
+		readWindow(j.at(key::WINDOW), check, r);
+		r.document = j.contains(key::DOCUMENT) ? check.fileName(j.at(key::DOCUMENT), "document")
+		                                       : DOCUMENT_FILE;
+	}
+	if (j.contains(key::PAGE) && !j.at(key::PAGE).is_null())
+		readPage(j.at(key::PAGE), check, r);
+	if (j.contains(key::DOCUMENT_LINE_ENDS))
+		r.documentLineEnds = check.lineEnds(j.at(key::DOCUMENT_LINE_ENDS), "documentLineEnds");
+	if (j.contains(key::DOCUMENT_HIDDEN_BYTES))
+		r.documentHiddenBytes = readHiddenBytes(j.at(key::DOCUMENT_HIDDEN_BYTES), check);
+	if (j.contains(key::PALETTE))
+		r.palette = readPalette(j.at(key::PALETTE), check);
+	return r;
+}
+
 } // namespace
 
-Recipe readRecipe(const std::string &folder)
+Recipe recipeFromText(const std::string &text, const std::string &path)
 {
-	const std::string path = (fs::path(folder) / RECIPE_FILE).string();
-	Recipe r;
 	json j;
 	try {
-		j = parseRecipeText(readTextFile(path, RECIPE_READ_LIMIT), path);
+		j = parseRecipeText(text, path);
 	} catch (const json::exception &e) {
 		throw ToolError(shown(path) + ": not valid JSON (" + shown(e.what()) + ")");
 	}
 	const RecipeReader check(path);
-	auto fail = [&](const std::string &what) { check.fail(what); };
 	try {
-		if (!j.is_object())
-			fail("the top level must be an object");
-		check.onlyKnownKeys(j, TOP_KEYS, "the top level");
-		if (!j.contains(key::MODE))
-			fail("\"mode\" is missing");
-		r.mode = check.integer(j.at(key::MODE), "mode", 0, 255);
-		r.picture =
-		    j.contains(key::PICTURE) ? check.fileName(j.at(key::PICTURE), "picture") : PICTURE_FILE;
-		if (j.contains(key::PALETTE_COUNT))
-			r.paletteCount = check.integer(j.at(key::PALETTE_COUNT), "paletteCount", 0, 255);
-		if (j.contains(key::WINDOW) && !j.at(key::WINDOW).is_null()) {
-			const json &w = j.at(key::WINDOW);
-			if (!w.is_object())
-				fail("window must be an object or null");
-			check.onlyKnownKeys(w, WINDOW_KEYS, "window");
-			r.hasWindow = true;
-			std::array<int, 4> rect{};
-			for (std::size_t i = 0; i < 4; ++i) {
-				const std::string field = std::string("window.") + EDGES[i];
-				if (!w.contains(EDGES[i]))
-					fail(field + " is missing");
-				rect[i] = check.integer(w.at(EDGES[i]), field, -32768, 32767);
-			}
-			r.rect = rect;
-			r.framed = check.flag(w, key::FRAMED, "window.framed");
-			if (w.contains(key::HELP_BAND)) {
-				const json &h = w.at(key::HELP_BAND);
-				if (h.is_string()) {
-					const std::string s = h.get<std::string>();
-					r.helpPlacement = helpPlacementNamed(s);
-					if (*r.helpPlacement < 0)
-						fail("window.helpBand \"" + shown(s) + "\" is not top, bottom or none");
-				} else {
-					r.helpPlacement = check.integer(h, "window.helpBand", 0, 255);
-				}
-			}
-			if (w.contains(key::COLORS)) {
-				const json &colors = w.at(key::COLORS);
-				if (!colors.is_object())
-					fail("window.colors must be an object");
-				check.onlyKnownKeys(colors, colorKeys(), "window.colors");
-				for (std::size_t i = 0; i < WINDOW_COLOR_COUNT; ++i)
-					if (colors.contains(windowColorKey(i))) {
-						const json &c = colors.at(windowColorKey(i));
-						const std::string field = std::string("window.colors.") + windowColorKey(i);
-						r.colors[i] = c.is_string()
-						                  ? c.get<std::string>()
-						                  : std::to_string(check.integer(c, field, 0, 255));
-					}
-			}
-			r.document = j.contains(key::DOCUMENT) ? check.fileName(j.at(key::DOCUMENT), "document")
-			                                       : DOCUMENT_FILE;
-		}
-		if (j.contains(key::PAGE) && !j.at(key::PAGE).is_null()) {
-			const json &p = j.at(key::PAGE);
-			if (!p.is_object())
-				fail("page must be an object or null");
-			check.onlyKnownKeys(p, PAGE_KEYS, "page");
-			r.hasPage = true;
-			r.page =
-			    p.contains(key::FILE) ? check.fileName(p.at(key::FILE), "page.file") : PAGE_FILE;
-			const auto colour = [&](const char *key, std::optional<int> &out) {
-				if (!p.contains(key))
-					return;
-				const json &c = p.at(key);
-				const std::string field = std::string("page.") + key;
-				out = c.is_string() ? textColorByName(c.get<std::string>())
-				                    : check.integer(c, field, 0, 255);
-				if (*out < 0)
-					fail(field + " is not a colour");
-			};
-			colour(key::BACKGROUND, r.pageBackground);
-			colour(key::TEXT, r.pageText);
-			r.pageBlink = check.flag(p, key::BLINK, "page.blink");
-			if (p.contains(key::LINE_ENDS))
-				r.pageLineEnds = check.lineEnds(p.at(key::LINE_ENDS), "page.lineEnds");
-			if (p.contains(key::ZERO_BYTES)) {
-				const json &z = p.at(key::ZERO_BYTES);
-				if (!z.is_array())
-					fail("page.zeroBytes must be a list of the page's byte offsets");
-				for (const json &at : z)
-					r.pageZeroBytes.push_back(static_cast<std::size_t>(
-					    check.integer(at, "page.zeroBytes", 0, BLOCK_SIZE - 1)));
-			}
-		}
-		if (j.contains(key::DOCUMENT_LINE_ENDS))
-			r.documentLineEnds = check.lineEnds(j.at(key::DOCUMENT_LINE_ENDS), "documentLineEnds");
-		if (j.contains(key::DOCUMENT_HIDDEN_BYTES)) {
-			const json &h = j.at(key::DOCUMENT_HIDDEN_BYTES);
-			const auto bad = [&] {
-				fail("documentHiddenBytes must be a list of [offset, byte] pairs, by rising "
-				     "offset");
-			};
-			if (!h.is_array())
-				bad();
-			for (const json &pair : h) {
-				if (!pair.is_array() || pair.size() != 2)
-					bad();
-				const auto at = static_cast<std::size_t>(
-				    check.integer(pair[0], "documentHiddenBytes", 0, BLOCK_SIZE - 1));
-				const auto byte =
-				    static_cast<uint8_t>(check.integer(pair[1], "documentHiddenBytes", 0, 31));
-				if (!r.documentHiddenBytes.empty() && at <= r.documentHiddenBytes.back().first)
-					bad();
-				r.documentHiddenBytes.emplace_back(at, byte);
-			}
-		}
-		if (j.contains(key::PALETTE)) {
-			const json &p = j.at(key::PALETTE);
-			if (!p.is_array() || p.size() > 256)
-				fail("palette must be a list of at most 256 [red, green, blue] levels");
-			std::vector<Rgb6> levels;
-			for (const json &e : p) {
-				if (!e.is_array() || e.size() != 3)
-					fail("palette holds " + shown(e.dump()) + ", which is not [red, green, blue]");
-				levels.push_back({static_cast<uint8_t>(check.integer(e[0], "palette", 0, 255)),
-				                  static_cast<uint8_t>(check.integer(e[1], "palette", 0, 255)),
-				                  static_cast<uint8_t>(check.integer(e[2], "palette", 0, 255))});
-			}
-			r.palette = std::move(levels);
-		}
+		return readTopLevel(j, check);
 	} catch (const json::exception &e) {
-		fail("unexpected content (" + shown(e.what()) + ")");
+		check.fail("unexpected content (" + shown(e.what()) + ")");
 	}
-	return r;
+}
+
+Recipe readRecipe(const std::string &folder)
+{
+	const std::string path = (fs::path(folder) / RECIPE_FILE).string();
+	return recipeFromText(readTextFile(path, RECIPE_READ_LIMIT), path);
 }
 
 namespace {
@@ -418,6 +471,67 @@ ordered_json pageJson(const PackageInfo &info)
 	return p;
 }
 
+// The document's bytes that the window does not show, which document.txt
+// leaves out, as runs: the offset where each run begins and its bytes in
+// hexadecimal, "120:1b 300:0707". A few characters a byte whatever the
+// document holds.
+std::string hiddenRuns(const std::vector<uint8_t> &document)
+{
+	static constexpr char HEX[] = "0123456789abcdef";
+	std::string runs;
+	std::size_t next = std::string::npos; // where the run so far would go on
+	for (std::size_t i = 0; i < document.size(); ++i) {
+		const uint8_t b = document[i];
+		if (b >= 32 || b == 9 || b == 10 || b == 13)
+			continue;
+		if (i != next)
+			runs += (runs.empty() ? "" : " ") + std::to_string(i) + ":";
+		runs += HEX[b >> 4];
+		runs += HEX[b & 15];
+		next = i + 1;
+	}
+	return runs;
+}
+
+// announcement.json as unpack lays it out: two spaces a level, and a list
+// of numbers or names on one line however long, so that the records of
+// the texts take a few characters a byte, never a line.
+void layOut(std::string &out, const ordered_json &v, int indent)
+{
+	const auto newLine = [&](int spaces) {
+		out += '\n';
+		out.append(static_cast<std::size_t>(spaces), ' ');
+	};
+	const bool flat =
+	    std::none_of(v.begin(), v.end(), [](const ordered_json &e) { return e.is_structured(); });
+	if (v.is_object() && !v.empty()) {
+		out += '{';
+		for (auto item = v.begin(); item != v.end(); ++item) {
+			newLine(indent + 2);
+			out += ordered_json(item.key()).dump() + ": ";
+			layOut(out, item.value(), indent + 2);
+			if (std::next(item) != v.end())
+				out += ',';
+		}
+		newLine(indent);
+		out += '}';
+	} else if (v.is_array() && !v.empty()) {
+		out += '[';
+		for (auto e = v.begin(); e != v.end(); ++e) {
+			if (!flat)
+				newLine(indent + 2);
+			layOut(out, *e, indent + 2);
+			if (std::next(e) != v.end())
+				out += flat ? ", " : ",";
+		}
+		if (!flat)
+			newLine(indent);
+		out += ']';
+	} else {
+		out += v.dump();
+	}
+}
+
 } // namespace
 
 std::string recipeJson(const LoadedPackage &file, const PackageInfo &info, bool page)
@@ -434,20 +548,15 @@ std::string recipeJson(const LoadedPackage &file, const PackageInfo &info, bool 
 		if (info.hasDocument) {
 			if (const ordered_json ends = lineEndsJson(info.document); !ends.is_null())
 				j[key::DOCUMENT_LINE_ENDS] = ends;
-			// Bytes that the window does not show, which document.txt leaves out.
-			ordered_json hidden = ordered_json::array();
-			for (std::size_t i = 0; i < info.document.size(); ++i) {
-				const uint8_t b = info.document[i];
-				if (b < 32 && b != 9 && b != 10 && b != 13)
-					hidden.push_back(ordered_json::array({i, b}));
-			}
-			if (!hidden.empty())
-				j[key::DOCUMENT_HIDDEN_BYTES] = hidden;
+			if (const std::string runs = hiddenRuns(info.document); !runs.empty())
+				j[key::DOCUMENT_HIDDEN_BYTES] = runs;
 		}
 	}
 	if (page)
 		j[key::PAGE] = pageJson(info);
-	return j.dump(2) + "\n";
+	std::string text;
+	layOut(text, j, 0);
+	return text + "\n";
 }
 
 } // namespace placard

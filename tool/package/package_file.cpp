@@ -9,6 +9,7 @@
 #include "package/package_offset.h"
 #include "tool/common/names.h"
 #include "tool/common/tool_error.h"
+#include "tool/image/image_file.h"
 
 namespace placard {
 
@@ -97,7 +98,7 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 		           "ELF") ||
 		    starts("MZ"))
 			kind = " (a program)";
-		else if (starts("\x89PNG") || starts("\xFF\xD8\xFF") || starts("GIF8") || starts("BM"))
+		else if (const ImageKind k = imageKindOf(b); k != ImageKind::Unknown && k != ImageKind::Pnm)
 			kind = " (a picture: placard build takes it)";
 		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
 		       std::to_string(info.modeCode) + ", is not a video mode" + kind;

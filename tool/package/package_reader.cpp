@@ -122,7 +122,7 @@ bool Reader::header()
 
 	const KitMode *mode = findKitMode(info_.modeCode);
 	if (!mode) {
-		problem(0, "mode " + num(info_.modeCode) + " is not a kit mode (the modes are " +
+		problem(0, "mode " + num(info_.modeCode) + " is not a video mode (the modes are " +
 		               kitModeList() + "): the player shows the unsupported-mode report");
 		return false;
 	}

@@ -37,6 +37,8 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 	// are never read, and are not carried over.
 	const PackageInfo info = inspectPackage(file);
 	warnIfOnlyTheReport(file, info, warn);
+	if (options.dos && info.kitMode)
+		checkDosAdapter(info.modeCode, warn);
 	const std::span<const uint8_t> package = file.bytes.subspan(file.offset, info.end);
 	writeFileAtomically(
 	    options.output,
@@ -45,9 +47,10 @@ void runExe(const ExeOptions &options, const std::function<void(const std::strin
 		    writeMapped(*file.file, file.offset, package, write);
 	    },
 	    true, options.force, inputs);
-	std::printf("%s: %s announcement of %zu bytes: the player's %zu and the Package's %zu\n",
-	            options.output.c_str(), options.dos ? "DOS" : "Windows",
-	            player.size() + package.size(), player.size(), package.size());
+	std::fprintf(summaryStream(options.output),
+	             "%s: %s announcement of %zu bytes: the player's %zu and the Package's %zu\n",
+	             options.output.c_str(), options.dos ? "DOS" : "Windows",
+	             player.size() + package.size(), player.size(), package.size());
 }
 
 } // namespace placard

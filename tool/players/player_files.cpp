@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "package/package_offset.h"
+#include "platform/video_modes.h"
 #include "tool/common/files.h"
 #include "tool/common/names.h"
+#include "tool/common/sha256.h"
 #include "tool/common/tool_error.h"
 #include "tool/players/embedded_players.h"
 
@@ -117,6 +120,9 @@ std::vector<uint8_t> readPlayer(const std::optional<std::string> &path, bool win
 
 void checkWindowsName(const std::string &output, const WarningSink &warn)
 {
+	// Standard output has no name to check: the name is the reader's.
+	if (isStandardOutput(output))
+		return;
 	std::string extension = fs::path(output).extension().string();
 	std::transform(extension.begin(), extension.end(), extension.begin(),
 	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -172,6 +178,8 @@ const DosDevice *dosDevice(const std::string &stem)
 
 void checkDosName(const std::string &output, const WarningSink &warn)
 {
+	if (isStandardOutput(output))
+		return;
 	// DOS's short names: up to 8 characters, a dot and the extension, of
 	// letters, digits and a few signs. It runs a program by the extension
 	// .EXE or .COM, and knows which kind it is by its header, not by its
@@ -202,6 +210,70 @@ void checkDosName(const std::string &output, const WarningSink &warn)
 		warn(shown(output) +
 		     ": DOS runs a program only from a short name of at most 8 letters, digits or "
 		     "signs with the extension .EXE (or .COM), such as HELLO.EXE");
+}
+
+void checkDosAdapter(int mode, const WarningSink &warn)
+{
+	const KitMode *m = findKitMode(mode);
+	if (m == nullptr || m->adapter != Adapter::Svga)
+		return;
+	warn("mode " + std::to_string(mode) + " (" + std::to_string(m->width) + " x " +
+	     std::to_string(m->height) + ", " + std::to_string(m->colors) +
+	     " colours) needs a VESA super VGA: a DOS PC with a CGA, an EGA or a plain VGA shows "
+	     "only \"Required video mode not supported by this computer.\" (--mode 18 or 19 "
+	     "suit a VGA)");
+}
+
+std::string carriedPlayersReport()
+{
+	struct Line {
+		const char *system;
+		std::vector<uint8_t> bytes;
+		std::string note;
+	};
+	std::vector<Line> lines;
+	const auto add = [&](const char *system, const std::function<std::vector<uint8_t>()> &read,
+	                     const std::string &where) {
+		try {
+			lines.push_back({system, read(), where});
+		} catch (const ToolError &e) {
+			lines.push_back({system, {}, e.what()});
+		}
+	};
+	std::string linuxPlayer;
+	try {
+		linuxPlayer = findPlayer(std::nullopt);
+	} catch (const ToolError &) {
+	}
+	add(
+	    "Linux", [] { return readPlayer(std::nullopt, false); }, linuxPlayer);
+	add(
+	    "Windows", [] { return readPlayer(std::nullopt, true); }, "");
+	add(
+	    "DOS", [] { return readDosPlayer(std::nullopt); }, "");
+	const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
+	if (page.empty())
+		lines.push_back({"web page", {}, "this build of placard has no web player"});
+	else
+		lines.push_back(
+		    {"web page", {page.begin(), page.end()}, "the page that html fills with the Package"});
+
+	std::string report = "The players it carries (the first bytes of the announcements it makes):";
+	for (const Line &line : lines) {
+		std::string system = line.system;
+		system.resize(9, ' ');
+		report += "\n  " + system;
+		if (line.bytes.empty()) {
+			report += "none: " + line.note.substr(0, line.note.find('\n'));
+			continue;
+		}
+		std::string size = std::to_string(line.bytes.size());
+		size.insert(0, size.size() < 7 ? 7 - size.size() : 0, ' ');
+		report += size + " bytes  SHA-256 " + sha256Hex(line.bytes);
+		if (!line.note.empty())
+			report += "  " + line.note;
+	}
+	return report;
 }
 
 } // namespace placard

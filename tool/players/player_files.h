@@ -37,4 +37,13 @@ std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path);
 // LPT9, with any extension), under which DOS never runs it.
 void checkDosName(const std::string &output, const WarningSink &warn);
 
+// Warns when a DOS announcement's mode needs a VESA super VGA: the PCs with
+// a CGA, an EGA or a plain VGA show only the unsupported-mode report.
+void checkDosAdapter(int mode, const WarningSink &warn);
+
+// The lines of `placard --version` after its first: each player that this
+// placard carries or finds (Linux, Windows, DOS, the web page), with its
+// size and SHA-256, as the first bytes of the announcements it makes.
+std::string carriedPlayersReport();
+
 } // namespace placard

@@ -2,23 +2,18 @@
 // the player runs, with the file's bytes as the program's own file.
 #include "tool/record/present.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 
-#include "display/display_factory.h"
-#include "display/screen_image.h"
+#include "display/display.h"
 #include "driver/driver.h"
 #include "package/presentation.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
-#include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/names.h"
 #include "tool/common/tool_error.h"
-#include "tool/image/png_io.h"
 #include "tool/package/package_file.h"
 
 namespace placard {
@@ -31,18 +26,6 @@ Adapter adapterOption(const std::string &text)
 		return *adapter;
 	throw UsageError("--adapter " + shown(text) + ": give " + adapterNames());
 }
-
-DisplayKind displayOption(const std::string &text)
-{
-	if (const auto kind = parseDisplayKind(text))
-		return *kind;
-	throw UsageError("--display " + shown(text) + ": give " + displayKindNames());
-}
-
-// Polls between the keys of a preview, and before its picture is taken: by
-// then the presentation has long been waiting (each pass of a wait polls
-// the keyboard and the mouse once each).
-constexpr uint64_t SETTLE_POLLS = 50;
 
 // Ends the presentation at a given poll, with status 0, leaving the screen
 // as it stands; everything else goes to the display it wraps.
@@ -70,6 +53,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<Display> stopAtPoll(std::unique_ptr<Display> inner, uint64_t poll)
+{
+	return std::make_unique<StopAtPoll>(std::move(inner), poll);
+}
 
 Settings presentSettings(std::optional<std::string> adapter, bool noMouse)
 {
@@ -135,110 +123,13 @@ void printUnsupported(const LoadedPackage &file, const Settings &settings, const
 		std::fprintf(stderr, "placard: %s: the Package is empty: no video mode\n",
 		             file.path.c_str());
 	else if (!info.kitMode)
-		std::fprintf(stderr, "placard: %s: mode %d is not one of the kit's modes\n",
-		             file.path.c_str(), info.modeCode);
+		std::fprintf(stderr, "placard: %s: mode %d is not a video mode\n", file.path.c_str(),
+		             info.modeCode);
 	else
 		std::fprintf(stderr,
 		             "placard: %s: mode %d needs the %s adapter or better; this one is %s\n",
 		             file.path.c_str(), info.modeCode, adapterNeeded(info.modeCode),
 		             adapterName(settings.adapter));
-}
-
-int runPresent(const PresentOptions &o)
-{
-	Settings settings = presentSettings(o.adapter, o.noMouse);
-	if (o.headless) {
-		settings.display = DisplayKind::Headless;
-		settings.inputScript = o.input;
-		settings.snapshotDir = o.snapshots;
-	} else if (o.display) {
-		settings.display = displayOption(*o.display);
-	}
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-
-	std::string error;
-	const std::string title = std::filesystem::path(o.file).filename().string();
-	std::unique_ptr<Display> display = makeDisplay(settings, title, error);
-	if (!display)
-		throw UsageError(error);
-	// Without a script, render shows the presentation up to its first wait
-	// for input: the screen a person would see first.
-	if (o.headless && !o.input)
-		display = std::make_unique<StopAtPoll>(std::move(display), SETTLE_POLLS);
-	Screen last;
-	const int status = presentPackage(file, settings, *display, o.file, &last);
-	if (o.headless && status == 1 && last.kind == ScreenKind::Text)
-		printUnsupported(file, settings, last);
-	return status;
-}
-
-int runPreview(const PreviewOptions &o)
-{
-	Settings settings = presentSettings(o.adapter, o.noMouse);
-	settings.display = DisplayKind::Headless;
-	settings.inputScript.reset();
-	settings.snapshotDir.reset();
-
-	// Each key SETTLE_POLLS after the one before it, and the picture taken
-	// SETTLE_POLLS after the last.
-	std::string script;
-	uint64_t keys = 0;
-	if (o.keys) {
-		std::string list = *o.keys;
-		for (char &c : list)
-			if (c == ',')
-				c = ' ';
-		std::istringstream words(list);
-		for (std::string key; words >> key; ++keys)
-			script += "key " + key + "\n";
-	}
-	std::string error;
-	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
-	if (!headless)
-		throw UsageError("--keys " + shown(o.keys.value_or("")) + ": " + error);
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	checkOutput(o.output, o.force, {o.file});
-	StopAtPoll display(std::move(headless), SETTLE_POLLS * (keys + 1));
-	Screen screen;
-	const int status = presentPackage(file, settings, display, o.file, &screen);
-	if (status == 1 && screen.kind == ScreenKind::Text)
-		printUnsupported(file, settings, screen);
-
-	// Graphics modes pixel for pixel with the palette they show; text mode
-	// from its 8 x 16 glyphs, with its 16 colours.
-	IndexedImage png;
-	if (screen.kind == ScreenKind::Graphics) {
-		png.width = screen.width;
-		png.height = screen.height;
-		png.pixels = screen.pixels;
-		for (int i = 0; i < 256; ++i) {
-			const Rgb6 c = i < screen.colorCount ? screen.palette[i] : Rgb6{};
-			png.palette.push_back({widenLevel(c.r), widenLevel(c.g), widenLevel(c.b)});
-		}
-	} else {
-		ScreenImage shot;
-		renderScreen(screen, shot);
-		png.width = shot.width;
-		png.height = shot.height;
-		png.pixels.resize(shot.pixels.size());
-		std::vector<uint32_t> colours;
-		for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
-			const uint32_t c = shot.pixels[i] & 0xFFFFFFu;
-			auto at = std::find(colours.begin(), colours.end(), c);
-			if (at == colours.end()) {
-				colours.push_back(c);
-				at = colours.end() - 1;
-			}
-			png.pixels[i] = static_cast<uint8_t>(at - colours.begin());
-		}
-		for (uint32_t c : colours)
-			png.palette.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-			                       static_cast<uint8_t>(c)});
-	}
-	writeFileAtomically(o.output, encodeIndexedPng(png), false, o.force, {o.file});
-	std::printf("%s: %d x %d, the screen %s\n", o.output.c_str(), png.width, png.height,
-	            keys ? "after the keys" : "as the presentation first waits for input");
-	return status;
 }
 
 } // namespace placard

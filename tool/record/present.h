@@ -1,8 +1,10 @@
-// `placard play` and `placard render`: presenting an announcement or a bare
-// Package in this process, on the display back ends or the headless one.
+// `placard play`, `render` and `preview`: presenting an announcement or a
+// bare Package in this process, on the display back ends or the headless
+// one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,15 @@ class Display;
 struct LoadedPackage;
 struct Screen;
 struct Settings;
+
+// Polls between the keys of a preview, and before a picture is taken: by
+// then the presentation has long been waiting (each pass of a wait polls
+// the keyboard and the mouse once each).
+constexpr uint64_t SETTLE_POLLS = 50;
+
+// `inner`, with the presentation ended at poll `poll` (status 0), the
+// screen left as it stands.
+std::unique_ptr<Display> stopAtPoll(std::unique_ptr<Display> inner, uint64_t poll);
 
 // The settings of the environment, with the tool's --adapter and
 // --no-mouse over them. Throws UsageError for a bad one.

@@ -30,6 +30,9 @@ enum class RecordingKind { Gif, Mp4, Webm };
 
 RecordingKind kindOf(const std::string &output)
 {
+	// Standard output takes a GIF, the format that needs no seeking.
+	if (isStandardOutput(output))
+		return RecordingKind::Gif;
 	std::string ext = output.substr(std::min(output.size(), output.rfind('.')));
 	std::transform(ext.begin(), ext.end(), ext.begin(),
 	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -39,7 +42,9 @@ RecordingKind kindOf(const std::string &output)
 		return RecordingKind::Mp4;
 	if (ext == ".webm")
 		return RecordingKind::Webm;
-	throw UsageError("-o " + output + ": the recording's name must end in .gif, .mp4 or .webm");
+	throw UsageError("-o " + output +
+	                 ": the recording's name must end in .gif, .mp4 or .webm (or - for a GIF on "
+	                 "standard output)");
 }
 
 // The first run: what the second needs to know in advance.
@@ -157,6 +162,47 @@ std::vector<uint64_t> lineLengths(const PackageInfo &info)
 	return lengths;
 }
 
+void checkRecordOptions(const RecordOptions &o)
+{
+	if (o.script && o.seconds)
+		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
+	if (o.seconds && (*o.seconds < 0 || *o.seconds > TOUR_LONGEST_SECONDS))
+		throw UsageError("--seconds " + std::to_string(*o.seconds) + ": give 0 to " +
+		                 std::to_string(TOUR_LONGEST_SECONDS));
+	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
+		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
+		                 std::to_string(LONGEST_SCALE));
+}
+
+// What a run of the presentation is given.
+struct RunInput {
+	const LoadedPackage &file;
+	const Settings &settings;
+	const std::optional<std::string> &script;
+};
+
+// The run again, into an MP4 or a WebM with the beeps as its sound.
+std::vector<uint8_t> encodeVideo(RecordingKind kind, const CanvasPlan &plan, const Survey &survey,
+                                 ProgressBar &progress, const RunInput &run, Screen &last,
+                                 uint64_t &frames)
+{
+	ScratchFolder scratch;
+	const std::string audio = scratch.file("beep.raw");
+	const std::vector<int16_t> track = beepTrack(survey.beepPolls, survey.endPoll);
+	writeFileAtomically(
+	    audio, {reinterpret_cast<const uint8_t *>(track.data()), track.size() * sizeof(int16_t)},
+	    false, true);
+	const std::string video = scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
+	{
+		VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
+		                         plan, audio, video);
+		Encoding encoding(plan, recording, progress);
+		runOnce(run.file, run.settings, run.script, encoding, last);
+		frames = recording.framesSent();
+	}
+	return readFileBytes(video, std::size_t(4) << 30);
+}
+
 } // namespace
 
 std::string tourScript(const PackageInfo &info, int seconds)
@@ -190,14 +236,7 @@ std::string tourScript(const PackageInfo &info, int seconds)
 int runRecord(const RecordOptions &o)
 {
 	const RecordingKind kind = kindOf(o.output);
-	if (o.script && o.seconds)
-		throw UsageError("--seconds sets the length of the tour, and a --script has its own");
-	if (o.seconds && (*o.seconds < 0 || *o.seconds > TOUR_LONGEST_SECONDS))
-		throw UsageError("--seconds " + std::to_string(*o.seconds) + ": give 0 to " +
-		                 std::to_string(TOUR_LONGEST_SECONDS));
-	if (o.scale && (*o.scale < 1 || *o.scale > LONGEST_SCALE))
-		throw UsageError("--scale " + std::to_string(*o.scale) + ": give 1 to " +
-		                 std::to_string(LONGEST_SCALE));
+	checkRecordOptions(o);
 
 	Settings settings = presentSettings(o.adapter, o.noMouse);
 	settings.display = DisplayKind::Headless;
@@ -239,34 +278,18 @@ int runRecord(const RecordOptions &o)
 		bytes = gif.bytes();
 		frames = gif.framesWritten();
 	} else {
-		ScratchFolder scratch;
-		const std::string audio = scratch.file("beep.raw");
-		const std::vector<int16_t> track = beepTrack(survey.beepPolls, survey.endPoll);
-		writeFileAtomically(
-		    audio,
-		    {reinterpret_cast<const uint8_t *>(track.data()), track.size() * sizeof(int16_t)},
-		    false, true);
-		const std::string video =
-		    scratch.file(kind == RecordingKind::Mp4 ? "video.mp4" : "video.webm");
-		{
-			VideoRecording recording(kind == RecordingKind::Mp4 ? VideoKind::Mp4 : VideoKind::Webm,
-			                         plan, audio, video);
-			Encoding encoding(plan, recording, progress);
-			runOnce(file, settings, script, encoding, last);
-			frames = recording.framesSent();
-		}
-		bytes = readFileBytes(video, std::size_t(4) << 30);
+		bytes = encodeVideo(kind, plan, survey, progress, {file, settings, script}, last, frames);
 	}
 	writeFileAtomically(o.output, bytes, false, o.force, inputs);
 	if (!o.quiet) {
 		const uint64_t cs = survey.endPoll - 1;
-		std::printf("%s: %d x %d, %llu.%02llu s, %llu frames%s\n", o.output.c_str(), plan.width,
-		            plan.height, static_cast<unsigned long long>(cs / 100),
-		            static_cast<unsigned long long>(cs % 100),
-		            static_cast<unsigned long long>(frames),
-		            survey.beepPolls.empty()
-		                ? ""
-		                : (", " + std::to_string(survey.beepPolls.size()) + " beeps").c_str());
+		std::fprintf(
+		    summaryStream(o.output), "%s: %d x %d, %llu.%02llu s, %llu frames%s\n",
+		    o.output.c_str(), plan.width, plan.height, static_cast<unsigned long long>(cs / 100),
+		    static_cast<unsigned long long>(cs % 100), static_cast<unsigned long long>(frames),
+		    survey.beepPolls.empty()
+		        ? ""
+		        : (", " + std::to_string(survey.beepPolls.size()) + " beeps").c_str());
 	}
 	return 0;
 }

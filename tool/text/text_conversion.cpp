@@ -217,6 +217,14 @@ private:
 	// and the spaces that it stands for.
 	std::size_t ansiSequence(std::string_view s, std::size_t at, int &spaces) const;
 	void report();
+	// The text without what is not text: a byte order mark (a text of
+	// UTF-16 read as such), a SAUCE record, what follows a Ctrl-Z.
+	std::string_view unwrap(std::string_view text);
+	// The encoding that the text is read in; throws ToolError for a text
+	// that is not UTF-8 where UTF-8 is asked for.
+	TextEncoding chooseEncoding(std::string_view text);
+	// Every character of the text into lines of code page 437.
+	void convertAll(std::string_view text, bool cp437);
 
 	// The UTF-16 text as UTF-8; throws ToolError at a broken character.
 	std::string fromUtf16(std::string_view s, bool littleEndian) const;
@@ -365,7 +373,7 @@ std::string Converter::fromUtf16(std::string_view s, bool littleEndian) const
 	return out;
 }
 
-ConvertedText Converter::run(std::string_view text)
+std::string_view Converter::unwrap(std::string_view text)
 {
 	// A byte order mark of UTF-16 (as Windows' Notepad writes "Unicode"):
 	// the text is read as UTF-16 and goes on as UTF-8.
@@ -393,6 +401,11 @@ ConvertedText Converter::run(std::string_view text)
 	if (text.substr(0, 3) == "\xEF\xBB\xBF")
 		text.remove_prefix(3); // a byte order mark is not text
 
+	return text;
+}
+
+TextEncoding Converter::chooseEncoding(std::string_view text)
+{
 	TextEncoding encoding = o_.encoding;
 	const bool ascii =
 	    std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
@@ -415,9 +428,11 @@ ConvertedText Converter::run(std::string_view text)
 	}
 	if (encoding == TextEncoding::Auto)
 		encoding = TextEncoding::Utf8; // plain ASCII: the same either way
-	r_.encoding = encoding;
-	const bool cp437 = encoding == TextEncoding::Cp437;
+	return encoding;
+}
 
+void Converter::convertAll(std::string_view text, bool cp437)
+{
 	for (std::size_t i = 0; i < text.size();) {
 		const std::size_t at = i;
 		char32_t c = 0;
@@ -457,6 +472,13 @@ ConvertedText Converter::run(std::string_view text)
 		}
 		convertChar(c, cp437);
 	}
+}
+
+ConvertedText Converter::run(std::string_view text)
+{
+	text = unwrap(text);
+	r_.encoding = chooseEncoding(text);
+	convertAll(text, r_.encoding == TextEncoding::Cp437);
 	// A final line break ends the last line; it does not start another.
 	if (!line_.empty() || r_.lines.empty() || text.empty() ||
 	    (text.back() != '\n' && text.back() != '\r'))

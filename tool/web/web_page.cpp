@@ -390,6 +390,8 @@ bool looksLikeWebPage(std::span<const uint8_t> file)
 
 std::string pageTitleFor(const std::string &path)
 {
+	if (isStandardOutput(path))
+		return "Announcement";
 	const std::filesystem::path p(path);
 	std::string name = p.stem().string();
 	if (name.empty())
@@ -429,8 +431,8 @@ void runHtml(const HtmlOptions &o)
 		                        file.file.get(), file.offset, &info.document);
 	                    },
 	                    false, o.force, {o.file});
-	std::printf("%s: web page of %zu bytes with a Package of %zu bytes\n", o.output.c_str(),
-	            written, package.size());
+	std::fprintf(summaryStream(o.output), "%s: web page of %zu bytes with a Package of %zu bytes\n",
+	             o.output.c_str(), written, package.size());
 }
 
 } // namespace placard

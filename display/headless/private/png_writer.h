@@ -1,7 +1,7 @@
-// PNG files of the emulated screen, made with zlib alone: graphics modes as
-// an indexed picture with the mode's palette (one byte a pixel), text mode
-// as 8-bit RGB. No file or operating system calls, so every platform's
-// build can use it.
+// PNG files of the emulated screen, compressed by their own small deflate
+// writer: graphics modes as an indexed picture with the mode's palette (one
+// byte a pixel), text mode as 8-bit RGB. No file or operating system calls,
+// so every platform's build can use it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ std::string encodeScreenPng(const Screen &screen);
 
 // An indexed PNG: `indices` holds width x height palette indices, row by
 // row; `palette` (1 to 256 entries, 0x00RRGGBB) gives their colours.
-// Empty when the sizes do not fit or zlib fails.
+// Empty when the sizes do not fit.
 std::string encodeIndexedPng(int width, int height, std::span<const uint8_t> indices,
                              std::span<const uint32_t> palette);
 

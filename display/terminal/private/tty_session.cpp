@@ -36,6 +36,11 @@ constexpr const char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b
 constexpr const char MOUSE_ON_SEQUENCE[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char RESTORE_SEQUENCE[] =
     "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Before it, where images were drawn: the screen cleared of them, and the
+// sixel cursor mode or kitty's images of the alternate screen given up.
+constexpr const char SIXEL_ENTER_SEQUENCE[] = "\x1b[?8452h";
+constexpr const char SIXEL_RESTORE_SEQUENCE[] = "\x1b[2J\x1b[?8452l";
+constexpr const char KITTY_RESTORE_SEQUENCE[] = "\x1b[2J\x1b_Ga=d,d=A,q=2\x1b\\";
 
 constexpr int TERMINATE_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process.
@@ -54,6 +59,7 @@ int gWakeWrite = -1;
 int gGuardian = -1; // the write end of the pipe to the guardian
 pid_t gGuardianPid = -1;
 int gMouse = 0;
+volatile sig_atomic_t gImages = 0; // 's' sixel, 'k' kitty, 0 none
 termios gSaved{};
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gContinued = 0;
@@ -102,12 +108,22 @@ void tellGuardian(char what)
 	errno = saved;
 }
 
+// What clears the images of `kind` ('s' or 'k') away; async-signal-safe.
+void clearImages(int kind)
+{
+	if (kind == 's')
+		writeAll(gOutputFd, SIXEL_RESTORE_SEQUENCE, sizeof SIXEL_RESTORE_SEQUENCE - 1);
+	else if (kind == 'k')
+		writeAll(gOutputFd, KITTY_RESTORE_SEQUENCE, sizeof KITTY_RESTORE_SEQUENCE - 1);
+}
+
 // The terminal back as it was; async-signal-safe.
 void restoreNow()
 {
 	if (gActive == 0)
 		return;
 	gActive = 0;
+	clearImages(gImages);
 	writeAll(gOutputFd, RESTORE_SEQUENCE, sizeof RESTORE_SEQUENCE - 1);
 	::tcsetattr(gInputFd, TCSAFLUSH, &gSaved);
 	tellGuardian('d');
@@ -125,6 +141,7 @@ void restoreNow()
 		if (fd != fromPresentation && fd != gInputFd && fd != gOutputFd)
 			::close(fd);
 	bool taken = false;
+	int images = 0;
 	char buffer[64];
 	for (;;) {
 		const ssize_t n = ::read(fromPresentation, buffer, sizeof buffer);
@@ -132,10 +149,14 @@ void restoreNow()
 			continue;
 		if (n <= 0)
 			break;
-		for (ssize_t i = 0; i < n; ++i)
+		for (ssize_t i = 0; i < n; ++i) {
 			taken = buffer[i] == 'a' ? true : buffer[i] == 'd' ? false : taken;
+			if (buffer[i] == 's' || buffer[i] == 'k')
+				images = buffer[i];
+		}
 	}
 	if (taken) {
+		clearImages(images);
 		writeAll(gOutputFd, RESTORE_SEQUENCE, sizeof RESTORE_SEQUENCE - 1);
 		::tcsetattr(gInputFd, TCSAFLUSH, &gSaved);
 	}
@@ -237,6 +258,8 @@ void enterScreenModes()
 {
 	enterRawMode();
 	writeAll(gOutputFd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+	if (gImages == 's')
+		writeAll(gOutputFd, SIXEL_ENTER_SEQUENCE, sizeof SIXEL_ENTER_SEQUENCE - 1);
 	if (gMouse != 0)
 		writeAll(gOutputFd, MOUSE_ON_SEQUENCE, sizeof MOUSE_ON_SEQUENCE - 1);
 	gActive = 1;
@@ -343,6 +366,7 @@ std::unique_ptr<TtySession> TtySession::open(bool mouse, std::string &error)
 	gInputFd = session->inputFd_;
 	gOutputFd = session->outputFd_;
 	gMouse = mouse ? 1 : 0;
+	gImages = 0;
 	gResized = 0;
 	gContinued = 0;
 	gTerminate = 0;
@@ -385,6 +409,30 @@ void TtySession::reenter()
 	enterScreenModes();
 	active_ = true;
 	::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TtySession::drawImages(bool kitty)
+{
+	sigset_t all;
+	sigset_t old;
+	sigfillset(&all);
+	::sigprocmask(SIG_BLOCK, &all, &old);
+	gImages = kitty ? 'k' : 's';
+	tellGuardian(static_cast<char>(gImages));
+	if (!kitty)
+		writeAll(gOutputFd, SIXEL_ENTER_SEQUENCE, sizeof SIXEL_ENTER_SEQUENCE - 1);
+	::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TtySession::pixelSize(int &width, int &height) const
+{
+	winsize ws{};
+	width = 0;
+	height = 0;
+	if (::ioctl(outputFd_, TIOCGWINSZ, &ws) != 0)
+		return;
+	width = ws.ws_xpixel;
+	height = ws.ws_ypixel;
 }
 
 bool TtySession::size(int &cols, int &rows) const

@@ -37,13 +37,21 @@ public:
 	int wakeFd() const;
 	// The terminal's size in cells; false when it cannot be had.
 	bool size(int &cols, int &rows) const;
+	// The window's size in pixels as the kernel has it (0 x 0 where the
+	// terminal does not say).
+	void pixelSize(int &width, int &height) const;
 	// Writes all of `bytes` (dropped where the terminal has gone away).
 	void write(std::string_view bytes) const;
 	SignalNews takeSignalNews();
 	// Raw mode and the screen modes again, after a stop.
 	void reenter();
-	// The terminal as it was before open: main screen, cursor shown, mouse
-	// reporting off, attributes reset, the saved terminal settings. Input
+	// Images are drawn, sixel or kitty ones: every restore clears them
+	// (kitty's deleted), and with sixel the cursor stays beside an image
+	// so that one at the bottom does not scroll the screen.
+	void drawImages(bool kitty);
+	// The terminal as it was before open: images gone, main screen, cursor
+	// shown, mouse reporting off, attributes reset, the saved terminal
+	// settings. Input
 	// still unread is discarded. Safe to call more than once.
 	void restore();
 

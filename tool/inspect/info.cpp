@@ -1,30 +1,21 @@
-// Describing and unpacking a Package.
+// `placard info`: a Package described, in words or as JSON.
 #include "tool/inspect/inspect.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <new>
 #include <span>
 #include <sstream>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "display/screen_image.h"
-#include "package/package_offset.h"
-#include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/names.h"
 #include "tool/common/tool_error.h"
-#include "tool/image/png_io.h"
 #include "tool/inspect/verify.h"
-#include "tool/package/announcement_json.h"
 #include "tool/package/colors.h"
-#include "tool/text/text_conversion.h"
+#include "tool/package/window_colors.h"
 
-namespace fs = std::filesystem;
-using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace placard {
@@ -77,11 +68,11 @@ const char *playerSystem(const LoadedPackage &file)
 	return "unknown";
 }
 
-} // namespace
-
-std::string describeText(const LoadedPackage &file, const PackageInfo &info, const Verdict *verdict)
+// The first lines of the description: what the file is, its mode and its
+// picture.
+void describeKind(std::ostream &out, const LoadedPackage &file, const PackageInfo &info,
+                  const Verdict *verdict)
 {
-	std::ostringstream out;
 	out << file.path << ": ";
 	if (verdict && verdict->webPage)
 		out << "web page with a Package of " << info.size << " bytes\n";
@@ -99,7 +90,7 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info, con
 			out << ": " << info.screenWidth << " x " << info.screenHeight << ", " << info.colorCount
 			    << " colours (needs " << adapterNeeded(info.modeCode) << ")";
 		else
-			out << ": not a kit mode";
+			out << ": not a video mode";
 		out << "\n";
 	}
 	if (info.headerComplete) {
@@ -114,6 +105,11 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info, con
 			out << ": no palette, the mode's own colours";
 		out << "\n";
 	}
+}
+
+// The picture's rows as they were read.
+void describeRows(std::ostream &out, const PackageInfo &info)
+{
 	if (info.kitMode && info.headerComplete) {
 		out << "rows: " << info.rowsRead << " of "
 		    << std::max<int>(static_cast<int16_t>(info.pictureHeight), 0) << ", " << info.pairs
@@ -131,6 +127,11 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info, con
 			out << "\n  ...";
 		out << "\n";
 	}
+}
+
+// The sections of the Package, where each begins.
+void describeSections(std::ostream &out, const LoadedPackage &file, const PackageInfo &info)
+{
 	out << "sections:\n";
 	for (const SectionSpan &s : info.sections) {
 		out << "  " << s.offset << "\t" << s.name;
@@ -142,6 +143,11 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info, con
 			out << ", incomplete";
 		out << "\n";
 	}
+}
+
+// The text window, its colours and its document.
+void describeWindow(std::ostream &out, const PackageInfo &info)
+{
 	if (info.hasWindow) {
 		const TextWindowSpec &w = info.window;
 		const char *help = helpBandName(w.helpPlacement);
@@ -176,6 +182,139 @@ std::string describeText(const LoadedPackage &file, const PackageInfo &info, con
 			    << " longer than " << LINE_LIMIT << " are cut";
 		out << "\n";
 	}
+}
+
+ordered_json modeJson(const PackageInfo &info)
+{
+	if (info.size > 0) {
+		ordered_json m;
+		m["code"] = info.modeCode;
+		m["kitMode"] = info.kitMode;
+		if (info.kitMode) {
+			m["width"] = info.screenWidth;
+			m["height"] = info.screenHeight;
+			m["colors"] = info.colorCount;
+			m["adapter"] = adapterNeeded(info.modeCode);
+		}
+		return m;
+	} else {
+		return nullptr;
+	}
+}
+
+ordered_json pictureJson(const PackageInfo &info)
+{
+	if (info.headerComplete) {
+		ordered_json p;
+		p["width"] = info.pictureWidth;
+		p["height"] = info.pictureHeight;
+		p["paletteCount"] = info.paletteCount;
+		p["palette"] = info.hasPalette ? ordered_json{{"entries", info.paletteCount + 1},
+		                                              {"entriesPresent", info.paletteEntries}}
+		                               : ordered_json(nullptr);
+		if (info.kitMode) {
+			ordered_json rows;
+			rows["offset"] = info.rowsOffset;
+			rows["bytes"] = info.rowsSize;
+			rows["rows"] = info.rowsRead;
+			rows["pairs"] = info.pairs;
+			rows["runsOfOne"] = info.runsOfOne;
+			rows["runsOfZero"] = info.zeroRuns;
+			rows["longestRun"] = info.longestRun;
+			rows["complete"] = info.pictureComplete;
+			rows["malformedRows"] = info.malformedRowCount;
+			ordered_json first = ordered_json::array();
+			for (const MalformedRow &m : info.malformedRows)
+				first.push_back({{"row", m.row}, {"total", m.total}, {"zeroRun", m.zeroRun}});
+			rows["firstMalformedRows"] = first;
+			p["rows"] = rows;
+		}
+		return p;
+	} else {
+		return nullptr;
+	}
+}
+
+ordered_json sectionsJson(const LoadedPackage &file, const PackageInfo &info)
+{
+	ordered_json sections = ordered_json::array();
+	for (const SectionSpan &s : info.sections) {
+		ordered_json e{
+		    {"name", s.name}, {"offset", s.offset}, {"size", s.size}, {"complete", s.complete}};
+		if (s.name == "SectionCode") {
+			e["code"] = file.bytes[file.offset + s.offset];
+			e["meaning"] = s.note;
+		}
+		sections.push_back(e);
+	}
+	return sections;
+}
+
+ordered_json windowJson(const PackageInfo &info)
+{
+	if (info.hasWindow) {
+		const TextWindowSpec &w = info.window;
+		ordered_json win;
+		win["framed"] = w.framed;
+		win["helpPlacement"] = w.helpPlacement;
+		win["left"] = w.left;
+		win["top"] = w.top;
+		win["right"] = w.right;
+		win["bottom"] = w.bottom;
+		win["colors"] = windowColors(w);
+		win["lineHeight"] = info.lineHeight;
+		win["visibleLines"] = info.visibleLines;
+		return win;
+	} else {
+		return nullptr;
+	}
+}
+
+ordered_json documentJson(const PackageInfo &info)
+{
+	if (info.hasDocument)
+		return {{"offset", info.documentOffset},
+		        {"bytes", info.document.size()},
+		        {"ended", info.documentEnded},
+		        {"lines", info.documentLines},
+		        {"longestLine", info.longestLine},
+		        {"longestLineNumber", info.longestLineNumber},
+		        {"linesOverLimit", info.linesOverLimit},
+		        {"windowTextWidth", info.windowTextWidth},
+		        {"linesWiderThanWindow", info.linesWiderThanWindow}};
+	else
+		return nullptr;
+}
+
+ordered_json pageJson(const PackageInfo &info)
+{
+	if (info.hasPage) {
+		ordered_json page;
+		page["offset"] = info.pageOffset;
+		page["complete"] = info.pageColorsComplete;
+		page["background"] = info.pageBackground & 7;
+		page["text"] = info.pageTextColor & 15;
+		page["blink"] = info.pageTextColor >= 16;
+		page["backgroundByte"] = info.pageBackground;
+		page["textByte"] = info.pageTextColor;
+		page["textBytes"] = info.pageText.size();
+		page["ended"] = info.pageEnded;
+		page["rows"] = info.pageRows;
+		return page;
+	} else {
+		return nullptr;
+	}
+}
+
+} // namespace
+
+std::string describeText(const LoadedPackage &file, const PackageInfo &info, const Verdict *verdict)
+{
+	std::ostringstream out;
+	describeKind(out, file, info, verdict);
+	describeRows(out, info);
+	describeSections(out, file, info);
+	describeWindow(out, info);
 	if (info.hasPage) {
 		out << "page: ";
 		if (info.pageColorsComplete)
@@ -210,104 +349,12 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info, con
 		j["player"] = playerSystem(file);
 	j["packageOffset"] = file.offset;
 	j["packageSize"] = info.size;
-	if (info.size > 0) {
-		ordered_json m;
-		m["code"] = info.modeCode;
-		m["kitMode"] = info.kitMode;
-		if (info.kitMode) {
-			m["width"] = info.screenWidth;
-			m["height"] = info.screenHeight;
-			m["colors"] = info.colorCount;
-			m["adapter"] = adapterNeeded(info.modeCode);
-		}
-		j["mode"] = m;
-	} else {
-		j["mode"] = nullptr;
-	}
-	if (info.headerComplete) {
-		ordered_json p;
-		p["width"] = info.pictureWidth;
-		p["height"] = info.pictureHeight;
-		p["paletteCount"] = info.paletteCount;
-		p["palette"] = info.hasPalette ? ordered_json{{"entries", info.paletteCount + 1},
-		                                              {"entriesPresent", info.paletteEntries}}
-		                               : ordered_json(nullptr);
-		if (info.kitMode) {
-			ordered_json rows;
-			rows["offset"] = info.rowsOffset;
-			rows["bytes"] = info.rowsSize;
-			rows["rows"] = info.rowsRead;
-			rows["pairs"] = info.pairs;
-			rows["runsOfOne"] = info.runsOfOne;
-			rows["runsOfZero"] = info.zeroRuns;
-			rows["longestRun"] = info.longestRun;
-			rows["complete"] = info.pictureComplete;
-			rows["malformedRows"] = info.malformedRowCount;
-			ordered_json first = ordered_json::array();
-			for (const MalformedRow &m : info.malformedRows)
-				first.push_back({{"row", m.row}, {"total", m.total}, {"zeroRun", m.zeroRun}});
-			rows["firstMalformedRows"] = first;
-			p["rows"] = rows;
-		}
-		j["picture"] = p;
-	} else {
-		j["picture"] = nullptr;
-	}
-	ordered_json sections = ordered_json::array();
-	for (const SectionSpan &s : info.sections) {
-		ordered_json e{
-		    {"name", s.name}, {"offset", s.offset}, {"size", s.size}, {"complete", s.complete}};
-		if (s.name == "SectionCode") {
-			e["code"] = file.bytes[file.offset + s.offset];
-			e["meaning"] = s.note;
-		}
-		sections.push_back(e);
-	}
-	j["sections"] = sections;
-	if (info.hasWindow) {
-		const TextWindowSpec &w = info.window;
-		ordered_json win;
-		win["framed"] = w.framed;
-		win["helpPlacement"] = w.helpPlacement;
-		win["left"] = w.left;
-		win["top"] = w.top;
-		win["right"] = w.right;
-		win["bottom"] = w.bottom;
-		win["colors"] = windowColors(w);
-		win["lineHeight"] = info.lineHeight;
-		win["visibleLines"] = info.visibleLines;
-		j["window"] = win;
-	} else {
-		j["window"] = nullptr;
-	}
-	if (info.hasDocument)
-		j["document"] = {{"offset", info.documentOffset},
-		                 {"bytes", info.document.size()},
-		                 {"ended", info.documentEnded},
-		                 {"lines", info.documentLines},
-		                 {"longestLine", info.longestLine},
-		                 {"longestLineNumber", info.longestLineNumber},
-		                 {"linesOverLimit", info.linesOverLimit},
-		                 {"windowTextWidth", info.windowTextWidth},
-		                 {"linesWiderThanWindow", info.linesWiderThanWindow}};
-	else
-		j["document"] = nullptr;
-	if (info.hasPage) {
-		ordered_json page;
-		page["offset"] = info.pageOffset;
-		page["complete"] = info.pageColorsComplete;
-		page["background"] = info.pageBackground & 7;
-		page["text"] = info.pageTextColor & 15;
-		page["blink"] = info.pageTextColor >= 16;
-		page["backgroundByte"] = info.pageBackground;
-		page["textByte"] = info.pageTextColor;
-		page["textBytes"] = info.pageText.size();
-		page["ended"] = info.pageEnded;
-		page["rows"] = info.pageRows;
-		j["page"] = page;
-	} else {
-		j["page"] = nullptr;
-	}
+	j["mode"] = modeJson(info);
+	j["picture"] = pictureJson(info);
+	j["sections"] = sectionsJson(file, info);
+	j["window"] = windowJson(info);
+	j["document"] = documentJson(info);
+	j["page"] = pageJson(info);
 	j["trailingBytes"] = info.trailingBytes;
 	j["problems"] = findingsJson(info.problems);
 	j["notes"] = findingsJson(info.notes);
@@ -324,65 +371,6 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info, con
 	return j.dump(2) + "\n";
 }
 
-void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std::string &folder,
-                   bool force, const std::function<void(const std::string &)> &warn)
-{
-	if (!info.headerComplete || !info.kitMode)
-		throw ToolError(
-		    file.path + ": cannot unpack: " +
-		    (info.problems.empty() ? std::string("no picture") : info.problems.front().message));
-	const int width = std::clamp<int>(static_cast<int16_t>(info.pictureWidth), 0, info.screenWidth);
-	const int height =
-	    std::clamp<int>(static_cast<int16_t>(info.pictureHeight), 0, info.screenHeight);
-	if (width == 0 || height == 0)
-		throw ToolError(shown(file.path) + ": cannot unpack: the picture is " +
-		                std::to_string(info.pictureWidth) + " x " +
-		                std::to_string(info.pictureHeight) + " pixels, nothing to show");
-	// Half a reading is no picture to write.
-	if (info.outOfMemory ||
-	    info.screenPixels.size() < static_cast<std::size_t>(info.screenWidth) *
-	                                   static_cast<std::size_t>(info.screenHeight))
-		throw std::bad_alloc();
-	for (const Finding &p : info.problems)
-		warn(shown(file.path) + ": " + p.message);
-
-	FolderOutput out(folder, force, {file.path});
-	const bool document = info.hasDocument;
-	const bool page = info.hasPage && info.pageColorsComplete;
-	for (const char *name : {"picture.png", "announcement.json"})
-		out.check(name);
-	if (document)
-		out.check("document.txt");
-	if (page)
-		out.check("page.txt");
-
-	// The picture as the player leaves it on the screen, with the colours
-	// that each value shows.
-	IndexedImage png;
-	png.width = width;
-	png.height = height;
-	png.pixels.resize(static_cast<std::size_t>(width) * height);
-	for (int y = 0; y < height; ++y)
-		std::copy_n(info.screenPixels.begin() + static_cast<std::ptrdiff_t>(y) * info.screenWidth,
-		            width, png.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-	// The DAC keeps a level's low 6 bits: the colours shown.
-	for (int i = 0; i < info.colorCount; ++i) {
-		const Rgb6 &c = info.shownPalette[i];
-		png.palette.push_back({widenLevel(c.r & 63), widenLevel(c.g & 63), widenLevel(c.b & 63)});
-	}
-	out.add("picture.png", encodeIndexedPng(png));
-
-	const auto add = [&out](const char *name, const std::string &text) {
-		out.add(name, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
-	};
-	if (document)
-		add("document.txt", textToUtf8(info.document, TextKind::Document));
-	if (page)
-		add("page.txt", textToUtf8(info.pageText, TextKind::Page));
-	add(RECIPE_FILE, recipeJson(file, info, page));
-	out.commit();
-}
-
 int runInfo(const InfoOptions &o)
 {
 	const CheckedFile checked = checkFile(o.file, o.offset);
@@ -396,13 +384,6 @@ int runInfo(const InfoOptions &o)
 	                                       : describeText(file, info, &checked.verdict);
 	std::fwrite(description.data(), 1, description.size(), stdout);
 	return o.check && !info.problems.empty() ? EXIT_FAILED : 0;
-}
-
-void runUnpack(const UnpackOptions &o, const std::function<void(const std::string &)> &warn)
-{
-	const LoadedPackage file = loadPackageFile(o.file, o.offset);
-	unpackPackage(file, inspectPackage(file), o.folder, o.force, warn);
-	std::printf("%s: unpacked into %s\n", o.file.c_str(), o.folder.c_str());
 }
 
 } // namespace placard
