@@ -29,8 +29,10 @@ namespace {
 }
 
 // Byte 0: bit 0 a page (else a document), bits 1-2 the encoding (auto,
-// utf-8, cp437, auto), bit 3 --replace, bit 4 --keep-tabs, bits 5-7 the
-// width that documents are wrapped to (none, or 8 to 80) and the art's.
+// utf-8, cp437, and Windows-1252 or, with bit 5, a charset through iconv,
+// bits 6-7 choosing which), bit 3 --replace, bit 4 --keep-tabs, bits 5-7
+// the width that documents are wrapped to (none, or 8 to 80) and the
+// art's.
 struct Choice {
 	placard::TextOptions options;
 	int wrap = 0;
@@ -46,6 +48,12 @@ Choice choose(uint8_t b)
 	Choice c;
 	c.options.kind = (b & 1) ? placard::TextKind::Page : placard::TextKind::Document;
 	c.options.encoding = ENCODINGS[(b >> 1) & 3];
+	if (c.options.encoding == placard::TextEncoding::Windows1252 && (b & 32) != 0) {
+		// Two of single bytes, one of several bytes a character, and UTF-16.
+		static constexpr const char *CHARSETS[] = {"latin1", "koi8-r", "shift_jis", "utf-16le"};
+		c.options.encoding = placard::TextEncoding::Named;
+		c.options.charset = CHARSETS[b >> 6];
+	}
 	c.options.replace = (b & 8) != 0;
 	c.options.keepTabs = (b & 16) != 0;
 	c.wrap = WIDTHS[b >> 5];
