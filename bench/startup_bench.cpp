@@ -127,6 +127,19 @@ void BM_staticProgramStartup(benchmark::State &state)
 }
 BENCHMARK(BM_staticProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same program linked dynamically: the loader and libc alone, a floor
+// that no player loading libc goes below.
+void BM_dynamicProgramStartup(benchmark::State &state)
+{
+	for (auto _ : state) {
+		if (runProcess(PLACARD_DYNAMIC_BASELINE_PATH, {}) != 0) {
+			state.SkipWithError("the dynamic program did not return 0");
+			break;
+		}
+	}
+}
+BENCHMARK(BM_dynamicProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,6 +158,13 @@ int main(int argc, char **argv)
 		std::printf("start-up: announcement %.2f ms, static program %.2f ms, "
 		            "announcement / static program ratio: %.1f (goal %.0f at most)\n",
 		            announcement * 1e3, baseline * 1e3, announcement / baseline, GOAL_RATIO);
+		std::fflush(stdout);
+	}
+	const double dynamic = reporter.seconds("BM_dynamicProgramStartup");
+	if (dynamic > 0 && baseline > 0) {
+		std::printf("start-up floor: dynamic program %.2f ms, "
+		            "dynamic program / static program ratio: %.2f\n",
+		            dynamic * 1e3, dynamic / baseline);
 		std::fflush(stdout);
 	}
 	return 0;

@@ -1,4 +1,5 @@
-/* The start-up benchmark's baseline: a static program that only returns 0. */
+/* The start-up benchmark's baseline: a program that only returns 0, linked
+ * statically (the baseline) and dynamically (the floor of loading libc). */
 int main(void)
 {
 	return 0;

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -337,14 +336,17 @@ private:
 		}
 		if (drawnKind_ == ScreenKind::Text || area_.cols <= 0 || area_.halfRows <= 0)
 			return {(col - 1) * TEXT_MOUSE_CELL, (row - 1) * TEXT_MOUSE_CELL};
-		const double x = (col - 1 - area_.left + 0.5) * drawnWidth_ / area_.cols;
+		// n / d rounded down (d above 0).
+		const auto below = [](long long n, long long d) {
+			return static_cast<int>(n / d - (n % d < 0));
+		};
+		const int x = below((2LL * (col - 1 - area_.left) + 1) * drawnWidth_, 2LL * area_.cols);
 		// The pixel row at the top of the cell's lower half, as laid out.
 		const int lower = 2 * (row - 1 - area_.top) + 1;
 		const auto &halves = layout_.halfRows;
 		if (lower >= 0 && lower < static_cast<int>(halves.size()))
-			return {static_cast<int>(std::floor(x)), halves[static_cast<size_t>(lower)].first};
-		const double y = lower * double(drawnHeight_) / area_.halfRows;
-		return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+			return {x, halves[static_cast<size_t>(lower)].first};
+		return {x, below(1LL * lower * drawnHeight_, area_.halfRows)};
 	}
 
 	void drawWhenDue(const Screen &screen, InputSink &input)

@@ -383,9 +383,16 @@ const KINDS = [
 	await page.keyboard.down('Shift');
 	await page.keyboard.press('ArrowLeft');
 	await page.keyboard.up('Shift');
-	const keyed = String(await page.evaluate(() => window.placardStudio.options().window)).split(',').map(Number);
-	check(`${engine}: the arrow keys move and size the window`, keyed[1] === top - 8 && keyed[3] === bottom - 8 &&
-		keyed[2] === right - 8 && keyed[0] === left, keyed.join(','));
+	// A browser driven from outside may hand over the last key after press()
+	// returns: the rectangle is read until it settles, for 2 s at most.
+	const keyedRect = [left, top - 8, right - 8, bottom - 8].join(',');
+	let keyed = '';
+	for (const until = Date.now() + 2000; Date.now() < until; await sleep(50)) {
+		keyed = String(await page.evaluate(() => window.placardStudio.options().window));
+		if (keyed === keyedRect)
+			break;
+	}
+	check(`${engine}: the arrow keys move and size the window`, keyed === keyedRect, `${keyed}, not ${keyedRect}`);
 	// Every control is reached with Tab: none is left out of the order.
 	const unreachable = await page.evaluate(() => [...document.querySelectorAll('input, select, textarea, button, canvas')]
 		.filter((e) => !e.disabled && e.tabIndex < 0 && !e.classList.contains('file-input')).map((e) => e.id));

@@ -3,7 +3,6 @@
 #include "display/terminal/private/frame_builder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "display/screen_image.h"
@@ -18,6 +17,21 @@ std::u32string toU32(const std::string &ascii)
 	return std::u32string(ascii.begin(), ascii.end());
 }
 
+// `x` to the nearest whole number, halves away from nought (lround within
+// the range of int, without the maths library: the player loads none).
+int nearestWhole(double x)
+{
+	const int whole = static_cast<int>(x);
+	const double rest = x - whole; // exact: the bits below the point
+	return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
+// `n` / `d` (d above 0) to the nearest whole number, halves away from nought.
+long long nearestQuotient(long long n, long long d)
+{
+	return n >= 0 ? (2 * n + d) / (2 * d) : -((d - 2 * n) / (2 * d));
+}
+
 } // namespace
 
 PictureArea fitPicture(int cols, int rows, double aspect)
@@ -28,10 +42,10 @@ PictureArea fitPicture(int cols, int rows, double aspect)
 	const int halfHeight = 2 * rows;
 	if (cols >= halfHeight * aspect) {
 		area.halfRows = halfHeight;
-		area.cols = static_cast<int>(std::lround(halfHeight * aspect));
+		area.cols = nearestWhole(halfHeight * aspect);
 	} else {
 		area.cols = cols;
-		area.halfRows = static_cast<int>(std::lround(cols / aspect));
+		area.halfRows = nearestWhole(cols / aspect);
 	}
 	area.cols = std::clamp(area.cols, 1, cols);
 	area.halfRows = std::clamp(area.halfRows, 1, halfHeight);
@@ -136,8 +150,8 @@ std::vector<PlacedText> placeTexts(const std::vector<FoundText> &texts, const Ro
 		if (full)
 			continue;
 		const int length = static_cast<int>(texts[i].text.size());
-		int col =
-		    area.left + static_cast<int>(std::lround(double(texts[i].x) * area.cols / screenWidth));
+		int col = area.left + static_cast<int>(nearestQuotient(
+		                          static_cast<long long>(texts[i].x) * area.cols, screenWidth));
 		if (col + length > frameCols)
 			col = frameCols - length;
 		col = std::max(col, first ? 0 : end + 1);

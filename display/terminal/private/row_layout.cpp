@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace placard::terminal {
 
@@ -134,13 +133,13 @@ private:
 	int height_;
 };
 
-// The whole pitch nearest `natural` rows a slot at which `slots` slots fit
-// `halfRows`; 0 when none does.
-int choosePitch(double natural, int slots, int halfRows)
+// The whole pitch nearest the natural one, `rows` / `per` rows a slot (both
+// above 0), at which `slots` slots fit `halfRows`; 0 when none does.
+int choosePitch(int64_t rows, int64_t per, int slots, int halfRows)
 {
-	const int lower = std::max(1, static_cast<int>(std::floor(natural)));
+	const int lower = static_cast<int>(std::max<int64_t>(1, rows / per));
 	const int upper = lower + 1;
-	const bool upperNearer = natural - lower > upper - natural;
+	const bool upperNearer = 2 * rows > int64_t{lower + upper} * per;
 	for (const int pitch :
 	     upperNearer ? std::array<int, 2>{upper, lower} : std::array<int, 2>{lower, upper})
 		if (2LL * pitch * slots <= halfRows)
@@ -208,7 +207,8 @@ RowLayout layOutRows(const std::vector<FoundText> &texts, int cellHeight, const 
 		return layout;
 
 	const std::vector<Group> groups = groupLines(texts, cellHeight);
-	const double natural = cellHeight * double(halfRows) / (2.0 * height);
+	const int64_t naturalRows = int64_t{cellHeight} * halfRows;
+	const int64_t naturalPer = 2 * int64_t{height};
 	const RunFinder finder(texts, cellHeight, pixels, width, height);
 	std::vector<Run> runs;
 	int pitch = 0;
@@ -220,7 +220,7 @@ RowLayout layOutRows(const std::vector<FoundText> &texts, int cellHeight, const 
 		slots = 0;
 		for (const Run &run : runs)
 			slots += run.slots;
-		pitch = choosePitch(natural, slots, halfRows);
+		pitch = choosePitch(naturalRows, naturalPer, slots, halfRows);
 		if (pitch > 0)
 			break;
 	}
