@@ -1,7 +1,8 @@
-// The DOS console. Text goes straight into the cells at B800h, and the
-// BIOS cursor follows each output. A key wait idles: DOS's idle call,
-// then the rest of the time slice to a multitasker, or the processor
-// halted until the next interrupt (a key, the mouse or the timer).
+// The DOS console. Text goes straight into the adapter's cells (B800h, or
+// B000h on a monochrome adapter), and the BIOS cursor follows each output.
+// A key wait idles: DOS's idle call, then the rest of the time slice to a
+// multitasker, or the processor halted until the next interrupt (a key,
+// the mouse or the timer).
 #include "dos/dos_console.h"
 
 #include "dos/dos_kit.h"
@@ -17,7 +18,6 @@ namespace placard::dos {
 
 namespace {
 
-constexpr uint16_t TEXT_SEGMENT = 0xB800;
 constexpr uint8_t BREAK_VECTORS[2] = {0x1B, 0x23};
 
 uint16_t cellOffset(int column, int row)
@@ -66,7 +66,7 @@ void DosConsole::blankRows(int top, int bottom)
 {
 	const auto blank = static_cast<uint16_t>(attribute_ << 8 | ' ');
 	for (int row = top; row <= bottom; ++row)
-		fillFarWords(TEXT_SEGMENT, cellOffset(window_.left, row), blank,
+		fillFarWords(kit_.textSegment(), cellOffset(window_.left, row), blank,
 		             static_cast<uint16_t>(window_.right - window_.left + 1));
 }
 
@@ -122,15 +122,15 @@ struct DosConsole::Cells {
 	}
 	void show(int column, int row, uint8_t ch)
 	{
-		pokeWord(TEXT_SEGMENT, cellOffset(column, row),
+		pokeWord(owner.kit_.textSegment(), cellOffset(column, row),
 		         static_cast<uint16_t>(owner.attribute_ << 8 | ch));
 	}
 	void scrollUp(const TextWindow &w)
 	{
 		for (int row = w.top; row < w.bottom; ++row)
 			for (int column = w.left; column <= w.right; ++column)
-				pokeWord(TEXT_SEGMENT, cellOffset(column, row),
-				         peekWord(TEXT_SEGMENT, cellOffset(column, row + 1)));
+				pokeWord(owner.kit_.textSegment(), cellOffset(column, row),
+				         peekWord(owner.kit_.textSegment(), cellOffset(column, row + 1)));
 		owner.blankRows(w.bottom, w.bottom);
 	}
 };

@@ -1,6 +1,6 @@
 // The text console, keyboard, file and exit services on DOS and the PC
-// BIOS: the 80 x 25 cells at B800h, int 16h keys, int 21h files, the PIT
-// beep and Ctrl-Break through int 1Bh and int 23h.
+// BIOS: the 80 x 25 cells at B800h (B000h on a monochrome adapter), int 16h
+// keys, int 21h files, the PIT beep and Ctrl-Break through int 1Bh and 23h.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
 	[[noreturn]] void endProgram(int code) override;
 
 private:
-	// The cells at B800h as the console's rules (platform/console_rules.h)
+	// The adapter's cells as the console's rules (platform/console_rules.h)
 	// write them.
 	struct Cells;
 	void put(uint8_t ch);

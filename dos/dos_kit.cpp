@@ -68,6 +68,16 @@ uint8_t biosModeOf(int mode)
 	}
 }
 
+// The BIOS's equipment word says an 80 x 25 monochrome display (bits 4
+// and 5 both set) and the current mode is 7: an MDA or a Hercules card,
+// which answer neither the VGA's nor the EGA's BIOS calls, or an EGA on a
+// monochrome display. None of them shows a kit graphics mode, and their
+// text lies at B000h, not B800h.
+bool monochromeActive()
+{
+	return (peekWord(0x40, 0x10) & 0x30) == 0x30 && peekByte(0x40, 0x49) == 7;
+}
+
 void biosSetMode(uint8_t mode)
 {
 	Regs r;
@@ -114,6 +124,8 @@ DosKit::DosKit()
 	interrupt<0x10>(r);
 	if ((r.ax & 0xFF) == 0x1A && ((r.bx & 0xFF) == 7 || (r.bx & 0xFF) == 8)) {
 		adapter_ = AdapterClass::Vga;
+	} else if (monochromeActive()) {
+		adapter_ = AdapterClass::Mono;
 	} else {
 		Regs e;
 		e.ax = 0x1200;
@@ -153,8 +165,8 @@ int DosKit::testMode(int mode, int /*pages*/)
 {
 	// Only graphics modes pass, as on every kit: text mode has no picture.
 	const KitMode *info = findKitMode(mode);
-	if (!info)
-		return 0;
+	if (!info || adapter_ == AdapterClass::Mono)
+		return 0; // a monochrome adapter would draw the CGA modes unseen at B800h
 	switch (info->adapter) {
 	case Adapter::Cga:
 		return 1;
@@ -178,7 +190,9 @@ void DosKit::setMode(int mode)
 	bank_ = 0xFFFF;
 	videoSegment_ = 0xA000;
 	if (mode == TEXT_MODE) {
-		biosSetMode(3);
+		// The kit's text mode is the BIOS's mode 3; a monochrome adapter
+		// has only its 80 x 25 text of mode 7.
+		biosSetMode(adapter_ == AdapterClass::Mono ? 7 : 3);
 		layout_ = Layout::None;
 		width_ = 80;
 		height_ = 25;

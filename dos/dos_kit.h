@@ -8,7 +8,9 @@
 
 namespace placard::dos {
 
-enum class AdapterClass : uint8_t { Cga, Ega, Vga };
+// Mono: an MDA or a Hercules card (or an EGA on a monochrome display): 80 x 25
+// text in mode 7 at B000h, and none of the kit's graphics modes.
+enum class AdapterClass : uint8_t { Mono, Cga, Ega, Vga };
 
 // How a mode's pixels lie in video memory.
 enum class Layout : uint8_t {
@@ -48,6 +50,9 @@ public:
 	void mouseFinish() override;
 
 	AdapterClass adapter() const { return adapter_; }
+	// Where the adapter shows its text cells: B000h on a monochrome
+	// adapter, B800h on the others.
+	uint16_t textSegment() const { return adapter_ == AdapterClass::Mono ? 0xB000 : 0xB800; }
 
 private:
 	// Pixels x0 to x1 of row y, already clipped, in the current colour.

@@ -4,7 +4,8 @@
 // typographic characters. The first byte chooses the options, the rest is
 // the file. The conversion gives code page 437 lines or the tool's own clear
 // error; its lines joined by CR LF are its bytes, with no END_OF_TEXT among
-// them; the text that unpack writes back reads again to the same bytes (a page's
+// them; a document reflowed to the width keeps its characters and fits
+// it; the text that unpack writes back reads again to the same bytes (a page's
 // bytes 0 as spaces, which announcement.json puts back); and
 // the art player covers whole rows of cells within its limit.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "tool/art/ansi_art.h"
 #include "tool/art/art_picture.h"
 #include "tool/common/tool_error.h"
+#include "tool/text/reflow.h"
 #include "tool/text/text_conversion.h"
 
 namespace {
@@ -27,8 +29,10 @@ namespace {
 }
 
 // Byte 0: bit 0 a page (else a document), bits 1-2 the encoding (auto,
-// utf-8, cp437, auto), bit 3 --replace, bit 4 --keep-tabs, bits 5-7 the
-// width that documents are wrapped to (none, or 8 to 80) and the art's.
+// utf-8, cp437, and Windows-1252 or, with bit 5, a charset through iconv,
+// bits 6-7 choosing which), bit 3 --replace, bit 4 --keep-tabs, bits 5-7
+// the width that documents are wrapped to (none, or 8 to 80) and the
+// art's.
 struct Choice {
 	placard::TextOptions options;
 	int wrap = 0;
@@ -44,6 +48,12 @@ Choice choose(uint8_t b)
 	Choice c;
 	c.options.kind = (b & 1) ? placard::TextKind::Page : placard::TextKind::Document;
 	c.options.encoding = ENCODINGS[(b >> 1) & 3];
+	if (c.options.encoding == placard::TextEncoding::Windows1252 && (b & 32) != 0) {
+		// Two of single bytes, one of several bytes a character, and UTF-16.
+		static constexpr const char *CHARSETS[] = {"latin1", "koi8-r", "shift_jis", "utf-16le"};
+		c.options.encoding = placard::TextEncoding::Named;
+		c.options.charset = CHARSETS[b >> 6];
+	}
 	c.options.replace = (b & 8) != 0;
 	c.options.keepTabs = (b & 16) != 0;
 	c.wrap = WIDTHS[b >> 5];
@@ -66,6 +76,45 @@ void checkJoined(const placard::ConvertedText &t)
 	for (const uint8_t b : t.bytes)
 		if (b == 26)
 			fault("an END_OF_TEXT byte in the converted text");
+}
+
+// The characters of a text other than spaces, in order: what reflowing
+// moves between lines but never adds, drops or reorders.
+std::vector<uint8_t> inkOf(const placard::ConvertedText &t)
+{
+	std::vector<uint8_t> ink;
+	for (const auto &line : t.lines)
+		for (const uint8_t b : line)
+			if (b != ' ')
+				ink.push_back(b);
+	return ink;
+}
+
+// A document reflowed to `width`: its lines joined by CR LF are its bytes,
+// none reaches past `width` with a character other than a space but a line
+// of box-drawing characters (kept as it is), and its characters are the
+// same ones in the same order.
+void checkReflow(const placard::ConvertedText &text, int width)
+{
+	placard::ConvertedText flowed = text;
+	placard::reflowLines(flowed, width);
+	checkJoined(flowed);
+	for (const auto &line : flowed.lines) {
+		// As the reflow measures a line (a tab counts five), without the
+		// spaces at its end, which a blank line keeps.
+		int shown = 0, inked = 0;
+		bool box = false;
+		for (const uint8_t b : line) {
+			shown += b == 9 ? 5 : b < 32 ? 0 : 1;
+			if (b != ' ')
+				inked = shown;
+			box = box || (b >= 0xB0 && b <= 0xDF);
+		}
+		if (inked > width && !box)
+			fault("a reflowed line is wider than the width");
+	}
+	if (inkOf(flowed) != inkOf(text))
+		fault("reflowing changed the characters of the text");
 }
 
 } // namespace
@@ -103,6 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0; // a clear error: not UTF-8, or characters the player cannot show
 	}
 	checkJoined(text);
+	if (c.wrap > 0 && c.options.kind == TextKind::Document)
+		checkReflow(text, c.wrap);
+	if (c.options.kind == TextKind::Page) {
+		ConvertedText page = text;
+		dropWrappedLineEnds(page);
+		if (page.lines != text.lines)
+			fault("dropping a page's wrapped line ends changed its lines");
+	}
 	if (c.wrap > 0 && c.options.kind == TextKind::Document) {
 		wrapLines(text, c.wrap);
 		// wrapLines works on the lines; the bytes follow them.

@@ -56,8 +56,16 @@ page="$work/page.txt"
 } >"$page"
 document="$examples/document.txt"
 
-# name | DOSBox machine | exit status | keys | what the final screen shows (compare, or the
-# DOS player's text mode after Ctrl-Break) | placard build options
+# A Package that no adapter but a VGA shows: on a machine whose adapter
+# the Linux player does not emulate (a Hercules card), its report is the
+# screen that the DOS player must show.
+reportPackage="$work/report.bin"
+"$placard" build "$picture" --mode 19 --fit --package-only -o "$reportPackage" >/dev/null 2>&1 ||
+	fail "placard build of the report's Package"
+
+# name | DOSBox machine | exit status | keys | what the final screen shows (compare; text:
+# the DOS player's text mode after Ctrl-Break; report: the unsupported-mode report as the
+# Linux player shows it) | placard build options
 cases=(
 	"sample|svga_s3|0|Down Down Esc Space|compare|--mode 25 --fit --document $document --framed --help-band bottom --page $examples/page.txt"
 	"cga4|svga_s3|0|Space|compare|--mode 4 --fit"
@@ -88,6 +96,12 @@ cases=(
 	"vganosvga|vgaonly|1||compare|--mode 25 --fit"
 	"pagebreak|svga_s3|255|Space break|compare|--mode 19 --fit --page $page"
 	"windowbreak|svga_s3|255|Down break|text|--mode 25 --fit --document $document"
+	"hgccga4|hercules|1||report|--mode 4 --fit"
+	"hgccga2|hercules|1||report|--mode 6 --fit --document $document"
+	"hgcega|hercules|1||report|--mode 16 --fit"
+	"hgcvga|hercules|1||report|--mode 19 --fit --page $page"
+	"hgcvesa|hercules|1||report|--mode 27 --fit"
+	"hgcmode7|hercules|1||report|--mode 19 --fit"
 )
 
 for entry in "${cases[@]}"; do
@@ -104,6 +118,11 @@ for entry in "${cases[@]}"; do
 		# The Package ends inside the picture's rows.
 		head -c $(($(stat -c %s "$dir/package.bin") / 2)) "$dir/package.bin" >"$dir/cut.bin"
 		mv "$dir/cut.bin" "$dir/package.bin"
+	fi
+	if [ "$name" = hgcmode7 ]; then
+		# A Package that names mode 7, the monochrome adapter's own text
+		# mode: no kit mode, so the report.
+		printf '\x07' | dd of="$dir/package.bin" bs=1 count=1 conv=notrunc 2>/dev/null
 	fi
 	# The sample is built for DOS at once, the others made from their Package.
 	if [ "$name" = sample ]; then
@@ -128,8 +147,9 @@ for entry in "${cases[@]}"; do
 	done
 
 	case "$machine" in
-	cga) adapter=cga ;; ega) adapter=ega ;; vgaonly) adapter=vga ;; *) adapter=svga ;;
+	cga | hercules) adapter=cga ;; ega) adapter=ega ;; vgaonly) adapter=vga ;; *) adapter=svga ;;
 	esac
+	[ "$final" = report ] && cat "$linux" "$reportPackage" >"$dir/linux-announcement"
 	PLACARD_DISPLAY=headless PLACARD_ADAPTER=$adapter PLACARD_INPUT="$dir/script.txt" \
 		PLACARD_SNAPSHOTS="$dir/linux" "$dir/linux-announcement" >"$dir/linux.log" 2>&1
 	linuxStatus=$?

@@ -8,19 +8,22 @@
 # same rule, with every glyph stroke the same width; and a 1024 x 768 mode
 # opening at 1:1 on a 1280 x 1024 screen.
 #
-# Usage: tests/sdl_window_test.sh ANNOUNCEMENT [PLACARD PICTURE]
+# Usage: tests/sdl_window_test.sh ANNOUNCEMENT [PLACARD PICTURE [GONE_WINDOW_CHECK]]
 #   ANNOUNCEMENT  a player with a Package of a picture, a document of more
 #                 lines than its window shows, and a text page behind it
 #   PLACARD       the authoring tool, which builds a mode-27 announcement of
 #                 PICTURE with the player of ANNOUNCEMENT (left out: no such
 #                 check)
+#   GONE_WINDOW_CHECK  tests/x11_gone_window_check.cpp, built: the X error of a
+#                 message to a window already gone does not end the display
 # Exit status: 0 passed, 1 failed, 77 skipped (no X server can start here,
 # or a tool is missing), with the reason on stderr.
 set -u
 
-announcement=${1:?usage: $0 ANNOUNCEMENT [PLACARD PICTURE]}
+announcement=${1:?usage: $0 ANNOUNCEMENT [PLACARD PICTURE [GONE_WINDOW_CHECK]]}
 placard=${2:-}
 picture=${3:-}
+gone_window_check=${4:-}
 # Screenshot pixels that may differ from the snapshot, in thousandths.
 tolerance_permille=2
 wait_seconds=15
@@ -81,6 +84,21 @@ line_page() {
 # --- The window.
 step "starting Xvfb"
 placardStartXvfb "$work"
+
+if [ -n "$gone_window_check" ]; then
+	# SDL wakes its wait by a message to its window over a second
+	# connection, also for the last key; the window may be destroyed
+	# before the X server takes that message, and the BadWindow that
+	# answers it ended the player with status 1 after a presentation that
+	# went well. The display ignores that error, and that error only.
+	step "a message to a window already gone does not end the display"
+	"$gone_window_check" >"$work/gone-window.log" 2>&1 ||
+		fail "the BadWindow of a message to a window that is gone ended it: $(cat "$work/gone-window.log")"
+	"$gone_window_check" other >"$work/gone-window-other.log" 2>&1 &&
+		fail "another X error no longer ends the program: $(cat "$work/gone-window-other.log")"
+	grep -q "X_MapWindow" "$work/gone-window-other.log" ||
+		fail "another X error is not reported by Xlib: $(cat "$work/gone-window-other.log")"
+fi
 
 step "starting the player in a window on $DISPLAY"
 # In a sanitizer build the window's libraries (D-Bus, the GL drivers) leave

@@ -236,6 +236,11 @@ TEST_F(ToolCommand, ErrorsInOptionsComeBeforeAnyWork)
 	    {{"record", "missing", "-o", "out.gif", "--adapter", "hercules"},
 	     "--adapter hercules: give"},
 	    {{"record", "missing", "-o", "new.gif", "--seconds", "9999"}, "--seconds 9999: give 0 to"},
+	    // An empty number is no number, not the option left out.
+	    {{"record", "missing", "-o", "new.gif", "--seconds", ""}, "--seconds: an empty value"},
+	    {{"record", "missing", "-o", "new.gif", "--scale", ""}, "--scale: an empty value"},
+	    {{"info", "missing", "--offset", ""}, "--offset: an empty value"},
+	    {{"build", "missing.png", "-o", "out", "--art-top", ""}, "--art-top: an empty value"},
 	    {{"play", "missing", "--display", "nonsense"}, "--display nonsense: give auto, sdl"},
 	    {{"render", "missing", "--snapshots", "snaps", "--adapter", "hercules"},
 	     "--adapter hercules: give"},
@@ -1028,10 +1033,12 @@ TEST_F(ToolCommand, AnnouncementsForDos)
 	            Not(HasSubstr("short name")));
 	Outcome r;
 
-	// Names that DOS cannot run the announcement under are warned about.
+	// Names that DOS cannot run the announcement under are warned about; an
+	// .EXE named .COM runs, since DOS knows it by its header.
 	const std::vector<std::pair<std::string, bool>> names = {
 	    {"SHORT.EXE", false}, {"a_1-2~3.exe", false},  {"longername.exe", true}, {"HELLO", true},
-	    {"HELLO.COM", true},  {"two words.exe", true}, {"parts/SUB.EXE", false}, {".EXE", true},
+	    {"HELLO.COM", false}, {"two words.exe", true}, {"parts/SUB.EXE", false}, {".EXE", true},
+	    {"HELLO.BAT", true},  {"COM10.EXE", false},    {"CONSOLE.EXE", false},
 	};
 	for (const auto &[name, warned] : names) {
 		r = placard(dir, {"dos", "ann", "-o", name, "--force"});
@@ -1040,6 +1047,20 @@ TEST_F(ToolCommand, AnnouncementsForDos)
 		              std::string::npos,
 		          warned)
 		    << name << ": " << r.err;
+	}
+
+	// DOS opens its devices under these names, with any extension: the
+	// announcement would never run (NUL.EXE runs nothing, CON.EXE hangs).
+	for (const std::string name :
+	     {"CON.EXE", "aux.exe", "PRN", "NUL.COM", "COM1.EXE", "LPT9.EXE", "parts/lpt1.exe"}) {
+		for (const std::vector<std::string> &args :
+		     {std::vector<std::string>{"dos", "ann", "-o", name},
+		      std::vector<std::string>{"build", "sky.ppm", "--dos", "-o", name}}) {
+			r = placard(dir, args);
+			EXPECT_EQ(r.status, 2) << name << ": " << r.err;
+			EXPECT_THAT(r.err, HasSubstr("is the name of a DOS device")) << name;
+			EXPECT_FALSE(exists(name)) << name;
+		}
 	}
 
 	struct Case {

@@ -878,6 +878,34 @@ TEST_F(ToolFiles, AnnouncementJsonIsCheckedFieldByField)
 		EXPECT_EQ(r.status, 1);
 		EXPECT_THAT(r.err, HasSubstr(std::string("appears twice ") + where));
 	}
+
+	// Hostile sizes: a value nested far too deep is refused as it is read
+	// (echoing it took the recursion past the stack), and a long value is
+	// repeated as a short excerpt with its length, on one line.
+	const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+	const std::string longName(1000000, 'a');
+	const auto with = [&](const std::string &key, const nlohmann::json &value) {
+		nlohmann::json j = original;
+		j[key] = value;
+		return j.dump();
+	};
+	for (const auto &[text, message] :
+	     {std::pair{"{\"mode\": " + deep + "}", std::string("nested deeper than 16 levels")},
+	      std::pair{"{\"mode\": " + std::string(17, '[') + "1" + std::string(17, ']') + "}",
+	                std::string("nested deeper than 16 levels")},
+	      std::pair{with("picture", longName), std::string("aaaa... (10000")},
+	      std::pair{with("mode", longName), std::string("(1000002 characters)")},
+	      std::pair{with(longName, 1), std::string("unknown key \"aaaa")},
+	      std::pair{"{\"mode\": \"" + longName + "\x01\"}", std::string("not valid JSON")}}) {
+		SCOPED_TRACE(message);
+		spit(dir / "parts" / "announcement.json", text);
+		const test::ProcessResult r =
+		    placard({"build", "--from", "parts", "-o", "out.pkg", "--package-only", "--force"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_THAT(r.err, HasSubstr(message));
+		EXPECT_LT(r.err.size(), 1000u) << r.err.substr(0, 300);
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+	}
 }
 
 // Inputs are read with a limit: a device is refused at once, and a file

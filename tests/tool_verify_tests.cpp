@@ -128,6 +128,75 @@ TEST_F(Verify, OnlyOurPlayersWithAPackageThatKeepsTheLimits)
 	EXPECT_EQ(k["verdict"]["verified"], false);
 }
 
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+// A Windows announcement signed with Authenticode once its Package is
+// appended (with a key made here): ours but for the checksum and the
+// certificate table's entry, the signature behind the Package. It verifies,
+// says who signed it and leaves the signature's trust to Windows; a
+// changed player, bytes behind the signature or a Package cut short do not.
+TEST_F(Verify, ASignedWindowsAnnouncementIsOursWithItsSigner)
+{
+	for (const char *tool : {"/usr/bin/osslsigncode", "/usr/bin/openssl"})
+		if (!fs::exists(tool))
+			GTEST_SKIP() << tool << " is not installed";
+	ASSERT_EQ(test::runProcess(dir, "/usr/bin/openssl",
+	                           {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+	                            "key.pem", "-out", "cert.pem", "-days", "2", "-subj",
+	                            "/CN=Test Signer/O=Placard Tests"})
+	              .status,
+	          0);
+	const auto sign = [&](const std::string &from, const std::string &to) {
+		const test::ProcessResult r =
+		    test::runProcess(dir, "/usr/bin/osslsigncode",
+		                     {"sign", "-certs", "cert.pem", "-key", "key.pem", "-n", "Announcement",
+		                      "-in", from, "-out", to});
+		ASSERT_EQ(r.status, 0) << r.out << r.err;
+	};
+	ASSERT_EQ(
+	    placard({"build", picture, "--windows", "-o", "ann.exe", "--document", document}).status,
+	    0);
+	sign("ann.exe", "signed.exe");
+	const std::string signedFile = slurp(dir / "signed.exe");
+	ASSERT_GT(signedFile.size(), fs::file_size(dir / "ann.exe"));
+	changed("signed.exe", "changed.exe", 0x200, "not ours");
+	spit(dir / "appended.exe", signedFile + "more");
+	const std::string ann = slurp(dir / "ann.exe");
+	spit(dir / "cut.exe", ann.substr(0, ann.size() - 3));
+	sign("cut.exe", "cut-signed.exe");
+
+	struct Case {
+		std::string file;
+		int status;
+		std::string says;
+	};
+	const std::vector<Case> cases = {
+	    {"signed.exe", 0,
+	     "verified: the Windows player that this placard carries, byte for byte but for the "
+	     "checksum and the certificate table's entry that signing sets"},
+	    {"signed.exe", 0, "signed with Authenticode by CN = Test Signer, O = Placard Tests"},
+	    {"signed.exe", 0, "whether to trust the signature is for Windows to judge"},
+	    // The Package ends where the signature begins (behind the padding to
+	    // a multiple of 8 bytes that signing adds, which the player never reads).
+	    {"signed.exe", 0,
+	     "bytes at offset " + std::to_string(fs::file_size(PLACARD_WINDOWS_PLAYER_PATH)) +
+	         ", every limit kept"},
+	    {"changed.exe", 1, "not byte for byte a player this placard carries"},
+	    {"appended.exe", 1, "signed, but its certificate table"},
+	    {"cut-signed.exe", 1, "not verified: Package: "},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.file + ": " + c.says);
+		const test::ProcessResult r = placard({"verify", c.file});
+		EXPECT_EQ(r.status, c.status) << r.out << r.err;
+		EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+	}
+	const auto j = nlohmann::json::parse(placard({"info", "signed.exe", "--json"}).out);
+	EXPECT_EQ(j["verdict"]["verified"], true);
+	EXPECT_EQ(j["verdict"]["signed"], true);
+	EXPECT_EQ(j["verdict"]["signer"], "CN = Test Signer, O = Placard Tests");
+}
+#endif
+
 // A page is read back only as placard writes it: the template's bytes, a
 // title as written, and the Package as one whole raw deflate stream in plain
 // padded base64.

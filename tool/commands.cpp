@@ -35,6 +35,15 @@ void note(const std::string &message)
 	std::fprintf(stderr, "placard: note: %s\n", message.c_str());
 }
 
+// A number's option given an empty value: CLI11 would take "" as the
+// option left out, which is its default, where every other malformed
+// number is a usage error.
+const CLI::Validator NOT_EMPTY(
+    [](std::string &value) {
+	    return value.empty() ? std::string("an empty value is no number") : "";
+    },
+    "", "not empty");
+
 // The options that several commands share, each declared here only.
 
 // The announcement or bare Package that the command reads (FILE, or as
@@ -44,7 +53,8 @@ void addPackageInput(CLI::App &command, std::string &file, std::optional<uint32_
 {
 	command.add_option(name, file, "An announcement or a bare Package")->required()->type_name("");
 	command.add_option("--offset", offset, "Read the Package from this byte of " + name)
-	    ->type_name("N");
+	    ->type_name("N")
+	    ->check(NOT_EMPTY);
 }
 
 void addOutput(CLI::App &command, std::string &output, const std::string &help,
@@ -104,7 +114,8 @@ void addPictureOptions(CLI::App &cmd, BuildOptions *o)
 	             "IMAGE is text art (ANSI, ASCII, NFO) whatever its name; .ans files are "
 	             "art without it");
 	cmd.add_option("--art-top", o->artTop, "Art: the first row shown (default 1)")
-	    ->type_name("ROW");
+	    ->type_name("ROW")
+	    ->check(NOT_EMPTY);
 	cmd.add_flag("--fit", o->fit,
 	             "Scale the picture to fill the screen, with the proportions it has as a "
 	             "4:3 monitor shows the mode");
@@ -291,11 +302,13 @@ CommandRun declareRecord(CLI::App &cmd)
 	    ->type_name("SCRIPT");
 	cmd.add_option("--seconds", o->seconds,
 	               "The tour scrolls the document for at most N seconds (default 60)")
-	    ->type_name("N");
+	    ->type_name("N")
+	    ->check(NOT_EMPTY);
 	cmd.add_option(
 	       "--scale", o->scale,
 	       "Each pixel of the picture N pixels wide (default 2 for 320-pixel modes, else 1)")
-	    ->type_name("N");
+	    ->type_name("N")
+	    ->check(NOT_EMPTY);
 	cmd.add_option("--pixel-format", o->pixelFormat,
 	               "MP4 and WebM: yuv420p (default; every player) or yuv444p (the colour of "
 	               "every pixel, crisp thin text; fewer players)")

@@ -27,6 +27,7 @@
 #include "display/sdl/private/key_map.h"
 #include "display/sdl/private/screen_textures.h"
 #include "display/sdl/private/sdl_library.h"
+#include "display/sdl/private/x11_errors.h"
 #include "display/view_geometry.h"
 
 namespace placard {
@@ -154,6 +155,9 @@ bool SdlDisplay::open(const std::string &title, std::string &error)
 	SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 	const std::string windowTitle = title.empty() ? programFileName() : title;
 	SDL_SetHint(SDL_HINT_APP_NAME, windowTitle.c_str());
+	// Before SDL starts, so that SDL puts this handler back when it closes
+	// its connections to the X server (see x11_errors.cpp).
+	ignoreMessagesToGoneWindows();
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		error = std::string("cannot open a window: ") + SDL_GetError();
 		return false;

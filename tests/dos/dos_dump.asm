@@ -9,9 +9,9 @@
 ; chain-4 flag, VESA mode, bytes a row, rows, planes, banks of 64 KB, the
 ; BIOS cursor column, row, end and start line), the 17 attribute registers,
 ; the 768 DAC bytes, then video memory:
-; B800h (32 KB) for the text and CGA modes, A000h (64 KB) for mode 13h,
-; the four planes of 64 KB for the other VGA modes, and for VESA each plane
-; bank by bank.
+; B800h (32 KB) for the text and CGA modes (B000h for mode 7), A000h
+; (64 KB) for mode 13h, the four planes of 64 KB for the other VGA modes,
+; and for VESA each plane bank by bank.
 	cpu 386
 	org 100h
 
@@ -247,6 +247,10 @@ dump:
 	cmp word [hVesa], 0
 	jne .graphics
 	mov ax, 0B800h
+	cmp byte [hMode], 7
+	jne .colourText
+	mov ax, 0B000h ; a monochrome adapter's text
+.colourText:
 	call writeHalf
 	jmp .close
 .graphics:

@@ -118,8 +118,9 @@ int main(int argc, char **argv)
 		int mode = 0, columns = 0, rows = 0, column = 0, row = 0;
 		std::string cursor;
 		header >> mode >> columns >> rows >> column >> row >> cursor;
-		if (d.biosMode() != 3) {
-			std::printf("DOS screen in BIOS mode %d, not text mode 3\n", d.biosMode());
+		// Mode 7 is the text mode of a monochrome adapter: the same cells.
+		if (d.biosMode() != 3 && d.biosMode() != 7) {
+			std::printf("DOS screen in BIOS mode %d, not text mode 3 or 7\n", d.biosMode());
 			return 1;
 		}
 		int differ = 0;
@@ -147,7 +148,7 @@ int main(int argc, char **argv)
 		std::fprintf(stderr, "%s: a graphics snapshot too short\n", argv[2]);
 		return 2;
 	}
-	if (d.biosMode() == 3) {
+	if (d.biosMode() == 3 || d.biosMode() == 7) {
 		std::printf("DOS screen in text mode, Linux in mode %d\n", mode);
 		return 1;
 	}

@@ -7,6 +7,7 @@
 #include "display/screen_image.h"
 #include "pc/palettes.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -61,7 +62,7 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name,
 		if (sauce->width > 0 && sauce->width <= WIDEST_ART)
 			columns = sauce->width;
 		else if (sauce->width > WIDEST_ART)
-			warn(name + ": its SAUCE record says " + std::to_string(sauce->width) +
+			warn(shown(name) + ": its SAUCE record says " + std::to_string(sauce->width) +
 			     " columns, more than the " + std::to_string(WIDEST_ART) +
 			     " that placard draws; taking 80");
 		art.iceColors = sauce->iceColors;
@@ -69,7 +70,7 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name,
 		if (const int height = fontHeight(sauce->font))
 			art.cellHeight = height;
 		else
-			warn(name + ": its SAUCE record asks for the font \"" + sauce->font +
+			warn(shown(name) + ": its SAUCE record asks for the font \"" + sauce->font +
 			     "\", which placard does not have; the art is drawn in the VGA's 8 x 16 font "
 			     "of code page 437");
 	}
@@ -93,11 +94,11 @@ ArtCells playArtFile(std::string_view bytes, const std::string &name,
 			}
 		if (widest > static_cast<std::size_t>(columns) && widest <= WIDEST_TEXT_ART) {
 			columns = static_cast<int>(widest);
-			warn(name + ": its lines are up to " + std::to_string(widest) +
+			warn(shown(name) + ": its lines are up to " + std::to_string(widest) +
 			     " characters wide: the art is " + std::to_string(columns) +
 			     " columns wide, not a text screen's 80");
 		} else if (widest > static_cast<std::size_t>(columns)) {
-			warn(name + ": lines up to " + std::to_string(widest) +
+			warn(shown(name) + ": lines up to " + std::to_string(widest) +
 			     " characters wide wrap at the art's " + std::to_string(columns) +
 			     " columns (art is as wide as its lines up to " + std::to_string(WIDEST_TEXT_ART) +
 			     "; the text as --document keeps them)");
@@ -130,7 +131,7 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextO
 	art.cellHeight = played.cellHeight;
 	art.rows = cells.rows;
 	if (cells.cut)
-		warn(path + ": the art goes on below row " + std::to_string(ART_MAX_ROWS) +
+		warn(shown(path) + ": the art goes on below row " + std::to_string(ART_MAX_ROWS) +
 		     "; the rows below it are left out");
 	const int first = top.value_or(1);
 	if (first < 1 || (first > 1 && first > cells.rows))
@@ -145,12 +146,12 @@ ArtFile loadArtFile(const std::string &path, std::optional<int> top, const TextO
 	const int last = first - 1 + art.picture.height / art.cellHeight;
 	const int screenRows = artScreenRows(art.cellHeight);
 	if (cells.rows > screenRows || first > 1)
-		warn(path + ": the art is " + std::to_string(cells.rows) +
+		warn(shown(path) + ": the art is " + std::to_string(cells.rows) +
 		     (cells.rows == 1 ? " row" : " rows") + " high, taller than the screen's " +
 		     std::to_string(screenRows) + "; the picture shows rows " + std::to_string(first) +
 		     " to " + std::to_string(last) + " (--art-top N starts at row N)");
 	if (cells.blinking > 0 && !art.iceColors)
-		warn(path + ": " + std::to_string(cells.blinking) +
+		warn(shown(path) + ": " + std::to_string(cells.blinking) +
 		     (cells.blinking == 1 ? " cell blinks" : " cells blink") +
 		     " in text mode; the picture shows them steady, as the text is shown half the time "
 		     "(a SAUCE record with iCE colours makes bit 7 a bright background)");

@@ -9,6 +9,7 @@
 
 #include "tool/build/build_steps.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_writer.h"
 #include "tool/players/embedded_players.h"
@@ -48,21 +49,22 @@ std::string fileInFolder(const std::string &folder, const std::string &field,
 	const std::string recipe = (fs::path(folder) / "announcement.json").string();
 	const fs::path relative(name);
 	if (relative.is_absolute())
-		throw ToolError(recipe + ": " + field + " \"" + name +
-		                "\" is an absolute path; the files must lie in " + folder);
+		throw ToolError(shown(recipe) + ": " + field + " \"" + shown(name) +
+		                "\" is an absolute path; the files must lie in " + shown(folder));
 	std::error_code ec;
 	const fs::path root = fs::canonical(folder, ec);
 	if (ec)
-		throw ToolError(folder + ": cannot open the folder (" + ec.message() + ")");
+		throw ToolError(shown(folder) + ": cannot open the folder (" + ec.message() + ")");
 	const fs::path resolved = fs::weakly_canonical(root / relative, ec);
 	if (ec)
-		throw ToolError((fs::path(folder) / relative).string() + ": cannot open the file (" +
+		throw ToolError(shown((fs::path(folder) / relative).string()) + ": cannot open the file (" +
 		                ec.message() + ")");
 	const fs::path inside = resolved.lexically_relative(root);
 	if (inside.empty() || *inside.begin() == "..")
-		throw ToolError(recipe + ": " + field + " \"" + name + "\" leads outside " + folder +
+		throw ToolError(shown(recipe) + ": " + field + " \"" + shown(name) + "\" leads outside " +
+		                shown(folder) +
 		                (resolved.lexically_normal() != (root / relative).lexically_normal()
-		                     ? " (to " + resolved.string() + ")"
+		                     ? " (to " + shown(resolved.string()) + ")"
 		                     : ""));
 	return (fs::path(folder) / relative).string();
 }
@@ -188,6 +190,9 @@ BuildResult buildAnnouncement(const ResolvedBuild &resolved, const WarningSink &
 void runBuild(const ResolvedBuild &resolved, const WarningSink &warn)
 {
 	const BuildOptions &options = resolved.given;
+	// A DOS device's name is refused before the work.
+	if (options.dos)
+		checkDosName(options.output, warn);
 	const BuildResult r = buildAnnouncement(resolved, warn);
 	if (options.windows)
 		checkWindowsName(options.output, warn);

@@ -7,6 +7,7 @@
 #include "tool/art/ansi_art.h"
 #include "tool/art/art_picture.h"
 #include "tool/common/kit_modes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -56,7 +57,7 @@ std::array<int, 4> parseRect(const std::string &text)
 		const auto r = std::from_chars(p, end, v[i]);
 		if (r.ec != std::errc() || v[i] < -32768 || v[i] > 32767 ||
 		    (i < 3 && (r.ptr == end || *r.ptr != ',')) || (i == 3 && r.ptr != end))
-			throw UsageError("--window " + text +
+			throw UsageError("--window " + shown(text) +
 			                 ": give LEFT,TOP,RIGHT,BOTTOM in pixels, for instance 4,227,636,470");
 		p = r.ptr + 1;
 	}
@@ -75,7 +76,7 @@ Dither parseDither(const BuildOptions &o)
 	else if (*o.dither == "none")
 		dither = Dither::None;
 	else
-		throw UsageError("--dither " + *o.dither + ": give floyd, ordered or none");
+		throw UsageError("--dither " + shown(*o.dither) + ": give floyd, ordered or none");
 	if (o.noDither && dither != Dither::None)
 		throw UsageError("--no-dither and --dither " + *o.dither + " contradict each other");
 	return dither;
@@ -92,7 +93,7 @@ PlacementOptions parsePlacement(const BuildOptions &o)
 	// asked for.
 	place.position = o.fit || o.crop || o.background ? Position::Center : Position::TopLeft;
 	if (o.position && !parsePosition(*o.position, place.position))
-		throw UsageError("--position " + *o.position + ": give one of " + positionNames());
+		throw UsageError("--position " + shown(*o.position) + ": give one of " + positionNames());
 	place.fullScreen = o.background.has_value() || place.position != Position::TopLeft;
 	return place;
 }
@@ -106,8 +107,9 @@ void parseBackground(const BuildOptions &o, const KitMode &mode, ResolvedBuild &
 	const ColorChoice c = parseColorChoice(*o.background, "--background");
 	if (c.index) {
 		if (*c.index >= mode.colors)
-			throw UsageError("--background " + c.text + ": mode " + std::to_string(mode.code) +
-			                 " has " + std::to_string(mode.colors) + " colours");
+			throw UsageError("--background " + shown(c.text) + ": mode " +
+			                 std::to_string(mode.code) + " has " + std::to_string(mode.colors) +
+			                 " colours");
 		r.background = startPalette(mode)[static_cast<std::size_t>(*c.index)];
 		r.backgroundIndex = *c.index;
 	} else {
@@ -119,7 +121,7 @@ int parseHelpBand(const std::string &text)
 {
 	if (const int placement = helpPlacementNamed(text); placement >= 0)
 		return placement;
-	throw UsageError("--help-band " + text + ": give top, bottom or none");
+	throw UsageError("--help-band " + shown(text) + ": give top, bottom or none");
 }
 
 } // namespace
@@ -206,7 +208,7 @@ ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn
 	if (o.pageColors)
 		r.pageColors = parsePageColors(*o.pageColors);
 	if (o.encoding && !parseTextEncoding(*o.encoding, r.encoding, r.charset))
-		throw UsageError("--encoding " + *o.encoding +
+		throw UsageError("--encoding " + shown(*o.encoding) +
 		                 ": give utf-8, cp437, auto or an encoding that iconv knows (iconv -l "
 		                 "lists them: latin1, cp1252, cp850, iso-8859-2, koi8-r, ...)");
 	if (o.wrap || o.noWrap)

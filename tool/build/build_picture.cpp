@@ -11,6 +11,7 @@
 #include "tool/art/art_picture.h"
 #include "tool/build/build.h"
 #include "tool/build/build_steps.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_transforms.h"
 #include "tool/image/png_io.h"
@@ -25,7 +26,7 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
                               const WarningSink &warn)
 {
 	if (png.width > mode.width || png.height > mode.height)
-		throw ToolError(path + ": the picture is " + std::to_string(png.width) + " x " +
+		throw ToolError(shown(path) + ": the picture is " + std::to_string(png.width) + " x " +
 		                std::to_string(png.height) + ", larger than mode " +
 		                std::to_string(mode.code) + "'s screen of " + std::to_string(mode.width) +
 		                " x " + std::to_string(mode.height));
@@ -36,7 +37,7 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 	ip.pixels = png.pixels;
 	for (std::size_t i = 0; i < ip.pixels.size(); ++i)
 		if (ip.pixels[i] >= mode.colors)
-			throw ToolError(path + ": pixel (" + std::to_string(i % png.width) + ", " +
+			throw ToolError(shown(path) + ": pixel (" + std::to_string(i % png.width) + ", " +
 			                std::to_string(i / png.width) + ") has colour index " +
 			                std::to_string(ip.pixels[i]) + ", but mode " +
 			                std::to_string(mode.code) + " has " + std::to_string(mode.colors) +
@@ -48,7 +49,7 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 			ip.palette[i] = toRgb6(png.palette[i][0], png.palette[i][1], png.palette[i][2]);
 		ip.paletteCount = paletteCount ? *paletteCount : std::max(entries - 1, 15);
 		if (ip.paletteCount < 0 || ip.paletteCount > 255)
-			throw ToolError(path + ": paletteCount " + std::to_string(ip.paletteCount) +
+			throw ToolError(shown(path) + ": paletteCount " + std::to_string(ip.paletteCount) +
 			                " is outside 0 to 255");
 		ip.writesPalette = packageHasPalette(ip.paletteCount, mode.code);
 		if (!ip.writesPalette)
@@ -65,8 +66,9 @@ Picture pictureFromIndexedPng(const IndexedImage &png, const std::string &path, 
 			if (fits)
 				std::copy(raw.begin(), raw.end(), ip.palette.begin());
 			else
-				warn(path + ": its colours are not those of the palette in announcement.json, "
-				            "which is left out");
+				warn(shown(path) +
+				     ": its colours are not those of the palette in announcement.json, "
+				     "which is left out");
 		}
 	} else {
 		ip.paletteCount = paletteCount ? std::clamp(*paletteCount, 0, 255) : 0;
@@ -133,7 +135,7 @@ RgbImage artSource(const ArtFile &art, const BuildOptions &o, const KitMode &mod
 	if (art.cellWidth != 9 || o.mode || o.fit || o.crop)
 		return image;
 	const int width = art.picture.width * 8 / 9;
-	warn(path + ": its SAUCE record asks for letters 9 pixels wide: the " +
+	warn(shown(path) + ": its SAUCE record asks for letters 9 pixels wide: the " +
 	     std::to_string(art.picture.width) + " pixels of its rows are narrowed to " +
 	     std::to_string(width) + ", as a monitor shows them (--mode " +
 	     std::to_string(mode.code == ART_MODE ? 26 : mode.code) + " keeps every pixel)");
@@ -146,9 +148,10 @@ void refuseTooLarge(const std::string &path, int w, int h, const KitMode &mode,
                     const PlacementOptions &place)
 {
 	if ((w > mode.width || h > mode.height) && !place.fit && !place.crop)
-		throw ToolError(path + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
-		                ", larger than mode " + std::to_string(mode.code) + "'s screen of " +
-		                std::to_string(mode.width) + " x " + std::to_string(mode.height) +
+		throw ToolError(shown(path) + ": the image is " + std::to_string(w) + " x " +
+		                std::to_string(h) + ", larger than mode " + std::to_string(mode.code) +
+		                "'s screen of " + std::to_string(mode.width) + " x " +
+		                std::to_string(mode.height) +
 		                " (--fit scales it down, --crop fills the screen and cuts the rest)");
 }
 
@@ -210,9 +213,10 @@ Picture mapPicture(const RgbImage &image, const Layout &layout, const ResolvedBu
 			index = quantized.reservedIndex.at(backgroundSlot);
 			if (!modeTakesPalette(mode.code) &&
 			    !(picture.indexed.palette[static_cast<std::size_t>(index)] == background))
-				warn("--background " + *r.given.background + ": mode " + std::to_string(mode.code) +
-				     "'s palette has no such colour; taking " + "colour " + std::to_string(index) +
-				     " " + rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
+				warn("--background " + shown(*r.given.background) + ": mode " +
+				     std::to_string(mode.code) + "'s palette has no such colour; taking " +
+				     "colour " + std::to_string(index) + " " +
+				     rgbText(picture.indexed.palette[static_cast<std::size_t>(index)]) +
 				     ", the nearest");
 		} else {
 			index = *r.backgroundIndex;

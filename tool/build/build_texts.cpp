@@ -5,6 +5,7 @@
 #include "package/package_format.h"
 #include "tool/build/build_steps.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/text/reflow.h"
 
@@ -17,7 +18,7 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 {
 	const std::size_t size = doc.bytes.size() + 1;
 	if (size > BLOCK_SIZE)
-		throw ToolError(name + ": the document takes " + std::to_string(size) +
+		throw ToolError(shown(name) + ": the document takes " + std::to_string(size) +
 		                " bytes with its END_OF_TEXT, more than the " + std::to_string(BLOCK_SIZE) +
 		                " that the text window holds");
 	const int fit = windowTextWidth(w);
@@ -30,15 +31,16 @@ void checkDocument(const ConvertedText &doc, const std::string &name, const Text
 			overWidth.push_back(static_cast<int>(i + 1));
 	}
 	if (!overLimit.empty())
-		warn(name + ": " + plural(overLimit.size(), "line ", "lines ") + joinLines(overLimit) +
-		     plural(overLimit.size(), " is", " are") + " longer than " +
+		warn(shown(name) + ": " + plural(overLimit.size(), "line ", "lines ") +
+		     joinLines(overLimit) + plural(overLimit.size(), " is", " are") + " longer than " +
 		     std::to_string(LINE_LIMIT) +
 		     " characters (a tab counts 5); the window shows the first " +
 		     std::to_string(LINE_LIMIT));
 	if (!overWidth.empty())
-		warn(name + ": " + plural(overWidth.size(), "line ", "lines ") + joinLines(overWidth) +
-		     plural(overWidth.size(), " is", " are") + " wider than the window, which fits " +
-		     std::to_string(std::max(fit, 0)) + " characters; the rest runs on beyond it");
+		warn(shown(name) + ": " + plural(overWidth.size(), "line ", "lines ") +
+		     joinLines(overWidth) + plural(overWidth.size(), " is", " are") +
+		     " wider than the window, which fits " + std::to_string(std::max(fit, 0)) +
+		     " characters; the rest runs on beyond it");
 }
 
 // Whether the console writes part of a page's line on the next row: as it
@@ -68,12 +70,12 @@ void checkPage(const ConvertedText &page, const std::string &name, const Warning
 		if (pageLineWraps(page.lines[i]))
 			wraps.push_back(static_cast<int>(i + 1));
 	if (!wraps.empty())
-		warn(name + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
+		warn(shown(name) + ": " + plural(wraps.size(), "line ", "lines ") + joinLines(wraps) +
 		     plural(wraps.size(), " is", " are") + " longer than the screen's 80 columns and wrap");
 	bool scrolls = false;
 	const int rows = pageRowsUsed(page.bytes, scrolls);
 	if (rows > 24 || scrolls)
-		warn(name + ": the page reaches row " + std::to_string(rows) +
+		warn(shown(name) + ": the page reaches row " + std::to_string(rows) +
 		     " of the screen; the page has rows 1 to 24 (row 25 holds the prompt)" +
 		     (scrolls ? ", and the text scrolls the screen" : ""));
 }
@@ -98,7 +100,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	for (const std::string &w : document.warnings)
 		warn(w);
 	if (o.keepTabs && document.tabsKept > 0)
-		warn(name + ": " + std::to_string(document.tabsKept) +
+		warn(shown(name) + ": " + std::to_string(document.tabsKept) +
 		     plural(document.tabsKept, " tab", " tabs") +
 		     " kept (--keep-tabs); the window shows each as 5 spaces");
 	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
@@ -122,13 +124,13 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		else
 			count.wrapped = wrapLines(document, width);
 		if (count.paragraphs > 0)
-			warn(name + ": " + std::to_string(count.paragraphs) +
+			warn(shown(name) + ": " + std::to_string(count.paragraphs) +
 			     plural(count.paragraphs, " paragraph", " paragraphs") +
 			     " reflowed to the window's " + std::to_string(width) +
 			     " characters (--no-reflow wraps the lines without joining them, --no-wrap keeps "
 			     "them)");
 		else if (count.wrapped > 0)
-			warn(name + ": " + std::to_string(count.wrapped) +
+			warn(shown(name) + ": " + std::to_string(count.wrapped) +
 			     plural(count.wrapped, " line", " lines") + " wrapped to the window's " +
 			     std::to_string(width) + " characters (--no-wrap keeps them)");
 	} else if (o.noReflow && !s.r.wrap.value_or(!fromRecipe)) {
@@ -200,7 +202,7 @@ void keepPageRows(ConvertedText &page, const std::string &name, int top, bool ke
 	const int shownFrom = firstRow[first];
 	const int shownTo = std::min(rows, shownFrom + PAGE_ROWS - 1);
 	if (rows > PAGE_ROWS)
-		warn(name + ": the page is " + std::to_string(rows) +
+		warn(shown(name) + ": the page is " + std::to_string(rows) +
 		     " rows long, longer than the screen's " + std::to_string(PAGE_ROWS) +
 		     " (row 25 holds the prompt); the page shows rows " + std::to_string(shownFrom) +
 		     " to " + std::to_string(shownTo) + " (--page-top N starts at row N)");
@@ -234,7 +236,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 		keepPageRows(page, name, o.pageTop.value_or(1), o.keepLineEnds, warn);
 	if (!o.keepLineEnds && o.page)
 		if (const int dropped = dropWrappedLineEnds(page))
-			warn(name + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +
+			warn(shown(name) + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +
 			     " of exactly 80 characters written without " +
 			     plural(dropped, "its CR LF", "their CR LF") +
 			     ": the cursor's wrap at column 80 ends " + plural(dropped, "it", "them") +
@@ -243,7 +245,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	if (!o.page) {
 		const std::string recipe = s.inFrom("announcement.json");
 		if (!applyLineEnds(page, s.recipe.pageLineEnds))
-			warn(recipe + ": page.lineEnds lists " +
+			warn(shown(recipe) + ": page.lineEnds lists " +
 			     std::to_string(s.recipe.pageLineEnds.each.size()) + " line ends, but " + name +
 			     " has " + std::to_string(page.lines.size()) + " lines; they end with CR LF");
 		// The page's bytes 0 stand as spaces in page.txt; where the text
@@ -255,7 +257,7 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 			for (const std::size_t at : zeros)
 				page.bytes[at] = 0;
 		else
-			warn(recipe + ": page.zeroBytes does not fit " + name +
+			warn(shown(recipe) + ": page.zeroBytes does not fit " + name +
 			     ", which was changed; its spaces stay spaces");
 	}
 	checkPage(page, name, warn);

@@ -35,6 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 #ifndef PLACARD_LIBEXEC_RELATIVE
@@ -203,7 +204,7 @@ void unlistTemp(int slot)
 
 ToolError writeError(const std::string &path, int error = errno)
 {
-	return ToolError(path + ": cannot write the file (" + reason(error) +
+	return ToolError(shown(path) + ": cannot write the file (" + reason(error) +
 	                 (error == EFBIG ? "; the file size limit, ulimit -f, was reached" : "") + ")");
 }
 
@@ -253,7 +254,8 @@ public:
 		SignalsBlocked blocked;
 		fd_ = ::mkstemp(path_.data());
 		if (fd_ < 0)
-			throw ToolError(path + ": cannot write in " + where.string() + " (" + reason() + ")");
+			throw ToolError(shown(path) + ": cannot write in " + where.string() + " (" + reason() +
+			                ")");
 		slot_ = listTemp(path_, false);
 	}
 	~TempFile()
@@ -294,7 +296,7 @@ void checkSameFile(const std::string &path, const std::vector<std::string> &inpu
 	for (const std::string &input : inputs) {
 		struct stat in {};
 		if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-			throw ToolError(path + ": is the same file as the input " + input +
+			throw ToolError(shown(path) + ": is the same file as the input " + input +
 			                "; the output must be another file");
 	}
 }
@@ -315,10 +317,12 @@ int renameNoReplace(const char *from, const char *to)
 // Moves the complete temporary file into place; see the head of the file.
 void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 {
-	const auto exists = [&] { return ToolError(path + ": exists already (--force replaces it)"); };
+	const auto exists = [&] {
+		return ToolError(shown(path) + ": exists already (--force replaces it)");
+	};
 	if (force) {
 		if (::rename(temp.c_str(), path.c_str()) != 0)
-			throw ToolError(path + ": cannot write the file (" + reason() + ")");
+			throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
 		return;
 	}
 	if (renameNoReplace(temp.c_str(), path.c_str()) == 0)
@@ -326,7 +330,7 @@ void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 	if (errno == EEXIST)
 		throw exists();
 	if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+		throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
 	// No RENAME_NOREPLACE here: a new name for the file fails as well when
 	// the path exists.
 	if (::link(temp.c_str(), path.c_str()) == 0) {
@@ -336,18 +340,19 @@ void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 	if (errno == EEXIST)
 		throw exists();
 	if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
-		throw ToolError(path + ": cannot write the file (" + reason() + ")");
+		throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
 	// Nor hard links (FAT and the like): claim the name with an empty file
 	// that only this run can have made, then replace it.
 	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 	if (fd < 0)
-		throw errno == EEXIST ? exists()
-		                      : ToolError(path + ": cannot write the file (" + reason() + ")");
+		throw errno == EEXIST
+		    ? exists()
+		    : ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
 	::close(fd);
 	if (::rename(temp.c_str(), path.c_str()) != 0) {
 		const int error = errno;
 		::unlink(path.c_str());
-		throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+		throw ToolError(shown(path) + ": cannot write the file (" + reason(error) + ")");
 	}
 }
 
@@ -360,9 +365,9 @@ struct FileForReading {
 	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
 	{
 		if (fd < 0)
-			throw ToolError(path + ": cannot open the file (" + reason() + ")");
+			throw ToolError(shown(path) + ": cannot open the file (" + reason() + ")");
 		if (::fstat(fd, &st) != 0) {
-			ToolError error(path + ": cannot read the file (" + reason() + ")");
+			ToolError error(shown(path) + ": cannot read the file (" + reason() + ")");
 			::close(fd);
 			throw error;
 		}
@@ -371,7 +376,7 @@ struct FileForReading {
 		                                    .string()
 		                                    .rfind("pipe:", 0) != 0) {
 			::close(fd);
-			throw ToolError(path + ": is a FIFO, not a file");
+			throw ToolError(shown(path) + ": is a FIFO, not a file");
 		}
 		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 	}
@@ -391,9 +396,9 @@ std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
 	const int fd = file.fd;
 	const struct stat &st = file.st;
 	if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
-		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
+		throw ToolError(shown(path) + ": is " + nodeKind(st.st_mode) + ", not a file");
 	const auto tooLarge = [&] {
-		return ToolError(path + ": the file is larger than " + std::to_string(limit) +
+		return ToolError(shown(path) + ": the file is larger than " + std::to_string(limit) +
 		                 " bytes, the most that is read of it");
 	};
 	if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
@@ -416,7 +421,7 @@ std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
 			if (n < 0 && errno == EINTR)
 				continue;
 			if (n < 0)
-				throw ToolError(path + ": cannot read the file (" + reason() + ")");
+				throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
 			if (n == 0)
 				break;
 			// It grew while it was read.
@@ -432,7 +437,7 @@ std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
 			continue;
 		}
 		if (n < 0)
-			throw ToolError(path + ": cannot read the file (" + reason() + ")");
+			throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
 		bytes.resize(at + static_cast<std::size_t>(n));
 		if (n == 0)
 			break;
@@ -454,14 +459,14 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
 	const int fd = opened.fd;
 	const struct stat &st = opened.st;
 	if (!S_ISREG(st.st_mode))
-		throw ToolError(path + ": is " + nodeKind(st.st_mode) + ", not a file");
+		throw ToolError(shown(path) + ": is " + nodeKind(st.st_mode) + ", not a file");
 	std::shared_ptr<MappedFile> file(new MappedFile);
 	file->size_ = static_cast<std::size_t>(st.st_size);
 	if (file->size_ == 0)
 		return file;
 	void *at = ::mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
 	if (at == MAP_FAILED)
-		throw ToolError(path + ": cannot read the file (" + reason() + ")");
+		throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
 	file->mapping_ = at;
 	file->data_ = static_cast<const uint8_t *>(at);
 	return file;
@@ -515,14 +520,14 @@ void checkOutput(const std::string &path, bool force, const std::vector<std::str
 	if (::lstat(path.c_str(), &st) != 0) {
 		if (errno == ENOENT)
 			return;
-		throw ToolError(path + ": cannot look at the output (" + reason() + ")");
+		throw ToolError(shown(path) + ": cannot look at the output (" + reason() + ")");
 	}
 	if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-		throw ToolError(path + ": is " + nodeKind(st.st_mode) +
+		throw ToolError(shown(path) + ": is " + nodeKind(st.st_mode) +
 		                "; the output must be a regular file");
 	checkSameFile(path, inputs);
 	if (!force)
-		throw ToolError(path + ": exists already (--force replaces it)");
+		throw ToolError(shown(path) + ": exists already (--force replaces it)");
 }
 
 namespace {
@@ -549,7 +554,7 @@ bool writeUnnamed(const std::string &path, const FileFiller &fill, mode_t mode, 
 			return true;
 		}
 		if (errno == EEXIST)
-			throw ToolError(path + ": exists already (--force replaces it)");
+			throw ToolError(shown(path) + ": exists already (--force replaces it)");
 		return false;
 	}
 	// A name of its own first, which rename then puts in the old file's place.
@@ -577,7 +582,7 @@ bool writeUnnamed(const std::string &path, const FileFiller &fill, mode_t mode, 
 			::unlink(temp.c_str());
 		unlistTemp(slot);
 		if (!moved)
-			throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+			throw ToolError(shown(path) + ": cannot write the file (" + reason(error) + ")");
 		syncFolder(where);
 		return true;
 	}
@@ -628,14 +633,14 @@ FolderOutput::FolderOutput(const std::string &folder, bool force, std::vector<st
 	struct stat st {};
 	if (::stat(folder.c_str(), &st) == 0) {
 		if (!S_ISDIR(st.st_mode))
-			throw ToolError(folder + ": is " + nodeKind(st.st_mode) + ", not a folder");
+			throw ToolError(shown(folder) + ": is " + nodeKind(st.st_mode) + ", not a folder");
 		return;
 	}
 	if (errno != ENOENT)
-		throw ToolError(folder + ": cannot look at the folder (" + reason() + ")");
+		throw ToolError(shown(folder) + ": cannot look at the folder (" + reason() + ")");
 	struct stat link {};
 	if (::lstat(folder.c_str(), &link) == 0)
-		throw ToolError(folder + ": is a symbolic link to nothing, not a folder");
+		throw ToolError(shown(folder) + ": is a symbolic link to nothing, not a folder");
 	const fs::path target = fs::path(folder).lexically_normal();
 	const fs::path parent =
 	    folderOf(target.has_filename() ? target.string() : target.parent_path().string());
@@ -646,7 +651,7 @@ FolderOutput::FolderOutput(const std::string &folder, bool force, std::vector<st
 	std::string temp = (parent / ("." + name + ".XXXXXX")).string();
 	SignalsBlocked blocked;
 	if (::mkdtemp(temp.data()) == nullptr)
-		throw ToolError(folder + ": cannot make the folder (" + reason() + ")");
+		throw ToolError(shown(folder) + ": cannot make the folder (" + reason() + ")");
 	tempFolder_ = temp;
 	slots_.push_back(listTemp(tempFolder_, true));
 	// mkdtemp makes the folder for its owner alone; the folder that takes
@@ -684,7 +689,7 @@ void FolderOutput::add(const std::string &name, std::span<const uint8_t> bytes)
 		SignalsBlocked blocked;
 		const int fd = ::mkstemp(temp.data());
 		if (fd < 0)
-			throw ToolError(path + ": cannot write the file (" + reason() + ")");
+			throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
 		::close(fd);
 	} else {
 		temp = (fs::path(tempFolder_) / name).string();
@@ -697,7 +702,7 @@ void FolderOutput::add(const std::string &name, std::span<const uint8_t> bytes)
 	if (fd >= 0)
 		ok = ::close(fd) == 0 && ok;
 	if (!ok)
-		throw ToolError(path + ": cannot write the file (" + reason(error) + ")");
+		throw ToolError(shown(path) + ": cannot write the file (" + reason(error) + ")");
 	if (tempFolder_.empty()) {
 		const mode_t mask = ::umask(0);
 		::umask(mask);
@@ -715,7 +720,7 @@ void FolderOutput::commit()
 			// a folder that is not empty, and a file.
 			if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||
 			    ::rename(tempFolder_.c_str(), folder_.c_str()) != 0)
-				throw ToolError(folder_ + ": cannot make the folder (" +
+				throw ToolError(shown(folder_) + ": cannot make the folder (" +
 				                (errno == EEXIST || errno == ENOTEMPTY
 				                     ? std::string("it appeared meanwhile")
 				                     : reason()) +

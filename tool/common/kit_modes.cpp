@@ -10,6 +10,7 @@
 #include "package/package_records.h"
 #include "pc/palettes.h"
 #include "pc/settings.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -146,17 +147,17 @@ int parseModeArgument(const std::string &text, std::string &note)
 	const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
 	if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || digits.empty() ||
 	    digits[0] == '-' || digits[0] == '+')
-		throw UsageError("--mode " + text + ": give a video mode number (" + kitModeList() +
+		throw UsageError("--mode " + shown(text) + ": give a video mode number (" + kitModeList() +
 		                 ") or a BIOS mode in hexadecimal, such as 13h");
 	if (base == 10) {
 		if (!findKitMode(value))
-			throw UsageError("--mode " + text + ": mode " + text +
+			throw UsageError("--mode " + shown(text) + ": mode " + text +
 			                 " is not a video mode; the modes are " + kitModeList());
 		return value;
 	}
 	if (value > LAST_BIOS_MODE || !findKitMode(value))
 		throw UsageError(
-		    "--mode " + text + ": BIOS mode " + hexNumber(value) +
+		    "--mode " + shown(text) + ": BIOS mode " + hexNumber(value) +
 		    " names no video mode here; the BIOS modes that do are 04h, 05h, 06h, 0Dh, "
 		    "0Eh and 10h to 13h (video modes 4, 5, 6, 13, 14 and 16 to 19)");
 	note = "--mode " + text + ": BIOS mode " + hexNumber(value) + " is video mode " +

@@ -9,6 +9,7 @@
 #include "tool/image/image.h"
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/png_io.h"
 
@@ -116,8 +117,9 @@ std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
 	    !std::equal(SIGNATURE.begin(), SIGNATURE.end(), bytes.begin()))
 		return std::nullopt;
 	const auto unread = [&] {
-		return ToolError(name + ": this build of placard reads only the uncompressed indexed PNG "
-		                        "files that it writes itself");
+		return ToolError(shown(name) +
+		                 ": this build of placard reads only the uncompressed indexed PNG "
+		                 "files that it writes itself");
 	};
 	IndexedImage image;
 	std::vector<uint8_t> z;
@@ -125,7 +127,7 @@ std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
 	for (std::size_t at = 8; at + 12 <= bytes.size();) {
 		const uint32_t length = getBig(bytes, at);
 		if (length > bytes.size() - at - 12)
-			throw ToolError(name + ": the PNG ends early");
+			throw ToolError(shown(name) + ": the PNG ends early");
 		const std::string_view type(reinterpret_cast<const char *>(bytes.data() + at + 4), 4);
 		const std::span<const uint8_t> data = bytes.subspan(at + 8, length);
 		if (type == "IHDR") {
@@ -189,7 +191,7 @@ std::optional<IndexedImage> readIndexedPng(const std::string &path)
 RgbImage loadPicture(const std::string &path, const ScalePlanner &, std::array<uint8_t, 3>,
                      const std::function<void(const std::string &)> &, bool)
 {
-	throw ToolError(path + ": this build of placard decodes no image files");
+	throw ToolError(shown(path) + ": this build of placard decodes no image files");
 }
 
 } // namespace placard

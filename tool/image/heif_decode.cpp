@@ -11,6 +11,7 @@
 
 #include <libheif/heif.h>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 
@@ -51,7 +52,7 @@ void check(const heif_error &error, const std::string &name, const char *kind)
 		why = std::string("the ") + kind + " ends early";
 	if (error.subcode == heif_suberror_Security_limit_exceeded)
 		why = std::string("the ") + kind + " is too large to decode";
-	throw ToolError(name + ": " + why +
+	throw ToolError(shown(name) + ": " + why +
 	                (error.message ? std::string(" (") + error.message + ")" : ""));
 }
 
@@ -80,10 +81,10 @@ OpenHeif openHeif(std::span<const uint8_t> bytes, const std::string &name, bool 
 	    asStored ? heif_image_handle_get_ispe_height(handle) : heif_image_handle_get_height(handle);
 	const uint64_t pixels = static_cast<uint64_t>(std::max(f.width, 0)) * std::max(f.height, 0);
 	if (f.width <= 0 || f.height <= 0)
-		throw ToolError(name + ": the " + kind + " has no pixels");
+		throw ToolError(shown(name) + ": the " + kind + " has no pixels");
 	if (pixels > WHOLE_PIXEL_LIMIT || f.width > static_cast<int>(SIDE_LIMIT) ||
 	    f.height > static_cast<int>(SIDE_LIMIT))
-		throw ToolError(name + ": the picture is " + std::to_string(f.width) + " x " +
+		throw ToolError(shown(name) + ": the picture is " + std::to_string(f.width) + " x " +
 		                std::to_string(f.height) + " pixels, too many to decode (more than " +
 		                std::to_string(WHOLE_PIXEL_LIMIT) + ")");
 	return f;
@@ -143,7 +144,8 @@ void decodeHeif(std::span<const uint8_t> bytes, const std::string &name, bool as
 	const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
 	if (!plane || w <= 0 || h <= 0 || stride < w * 4 ||
 	    static_cast<uint64_t>(w) * h > WHOLE_PIXEL_LIMIT)
-		throw ToolError(name + ": the " + std::string(kind) + " is damaged (no picture in it)");
+		throw ToolError(shown(name) + ": the " + std::string(kind) +
+		                " is damaged (no picture in it)");
 	rows.begin(w, h, w, h);
 	for (int y = 0; y < h; ++y)
 		rows.row(plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));

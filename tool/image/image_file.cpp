@@ -10,6 +10,7 @@
 
 #include <stb_image.h>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/heif_decode.h"
 #include "tool/image/jpeg_decode.h"
@@ -90,7 +91,7 @@ bool skipSubBlocks(std::span<const uint8_t> b, std::size_t &at, std::size_t &dat
 // picture of the background colour of one without.
 void checkGifHasImage(std::span<const uint8_t> b, const std::string &path)
 {
-	const auto fail = [&](const char *why) { throw ToolError(path + ": " + why); };
+	const auto fail = [&](const char *why) { throw ToolError(shown(path) + ": " + why); };
 	if (b.size() < 13)
 		fail("the GIF ends early");
 	std::size_t at = 13;
@@ -214,7 +215,7 @@ void checkPixels(const std::string &path, const HeaderSize &size)
 {
 	const uint64_t limit = size.whole ? WHOLE_PIXEL_LIMIT : PIXEL_LIMIT;
 	if (size.width * size.height > limit || size.width > SIDE_LIMIT || size.height > SIDE_LIMIT)
-		throw ToolError(path + ": the picture is " + std::to_string(size.width) + " x " +
+		throw ToolError(shown(path) + ": the picture is " + std::to_string(size.width) + " x " +
 		                std::to_string(size.height) + " pixels, too many to decode (more than " +
 		                std::to_string(limit) + ", or a side of more than " +
 		                std::to_string(SIDE_LIMIT) + ")");
@@ -289,14 +290,15 @@ void warnIfEndsEarly(std::span<const uint8_t> bytes, const std::string &path,
 	else if (kind == ImageKind::Unknown && tgaEndsEarly(bytes))
 		cut = "TGA";
 	if (cut)
-		warn(path + ": the " + cut + " is damaged, shown as the decoder made it out: it ends " +
+		warn(shown(path) + ": the " + cut +
+		     " is damaged, shown as the decoder made it out: it ends " +
 		     "early, and the pixels past its end are black");
 }
 
 ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &path, bool asStored)
 {
 	if (bytes.empty())
-		throw ToolError(path + ": the file is empty, not an image");
+		throw ToolError(shown(path) + ": the file is empty, not an image");
 	const ImageKind kind = imageKindOf(bytes);
 	// The formats of their own libraries, each of which checks its limits
 	// as it reads the header.
@@ -324,12 +326,12 @@ ImageHeader readImageHeader(std::span<const uint8_t> bytes, const std::string &p
 		w = size[0], h = size[1];
 	} else if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
 	                                  &channels)) {
-		throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+		throw ToolError(shown(path) + ": " + imageFailure(bytes, stbi_failure_reason()));
 	}
 	if (kind == ImageKind::Gif)
 		checkGifHasImage(bytes, path);
 	if (w <= 0 || h <= 0)
-		throw ToolError(path + ": the image has no pixels");
+		throw ToolError(shown(path) + ": the image has no pixels");
 	checkPixels(path,
 	            {static_cast<uint64_t>(w), static_cast<uint64_t>(h), fixed ? fixed->whole : !rows});
 	return {w, h};

@@ -9,6 +9,7 @@
 #include <stb_image.h>
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/heif_decode.h"
 #include "tool/image/image.h"
@@ -93,7 +94,7 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
 		if (!data && stbi_failure_reason() && std::strcmp(stbi_failure_reason(), "outofmem") == 0)
 			throw std::bad_alloc();
 		if (!data)
-			throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
+			throw ToolError(shown(path) + ": " + imageFailure(bytes, stbi_failure_reason()));
 		std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
 		warnIfEndsEarly(bytes, path, warn);
 		sink.begin(w, h, w, h);

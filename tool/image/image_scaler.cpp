@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 
@@ -249,7 +250,7 @@ ScalePlan plannedScale(const std::string &path, const ScalePlanner &planner, int
 {
 	const ScalePlan plan = planner(width, height);
 	if (const std::size_t need = scalerBytes(plan); need > SCALER_BYTE_LIMIT)
-		throw ToolError(path + ": scaling the picture of " + std::to_string(width) + " x " +
+		throw ToolError(shown(path) + ": scaling the picture of " + std::to_string(width) + " x " +
 		                std::to_string(height) + " to " + std::to_string(plan.width) + " x " +
 		                std::to_string(plan.height) + " takes " + megabytes(need) +
 		                ", more than the " + megabytes(SCALER_BYTE_LIMIT) + " allowed");
@@ -262,12 +263,12 @@ RgbImage scaleDecodedPicture(const DecodedPicture &picture, const std::string &n
 	const uint64_t pixels =
 	    uint64_t(std::max(picture.width, 0)) * uint64_t(std::max(picture.height, 0));
 	if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != pixels * 4)
-		throw ToolError(name + ": the decoded picture of " + std::to_string(picture.width) + " x " +
-		                std::to_string(picture.height) + " holds " +
+		throw ToolError(shown(name) + ": the decoded picture of " + std::to_string(picture.width) +
+		                " x " + std::to_string(picture.height) + " holds " +
 		                std::to_string(picture.rgba.size()) + " bytes, not 4 a pixel");
 	if (pixels > PIXEL_LIMIT || uint64_t(picture.width) > SIDE_LIMIT ||
 	    uint64_t(picture.height) > SIDE_LIMIT)
-		throw ToolError(name + ": the picture is " + std::to_string(picture.width) + " x " +
+		throw ToolError(shown(name) + ": the picture is " + std::to_string(picture.width) + " x " +
 		                std::to_string(picture.height) + " pixels, too many to decode (more than " +
 		                std::to_string(PIXEL_LIMIT) + ", or a side of more than " +
 		                std::to_string(SIDE_LIMIT) + ")");

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 
 namespace placard {
@@ -108,7 +109,7 @@ namespace {
 
 [[noreturn]] void fail(const Decompressor &d, const std::string &name)
 {
-	throw ToolError(name + ": the JPEG is damaged: " + d.errors.message);
+	throw ToolError(shown(name) + ": the JPEG is damaged: " + d.errors.message);
 }
 
 void readHeader(Decompressor &d, std::span<const uint8_t> bytes, const std::string &name)
@@ -143,7 +144,7 @@ void decodeJpeg(std::span<const uint8_t> bytes, const std::string &name, const T
 			blocks += uint64_t(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
 		const uint64_t bytesNeeded = blocks * sizeof(JBLOCK);
 		if (bytesNeeded > JPEG_COEFFICIENT_LIMIT)
-			throw ToolError(name + ": the JPEG is progressive and " + std::to_string(width) +
+			throw ToolError(shown(name) + ": the JPEG is progressive and " + std::to_string(width) +
 			                " x " + std::to_string(height) + " pixels: decoding it takes " +
 			                std::to_string(bytesNeeded >> 20) + " MB, more than the " +
 			                std::to_string(JPEG_COEFFICIENT_LIMIT >> 20) + " MB allowed");
@@ -190,7 +191,8 @@ void decodeJpeg(std::span<const uint8_t> bytes, const std::string &name, const T
 	if (!run(d, Step::Finish, bytes, nullptr))
 		fail();
 	if (d.errors.base.num_warnings > 0)
-		warn(name + ": the JPEG is damaged, shown as the decoder made it out: " + d.errors.warning);
+		warn(shown(name) +
+		     ": the JPEG is damaged, shown as the decoder made it out: " + d.errors.warning);
 }
 
 } // namespace placard

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 #include "tool/image/png_chunks.h"
@@ -93,20 +94,20 @@ void decodePng(std::span<const uint8_t> bytes, const std::string &name, RowSink 
 	PngHandles h;
 	h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning);
 	if (!h.png || !(h.info = png_create_info_struct(h.png)))
-		throw ToolError(name + ": out of memory while decoding the PNG");
+		throw ToolError(shown(name) + ": out of memory while decoding the PNG");
 	png_set_read_fn(h.png, &reader, readBytes);
 	const auto fail = [&] {
 		const std::string failure = imageFailure(bytes, nullptr);
 		if (failure == "the PNG ends early")
-			throw ToolError(name + ": " + failure);
-		throw ToolError(name + ": the PNG is damaged (" + reader.message + ")");
+			throw ToolError(shown(name) + ": " + failure);
+		throw ToolError(shown(name) + ": the PNG is damaged (" + reader.message + ")");
 	};
 	if (!run(h, Step::Header, nullptr, nullptr))
 		fail();
 	const auto width = static_cast<int>(png_get_image_width(h.png, h.info));
 	const auto height = static_cast<int>(png_get_image_height(h.png, h.info));
 	if (png_get_rowbytes(h.png, h.info) != static_cast<std::size_t>(width) * 4)
-		throw ToolError(name + ": the PNG is of a kind that cannot be read");
+		throw ToolError(shown(name) + ": the PNG is of a kind that cannot be read");
 	rows.begin(width, height, width, height);
 	const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
 	if (png_get_interlace_type(h.png, h.info) != PNG_INTERLACE_NONE) {

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/png_chunks.h"
 
@@ -144,13 +145,13 @@ std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
 	if (!info) {
 		png_destroy_read_struct(&png, nullptr, nullptr);
-		throw ToolError(path + ": cannot read PNG");
+		throw ToolError(shown(path) + ": cannot read PNG");
 	}
 	int colorType = 0;
 	png_uint_32 width = 0, height = 0;
 	if (!readHeaderCore(png, info, &reader, colorType, width, height)) {
 		png_destroy_read_struct(&png, &info, nullptr);
-		throw ToolError(path + ": cannot read PNG (" + why + ")");
+		throw ToolError(shown(path) + ": cannot read PNG (" + why + ")");
 	}
 	if (colorType != PNG_COLOR_TYPE_PALETTE) {
 		png_destroy_read_struct(&png, &info, nullptr);
@@ -171,7 +172,7 @@ std::optional<IndexedImage> decodeIndexedPng(std::span<const uint8_t> bytes,
 	const bool ok = readRowsCore(png, rows.data());
 	png_destroy_read_struct(&png, &info, nullptr);
 	if (!ok)
-		throw ToolError(path + ": cannot read PNG (" + why + ")");
+		throw ToolError(shown(path) + ": cannot read PNG (" + why + ")");
 	return image;
 }
 

@@ -18,6 +18,7 @@
 
 #include <librsvg/rsvg.h>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 
@@ -95,7 +96,7 @@ const Rsvg &rsvg(const std::string &name)
 	}
 	if (!loaded)
 		throw ToolError(
-		    name + ": an SVG, and " + RSVG_LIBRARY +
+		    shown(name) + ": an SVG, and " + RSVG_LIBRARY +
 		    " (Debian's librsvg2-2) that draws SVG pictures cannot be loaded: " + failure);
 	return *loaded;
 }
@@ -128,7 +129,8 @@ Svg openSvg(std::span<const uint8_t> bytes, const std::string &name)
 	Svg svg;
 	svg.handle.reset(r.newFromData(bytes.data(), bytes.size(), &error));
 	if (!svg.handle)
-		throw ToolError(name + ": the SVG is damaged (" + errorText(error, "unreadable") + ")");
+		throw ToolError(shown(name) + ": the SVG is damaged (" + errorText(error, "unreadable") +
+		                ")");
 	if (!r.sizeInPixels(svg.handle.get(), &svg.width, &svg.height)) {
 		gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
 		RsvgLength width{}, height{};
@@ -136,14 +138,15 @@ Svg openSvg(std::span<const uint8_t> bytes, const std::string &name)
 		r.dimensions(svg.handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox,
 		             &viewBox);
 		if (!hasViewBox)
-			throw ToolError(name + ": the SVG gives neither its size in pixels nor a viewBox, "
-			                       "so its shape is unknown");
+			throw ToolError(shown(name) +
+			                ": the SVG gives neither its size in pixels nor a viewBox, "
+			                "so its shape is unknown");
 		svg.width = viewBox.width, svg.height = viewBox.height;
 	}
 	if (!(svg.width > 0) || !(svg.height > 0) || !std::isfinite(svg.width) ||
 	    !std::isfinite(svg.height))
-		throw ToolError(name + ": the SVG has no area (its size is " + std::to_string(svg.width) +
-		                " x " + std::to_string(svg.height) + ")");
+		throw ToolError(shown(name) + ": the SVG has no area (its size is " +
+		                std::to_string(svg.width) + " x " + std::to_string(svg.height) + ")");
 	return svg;
 }
 
@@ -205,8 +208,8 @@ void decodeSvg(std::span<const uint8_t> bytes, const std::string &name, const Ta
 		const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
 		GError *error = nullptr;
 		if (!r.render(svg.handle.get(), cr.get(), &viewport, &error))
-			throw ToolError(name + ": the SVG cannot be drawn (" + errorText(error, "unknown") +
-			                ")");
+			throw ToolError(shown(name) + ": the SVG cannot be drawn (" +
+			                errorText(error, "unknown") + ")");
 	}
 	r.surfaceFlush(surface.get());
 	const uint8_t *data = r.surfaceData(surface.get());

@@ -8,6 +8,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 
@@ -47,7 +48,7 @@ std::array<int, 2> webpSize(std::span<const uint8_t> bytes, const std::string &n
 	WebPBitstreamFeatures features{};
 	const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
 	if (status != VP8_STATUS_OK)
-		throw ToolError(name + ": " + statusWords(status));
+		throw ToolError(shown(name) + ": " + statusWords(status));
 	return {features.width, features.height};
 }
 
@@ -70,29 +71,30 @@ void decodeWebp(std::span<const uint8_t> bytes, const std::string &name, RowSink
 	WebPBitstreamFeatures features{};
 	VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
 	if (status != VP8_STATUS_OK)
-		throw ToolError(name + ": " + statusWords(status));
+		throw ToolError(shown(name) + ": " + statusWords(status));
 	const uint64_t pixels = static_cast<uint64_t>(features.width) * features.height;
 	if (pixels > WHOLE_PIXEL_LIMIT)
-		throw ToolError(name + ": the picture is " + std::to_string(features.width) + " x " +
+		throw ToolError(shown(name) + ": the picture is " + std::to_string(features.width) + " x " +
 		                std::to_string(features.height) + " pixels, too many to decode");
 	if (features.has_animation) {
 		// The first frame, laid on the animation's canvas.
 		WebPAnimDecoderOptions options{};
 		if (!WebPAnimDecoderOptionsInit(&options))
-			throw ToolError(name + ": the WebP decoder cannot start");
+			throw ToolError(shown(name) + ": the WebP decoder cannot start");
 		options.color_mode = MODE_RGBA;
 		options.use_threads = 0;
 		const WebPData data{bytes.data(), bytes.size()};
 		std::unique_ptr<WebPAnimDecoder, DemuxDeleter> decoder(WebPAnimDecoderNew(&data, &options));
 		WebPAnimInfo info{};
 		if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info))
-			throw ToolError(name + ": the WebP is damaged");
+			throw ToolError(shown(name) + ": the WebP is damaged");
 		if (static_cast<uint64_t>(info.canvas_width) * info.canvas_height > WHOLE_PIXEL_LIMIT)
-			throw ToolError(name + ": the WebP's canvas is too large to decode");
+			throw ToolError(shown(name) + ": the WebP's canvas is too large to decode");
 		uint8_t *frame = nullptr;
 		int timestamp = 0;
 		if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp) || !frame)
-			throw ToolError(name + ": the WebP is damaged, or ends early, in its first frame");
+			throw ToolError(shown(name) +
+			                ": the WebP is damaged, or ends early, in its first frame");
 		const int w = static_cast<int>(info.canvas_width), h = static_cast<int>(info.canvas_height);
 		rows.begin(w, h, w, h);
 		for (int y = 0; y < h; ++y)
@@ -101,13 +103,13 @@ void decodeWebp(std::span<const uint8_t> bytes, const std::string &name, RowSink
 	}
 	WebPDecoderConfig config{};
 	if (!WebPInitDecoderConfig(&config))
-		throw ToolError(name + ": the WebP decoder cannot start");
+		throw ToolError(shown(name) + ": the WebP decoder cannot start");
 	config.output.colorspace = MODE_RGBA;
 	status = WebPDecode(bytes.data(), bytes.size(), &config);
 	std::unique_ptr<WebPDecBuffer, void (*)(WebPDecBuffer *)> output(&config.output,
 	                                                                 WebPFreeDecBuffer);
 	if (status != VP8_STATUS_OK)
-		throw ToolError(name + ": " + statusWords(status));
+		throw ToolError(shown(name) + ": " + statusWords(status));
 	const WebPRGBABuffer &rgba = config.output.u.RGBA;
 	const int w = config.output.width, h = config.output.height;
 	rows.begin(w, h, w, h);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tool/common/kit_modes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/inspect/verify.h"
 #include "tool/package/colors.h"
@@ -362,6 +363,10 @@ std::string describeJson(const LoadedPackage &file, const PackageInfo &info, con
 		                                                     : ordered_json(verdict->playerId)},
 		                {"packageKept", verdict->packageKept},
 		                {"verified", verdict->verified()},
+		                {"signed", verdict->signedFile},
+		                {"signer", verdict->signedFile && !verdict->signer.empty()
+		                               ? ordered_json(verdict->signer)
+		                               : ordered_json(nullptr)},
 		                {"line", verdict->line()}};
 	return j.dump(2) + "\n";
 }

@@ -11,6 +11,7 @@
 
 #include "display/screen_image.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/png_io.h"
 #include "tool/inspect/inspect.h"
@@ -33,7 +34,7 @@ std::pair<int, int> pictureSize(const LoadedPackage &file, const PackageInfo &in
 	const int height =
 	    std::clamp<int>(static_cast<int16_t>(info.pictureHeight), 0, info.screenHeight);
 	if (width == 0 || height == 0)
-		throw ToolError(file.path + ": cannot unpack: the picture is " +
+		throw ToolError(shown(file.path) + ": cannot unpack: the picture is " +
 		                std::to_string(info.pictureWidth) + " x " +
 		                std::to_string(info.pictureHeight) + " pixels, nothing to show");
 	// Half a reading is no picture to write.
@@ -73,7 +74,7 @@ void checkBuildsBack(const LoadedPackage &file, const std::string &folder,
 {
 	const auto within = [&](const char *name, std::size_t size, std::size_t limit) {
 		if (size > limit)
-			throw ToolError(file.path + ": cannot unpack: " + name + " would take " +
+			throw ToolError(shown(file.path) + ": cannot unpack: " + name + " would take " +
 			                std::to_string(size) + " bytes, more than the " +
 			                std::to_string(limit) + " that placard build --from reads of it");
 	};
@@ -85,8 +86,9 @@ void checkBuildsBack(const LoadedPackage &file, const std::string &folder,
 	try {
 		recipeFromText(recipe, (std::filesystem::path(folder) / RECIPE_FILE).string());
 	} catch (const ToolError &e) {
-		throw ToolError(file.path + ": cannot unpack: placard build --from would not read the " +
-		                RECIPE_FILE + " written: " + e.what());
+		throw ToolError(shown(file.path) +
+		                ": cannot unpack: placard build --from would not read the " + RECIPE_FILE +
+		                " written: " + e.what());
 	}
 }
 
@@ -97,7 +99,7 @@ void unpackPackage(const LoadedPackage &file, const PackageInfo &info, const std
 {
 	const auto [width, height] = pictureSize(file, info);
 	for (const Finding &p : info.problems)
-		warn(file.path + ": " + p.message);
+		warn(shown(file.path) + ": " + p.message);
 
 	const bool page = info.hasPage && info.pageColorsComplete;
 	std::optional<std::string> documentText, pageText;

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
+#include "tool/inspect/authenticode.h"
 #include "tool/players/embedded_players.h"
 #include "tool/players/player_files.h"
 #include "tool/web/web_page.h"
@@ -55,7 +59,36 @@ std::string carriedNames()
 	return names + " and the web page";
 }
 
-void judgePlayer(const LoadedPackage &file, Verdict &v)
+// A Windows announcement signed after placard wrote it: our Windows player
+// but for the checksum and the certificate table's entry that signing
+// sets, with the signature appended behind the Package. The Package then
+// ends where the signature begins. False when `player` is not ours so
+// signed; `problem` says why where the file carries a signature.
+bool signedWindowsPlayer(LoadedPackage &file, const std::vector<uint8_t> &ours, Verdict &v,
+                         std::string &problem)
+{
+	const std::span<const uint8_t> player = file.bytes.first(file.offset);
+	const std::optional<PeSigningFields> fields = peSigningFields(ours);
+	if (!fields || player.size() != ours.size())
+		return false;
+	const std::optional<SignatureTable> table =
+	    readSignatureTable(file.bytes, *fields, file.offset, problem);
+	if (!table)
+		return false;
+	const auto signingField = [&](std::size_t at) {
+		return (at >= fields->checksumAt && at < fields->checksumAt + 4) ||
+		       (at >= fields->certificateEntryAt && at < fields->certificateEntryAt + 8);
+	};
+	for (std::size_t at = 0; at < ours.size(); ++at)
+		if (player[at] != ours[at] && !signingField(at))
+			return false;
+	file.bytes = file.bytes.first(table->offset);
+	v.signedFile = true;
+	v.signer = table->signer;
+	return true;
+}
+
+void judgePlayer(LoadedPackage &file, Verdict &v)
 {
 	if (!file.announcement) {
 		const char *system = programSystem(file.bytes);
@@ -66,9 +99,26 @@ void judgePlayer(const LoadedPackage &file, Verdict &v)
 		return;
 	}
 	const std::span<const uint8_t> player = file.bytes.first(file.offset);
+	std::string signatureProblem;
 	for (const CarriedPlayer &c : CARRIED_PLAYERS) {
 		const std::vector<uint8_t> ours = c.bytes();
-		if (!ours.empty() && std::equal(ours.begin(), ours.end(), player.begin(), player.end())) {
+		if (ours.empty())
+			continue;
+		const bool same = std::equal(ours.begin(), ours.end(), player.begin(), player.end());
+		if (!same && std::string_view(c.id) == "windows" &&
+		    signedWindowsPlayer(file, ours, v, signatureProblem)) {
+			v.playerId = c.id;
+			v.playerName = c.name;
+			v.playerReport =
+			    std::string(c.name) +
+			    " that this placard carries, byte for byte but for the checksum and the "
+			    "certificate table's entry that signing sets (" +
+			    std::to_string(player.size()) + " bytes), signed with Authenticode by " +
+			    (v.signer.empty() ? std::string("a signer whose name cannot be read") : v.signer) +
+			    "; whether to trust the signature is for Windows to judge";
+			return;
+		}
+		if (same) {
 			v.playerId = c.id;
 			v.playerName = c.name;
 			v.playerReport = std::string(c.name) + " that this placard carries, byte for byte (" +
@@ -80,7 +130,8 @@ void judgePlayer(const LoadedPackage &file, Verdict &v)
 	v.playerReport = std::to_string(player.size()) + " bytes of " +
 	                 (system ? std::string("a program for ") + system : std::string("no program")) +
 	                 " that are not byte for byte a player this placard carries (" +
-	                 carriedNames() + ")";
+	                 carriedNames() + ")" +
+	                 (signatureProblem.empty() ? "" : "; signed, but " + signatureProblem);
 }
 
 void judgePackage(const LoadedPackage &file, const PackageInfo &info, Verdict &v)
@@ -133,11 +184,11 @@ LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offse
 		return loadPackage(path, std::move(mapped), offset);
 	const std::span<const uint8_t> page = embeddedPlayer(PlayerTarget::Web);
 	if (page.empty())
-		throw ToolError(path + ": a web page, and this build of placard has no web player "
-		                       "to read it with");
+		throw ToolError(shown(path) + ": a web page, and this build of placard has no web player "
+		                              "to read it with");
 	auto read = readWebPage(page, mapped->bytes());
 	if (auto *why = std::get_if<std::string>(&read))
-		throw ToolError(path + ": a web page, but " + *why);
+		throw ToolError(shown(path) + ": a web page, but " + *why);
 	WebPageContent &content = std::get<WebPageContent>(read);
 	if (webPage)
 		*webPage = true;

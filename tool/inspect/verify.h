@@ -17,6 +17,8 @@ struct Verdict {
 	std::string playerId;     // "linux", "windows", "web": ours, byte for byte; else empty
 	std::string playerName;   // "the Linux player", ...
 	std::string playerReport; // what the part before the Package is, in words
+	bool signedFile = false;  // a Windows announcement signed with Authenticode after the build
+	std::string signer;       // whom the signature names, shown; empty when unreadable
 	bool packageKept = false; // a Package that passes info --check
 	std::string packageReport;
 	// Set when the file is neither an announcement nor a Package (a picture,

@@ -70,17 +70,34 @@ std::vector<std::string> colorKeys()
 	return keys;
 }
 
+// How deep announcement.json's objects and lists may nest: unpack writes
+// three levels (a palette's entries in the list at the top level), and a
+// value nested many thousand levels deep would take the recursion of every
+// step that walks it (its echo in a message among them) past the stack.
+constexpr int RECIPE_DEPTH_LIMIT = 16;
+
 // The JSON of announcement.json, refusing a key that appears twice in one
-// object (JSON parsers differ in which of the two they take).
+// object (JSON parsers differ in which of the two they take) and nesting
+// deeper than RECIPE_DEPTH_LIMIT, which the parser meets before it holds
+// more than that many levels.
 json parseRecipeText(const std::string &text, const std::string &path)
 {
 	std::vector<std::vector<std::string>> seen; // the keys of each open object
 	std::vector<std::string> where;             // each open object's name
 	std::string lastKey;
-	const json::parser_callback_t check = [&](int, json::parse_event_t event, json &parsed) {
+	const json::parser_callback_t check = [&](int depth, json::parse_event_t event, json &parsed) {
 		switch (event) {
+		case json::parse_event_t::array_start:
+			if (depth >= RECIPE_DEPTH_LIMIT)
+				throw ToolError(shown(path) + ": lists and objects nested deeper than " +
+				                std::to_string(RECIPE_DEPTH_LIMIT) + " levels; unpack writes 3");
+			break;
 		case json::parse_event_t::object_start:
-			where.push_back(where.empty() ? std::string("the top level") : "\"" + lastKey + "\"");
+			if (depth >= RECIPE_DEPTH_LIMIT)
+				throw ToolError(shown(path) + ": lists and objects nested deeper than " +
+				                std::to_string(RECIPE_DEPTH_LIMIT) + " levels; unpack writes 3");
+			where.push_back(where.empty() ? std::string("the top level")
+			                              : "\"" + shown(lastKey) + "\"");
 			seen.emplace_back();
 			break;
 		case json::parse_event_t::object_end:
@@ -91,8 +108,8 @@ json parseRecipeText(const std::string &text, const std::string &path)
 			lastKey = parsed.get<std::string>();
 			std::vector<std::string> &keys = seen.back();
 			if (std::find(keys.begin(), keys.end(), lastKey) != keys.end())
-				throw ToolError(path + ": the key \"" + lastKey + "\" appears twice in " +
-				                where.back() + "; give it once");
+				throw ToolError(shown(path) + ": the key \"" + shown(lastKey) +
+				                "\" appears twice in " + where.back() + "; give it once");
 			keys.push_back(lastKey);
 			break;
 		}
@@ -109,7 +126,10 @@ class RecipeReader {
 public:
 	explicit RecipeReader(std::string path) : path_(std::move(path)) {}
 
-	[[noreturn]] void fail(const std::string &what) const { throw ToolError(path_ + ": " + what); }
+	[[noreturn]] void fail(const std::string &what) const
+	{
+		throw ToolError(shown(path_) + ": " + what);
+	}
 
 	// An unknown key is an error, named with the nearest known one: a
 	// misspelt key would otherwise be left out without a word.
@@ -118,7 +138,7 @@ public:
 	{
 		for (const auto &item : object.items())
 			if (std::find(known.begin(), known.end(), item.key()) == known.end())
-				fail("unknown key \"" + item.key() + "\" in " + where +
+				fail("unknown key \"" + shown(item.key()) + "\" in " + where +
 				     "; the nearest known one is \"" + nearestName(item.key(), known) + "\"");
 	}
 
@@ -128,7 +148,7 @@ public:
 		LineEnd end{};
 		if (v.is_string()) {
 			if (!parseLineEnd(v.get<std::string>(), end))
-				fail(field + " " + v.dump() + " is not crlf, lf or cr");
+				fail(field + " " + shown(v.dump()) + " is not crlf, lf or cr");
 			ends.all = end;
 			return ends;
 		}
@@ -136,7 +156,7 @@ public:
 			fail(field + " must be crlf, lf, cr or a list of them, one for each line end");
 		for (const json &e : v) {
 			if (!e.is_string() || !parseLineEnd(e.get<std::string>(), end))
-				fail(field + " holds " + e.dump() + ", which is not crlf, lf or cr");
+				fail(field + " holds " + shown(e.dump()) + ", which is not crlf, lf or cr");
 			ends.each.push_back(end);
 		}
 		ends.listed = true;
@@ -147,21 +167,21 @@ public:
 	{
 		const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
 		if (!v.is_number_integer())
-			fail(field + " " + v.dump() + " is not a whole number from " + range);
+			fail(field + " " + shown(v.dump()) + " is not a whole number from " + range);
 		const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
 		                                         : v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
 		if (!fits)
-			fail(field + " " + v.dump() + " is outside " + range);
+			fail(field + " " + shown(v.dump()) + " is outside " + range);
 		return static_cast<int>(v.get<int64_t>());
 	}
 
 	std::string fileName(const json &v, const std::string &field) const
 	{
 		if (!v.is_string())
-			fail(field + " " + v.dump() + " is not a file name");
+			fail(field + " " + shown(v.dump()) + " is not a file name");
 		const std::string name = v.get<std::string>();
 		if (name.empty() || name.find('\0') != std::string::npos)
-			fail(field + " " + v.dump() + " is not a file name");
+			fail(field + " " + shown(v.dump()) + " is not a file name");
 		return name;
 	}
 
@@ -171,7 +191,7 @@ public:
 			return false;
 		const json &v = object.at(key);
 		if (!v.is_boolean())
-			fail(field + " " + v.dump() + " is not true or false");
+			fail(field + " " + shown(v.dump()) + " is not true or false");
 		return v.get<bool>();
 	}
 
@@ -238,7 +258,7 @@ std::vector<Rgb6> readPalette(const json &p, const RecipeReader &check)
 	std::vector<Rgb6> levels;
 	for (const json &e : p) {
 		if (!e.is_array() || e.size() != 3)
-			check.fail("palette holds " + e.dump() + ", which is not [red, green, blue]");
+			check.fail("palette holds " + shown(e.dump()) + ", which is not [red, green, blue]");
 		levels.push_back({static_cast<uint8_t>(check.integer(e[0], "palette", 0, 255)),
 		                  static_cast<uint8_t>(check.integer(e[1], "palette", 0, 255)),
 		                  static_cast<uint8_t>(check.integer(e[2], "palette", 0, 255))});
@@ -256,7 +276,7 @@ std::optional<int> readHelpBand(const json &w, const RecipeReader &check)
 	const std::string s = h.get<std::string>();
 	const int placement = helpPlacementNamed(s);
 	if (placement < 0)
-		check.fail("window.helpBand \"" + s + "\" is not top, bottom or none");
+		check.fail("window.helpBand \"" + shown(s) + "\" is not top, bottom or none");
 	return placement;
 }
 
@@ -360,13 +380,13 @@ Recipe recipeFromText(const std::string &text, const std::string &path)
 	try {
 		j = parseRecipeText(text, path);
 	} catch (const json::exception &e) {
-		throw ToolError(path + ": not valid JSON (" + e.what() + ")");
+		throw ToolError(shown(path) + ": not valid JSON (" + shown(e.what()) + ")");
 	}
 	const RecipeReader check(path);
 	try {
 		return readTopLevel(j, check);
 	} catch (const json::exception &e) {
-		check.fail(std::string("unexpected content (") + e.what() + ")");
+		check.fail("unexpected content (" + shown(e.what()) + ")");
 	}
 }
 

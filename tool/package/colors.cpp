@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "pc/palettes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image.h"
 
@@ -103,17 +104,17 @@ PageColors parsePageColors(const std::string &text)
 {
 	const auto comma = text.find(',');
 	if (comma == std::string::npos)
-		throw UsageError("--page-colors " + text +
+		throw UsageError("--page-colors " + shown(text) +
 		                 ": give BACKGROUND,TEXT, for instance 1,14 or blue,yellow");
 	PageColors colors;
 	colors.background = textColorByName(text.substr(0, comma));
 	colors.text = textColorByName(text.substr(comma + 1));
 	if (colors.background < 0 || colors.background > 7)
-		throw UsageError("--page-colors " + text +
+		throw UsageError("--page-colors " + shown(text) +
 		                 ": the background must be 0 to 7 or one of black, blue, green, "
 		                 "cyan, red, magenta, brown, light-grey");
 	if (colors.text < 0)
-		throw UsageError("--page-colors " + text +
+		throw UsageError("--page-colors " + shown(text) +
 		                 ": the text colour must be 0 to 15 or a colour name");
 	return colors;
 }

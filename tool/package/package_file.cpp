@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "package/package_offset.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_file.h"
 
@@ -47,7 +48,7 @@ LoadedPackage loadPackage(const std::string &path, std::shared_ptr<const MappedF
 	uint32_t stamped = 0;
 	if (offset) {
 		if (*offset > file.bytes.size())
-			throw ToolError(path + ": --offset " + std::to_string(*offset) +
+			throw ToolError(shown(path) + ": --offset " + std::to_string(*offset) +
 			                " lies beyond the file's " + std::to_string(file.bytes.size()) +
 			                " bytes");
 		file.offset = *offset;
@@ -76,13 +77,13 @@ PackageInfo inspectPackage(const LoadedPackage &file)
 std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageInfo &info)
 {
 	if (file.announcement && info.size == 0)
-		return file.path + ": a player without a Package behind it (" +
+		return shown(file.path) + ": a player without a Package behind it (" +
 		       std::to_string(file.offset) + " bytes)";
 	if (file.announcement)
 		return std::nullopt;
 	const std::string at = file.offset > 0 ? " at offset " + std::to_string(file.offset) : "";
 	if (info.size == 0)
-		return file.path + ": neither an announcement nor a Package: it is empty" + at;
+		return shown(file.path) + ": neither an announcement nor a Package: it is empty" + at;
 	if (!info.kitMode) {
 		// What it is instead, where that is plain from its first bytes.
 		const std::span<const uint8_t> b(file.bytes.data() + file.offset,
@@ -105,12 +106,13 @@ std::optional<std::string> notAPackage(const LoadedPackage &file, const PackageI
 			kind =
 			    std::string(vowel ? " (an " : " (a ") + name + " picture: placard build takes it)";
 		}
-		return file.path + ": neither an announcement nor a Package: its first byte" + at + ", " +
-		       std::to_string(info.modeCode) + ", is not a video mode" + kind;
+		return shown(file.path) + ": neither an announcement nor a Package: its first byte" + at +
+		       ", " + std::to_string(info.modeCode) + ", is not a video mode" + kind;
 	}
 	if (!info.headerComplete)
-		return file.path + ": neither an announcement nor a Package: " + std::to_string(info.size) +
-		       " bytes" + at + " are too few for a picture header";
+		return shown(file.path) +
+		       ": neither an announcement nor a Package: " + std::to_string(info.size) + " bytes" +
+		       at + " are too few for a picture header";
 	return std::nullopt;
 }
 
@@ -133,7 +135,7 @@ void warnIfOnlyTheReport(const LoadedPackage &file, const PackageInfo &info,
                          const std::function<void(const std::string &)> &warn)
 {
 	if (info.headerComplete && (!info.kitMode || info.modeCode == 3))
-		warn(file.path + ": mode " + std::to_string(info.modeCode) +
+		warn(shown(file.path) + ": mode " + std::to_string(info.modeCode) +
 		     " is no mode that an adapter offers to a Package: the player shows only "
 		     "\"Required video mode not supported by this computer.\"");
 }

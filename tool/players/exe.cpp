@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_file.h"
 #include "tool/players/player_files.h"

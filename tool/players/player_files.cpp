@@ -12,6 +12,7 @@
 #include "package/package_offset.h"
 #include "platform/video_modes.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/sha256.h"
 #include "tool/common/tool_error.h"
 #include "tool/players/embedded_players.h"
@@ -30,9 +31,9 @@ std::vector<uint8_t> stampedPlayer(std::vector<uint8_t> player, const std::strin
 {
 	uint32_t packageOffset = 0;
 	if (!findPackageOffset(player.data(), player.size(), packageOffset) || packageOffset == 0)
-		throw ToolError(name + ": not a placard player (it carries no Package offset)");
+		throw ToolError(shown(name) + ": not a placard player (it carries no Package offset)");
 	if (packageOffset > player.size())
-		throw ToolError(name + ": a player of " + std::to_string(player.size()) +
+		throw ToolError(shown(name) + ": a player of " + std::to_string(player.size()) +
 		                " bytes that says its Package begins at " + std::to_string(packageOffset) +
 		                "; the build did not stamp it");
 	// An announcement given as the player: its own Package goes.
@@ -82,9 +83,9 @@ void checkPlayerSystem(std::span<const uint8_t> file, const std::string &path, c
 {
 	const char *system = programSystem(file);
 	if (system == nullptr)
-		throw ToolError(path + ": not a program, so not a player for " + wanted);
+		throw ToolError(shown(path) + ": not a program, so not a player for " + wanted);
 	if (std::string_view(system) != wanted)
-		throw ToolError(path + ": a program for " + system + ", not a player for " + wanted +
+		throw ToolError(shown(path) + ": a program for " + system + ", not a player for " + wanted +
 		                (wanted == LINUX_PROGRAM
 		                     ? " (--windows takes a Windows player, --dos a DOS player)"
 		                     : ""));
@@ -126,7 +127,7 @@ void checkWindowsName(const std::string &output, const WarningSink &warn)
 	std::transform(extension.begin(), extension.end(), extension.begin(),
 	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 	if (extension != ".exe")
-		warn(output + ": Windows runs a program only from a name that ends in .exe");
+		warn(shown(output) + ": Windows runs a program only from a name that ends in .exe");
 }
 
 std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path)
@@ -146,13 +147,43 @@ std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path)
 	return stampedPlayer({carried.begin(), carried.end()}, "the DOS player");
 }
 
+namespace {
+
+// DOS's devices, which DOS opens in place of any file of the same name,
+// whatever its extension and folder: what each is, for the message.
+struct DosDevice {
+	const char *name;
+	const char *what;
+};
+constexpr DosDevice DOS_DEVICES[] = {{"CON", "the console"},   {"AUX", "the first serial port"},
+                                     {"PRN", "the printer"},   {"NUL", "the null device"},
+                                     {"COM", "a serial port"}, {"LPT", "a parallel port"}};
+
+// The device that DOS takes `stem` (in upper case) for, or nothing.
+const DosDevice *dosDevice(const std::string &stem)
+{
+	for (const DosDevice &d : DOS_DEVICES) {
+		const std::string_view name = d.name;
+		const bool numbered = name == "COM" || name == "LPT";
+		if (!numbered && stem == name)
+			return &d;
+		if (numbered && stem.size() == 4 && stem.compare(0, 3, name) == 0 && stem[3] >= '1' &&
+		    stem[3] <= '9')
+			return &d;
+	}
+	return nullptr;
+}
+
+} // namespace
+
 void checkDosName(const std::string &output, const WarningSink &warn)
 {
 	if (isStandardOutput(output))
 		return;
 	// DOS's short names: up to 8 characters, a dot and the extension, of
-	// letters, digits and a few signs; and it runs an .EXE by that
-	// extension only.
+	// letters, digits and a few signs. It runs a program by the extension
+	// .EXE or .COM, and knows which kind it is by its header, not by its
+	// name: an .EXE named HELLO.COM runs as it is.
 	const std::string name = fs::path(output).filename().string();
 	const auto valid = [](const std::string &part) {
 		return std::all_of(part.begin(), part.end(), [](unsigned char c) {
@@ -163,12 +194,22 @@ void checkDosName(const std::string &output, const WarningSink &warn)
 	};
 	const size_t dot = name.find('.');
 	const std::string stem = name.substr(0, dot);
+	std::string upperStem = stem;
+	std::transform(upperStem.begin(), upperStem.end(), upperStem.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+	if (const DosDevice *device = dosDevice(upperStem))
+		throw UsageError(shown(output) + ": " + upperStem + " is the name of a DOS device (" +
+		                 device->what + "): DOS opens the device, not the file, under that name " +
+		                 "with any extension, so the announcement would never run; give "
+		                 "another name, such as HELLO.EXE");
 	std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
 	std::transform(extension.begin(), extension.end(), extension.begin(),
 	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-	if (stem.empty() || stem.size() > 8 || !valid(stem) || extension != "exe")
-		warn(output + ": DOS runs a program only from a short name of at most 8 letters, digits or "
-		              "signs with the extension .EXE, such as HELLO.EXE");
+	if (stem.empty() || stem.size() > 8 || !valid(stem) ||
+	    (extension != "exe" && extension != "com"))
+		warn(shown(output) +
+		     ": DOS runs a program only from a short name of at most 8 letters, digits or "
+		     "signs with the extension .EXE (or .COM), such as HELLO.EXE");
 }
 
 void checkDosAdapter(int mode, const WarningSink &warn)

@@ -32,7 +32,9 @@ void checkWindowsName(const std::string &output, const WarningSink &warn);
 std::vector<uint8_t> readDosPlayer(const std::optional<std::string> &path);
 
 // Warns when a DOS announcement's name is not a DOS 8.3 name ending in
-// .EXE, the only names under which DOS runs it.
+// .EXE or .COM, the only names under which DOS runs it; throws UsageError
+// for the name of a DOS device (CON, AUX, PRN, NUL, COM1 to COM9, LPT1 to
+// LPT9, with any extension), under which DOS never runs it.
 void checkDosName(const std::string &output, const WarningSink &warn);
 
 // Warns when a DOS announcement's mode needs a VESA super VGA: the PCs with

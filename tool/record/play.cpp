@@ -9,6 +9,7 @@
 
 #include "display/display_factory.h"
 #include "pc/settings.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_file.h"
 
@@ -20,7 +21,7 @@ DisplayKind displayOption(const std::string &text)
 {
 	if (const auto kind = parseDisplayKind(text))
 		return *kind;
-	throw UsageError("--display " + text + ": give " + displayKindNames());
+	throw UsageError("--display " + shown(text) + ": give " + displayKindNames());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "pc/settings.h"
 #include "tool/common/kit_modes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_file.h"
 
@@ -23,7 +24,7 @@ Adapter adapterOption(const std::string &text)
 {
 	if (const auto adapter = parseAdapter(text))
 		return *adapter;
-	throw UsageError("--adapter " + text + ": give " + adapterNames());
+	throw UsageError("--adapter " + shown(text) + ": give " + adapterNames());
 }
 
 // Ends the presentation at a given poll, with status 0, leaving the screen

@@ -12,6 +12,7 @@
 #include "display/screen_image.h"
 #include "pc/settings.h"
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/jpeg_encode.h"
 #include "tool/image/png_io.h"
@@ -107,7 +108,7 @@ int runPreview(const PreviewOptions &o)
 	std::string error;
 	std::unique_ptr<Display> headless = makeHeadlessDisplay(settings, script, error);
 	if (!headless)
-		throw UsageError("--keys " + o.keys.value_or("") + ": " + error);
+		throw UsageError("--keys " + shown(o.keys.value_or("")) + ": " + error);
 	const PreviewFormat format = previewFormat(o.output);
 	const LoadedPackage file = o.open(o.file, o.offset).file;
 	checkOutput(o.output, o.force, {o.file});

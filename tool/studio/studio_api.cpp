@@ -23,6 +23,7 @@
 #include "tool/build/build_options.h"
 #include "tool/common/files.h"
 #include "tool/common/kit_modes.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image.h"
 #include "tool/inspect/inspect.h"
@@ -164,7 +165,7 @@ std::string packageOfWebPage(const std::string &file)
 		return file;
 	auto read = readWebPage(embeddedPlayer(PlayerTarget::Web), bytes);
 	if (const auto *why = std::get_if<std::string>(&read))
-		throw ToolError(file + ": a web page, but " + *why);
+		throw ToolError(shown(file) + ": a web page, but " + *why);
 	const std::string package = file + ".package";
 	writeFileAtomically(package, std::get<WebPageContent>(read).package, false, true);
 	return package;

@@ -22,6 +22,7 @@
 
 #include "package/package_format.h"
 #include "pc/cp437.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/text/encodings.h"
 
@@ -445,7 +446,7 @@ std::string Converter::fromUtf16(std::string_view s, bool littleEndian) const
 		return static_cast<char32_t>(hi << 8 | lo);
 	};
 	const auto broken = [&](std::size_t at, const char *why) {
-		return ToolError(name_ + ": UTF-16 text (by its byte order mark) broken at byte " +
+		return ToolError(shown(name_) + ": UTF-16 text (by its byte order mark) broken at byte " +
 		                 std::to_string(at + 2) + ": " + why +
 		                 " (--encoding cp437 reads the file byte for byte)");
 	};
@@ -514,7 +515,7 @@ TextEncoding Converter::chooseEncoding(std::string_view &text)
 	if ((encoding == TextEncoding::Auto || encoding == TextEncoding::Utf8) && !ascii) {
 		const std::optional<Utf8Fault> fault = firstUtf8Fault(text);
 		if (fault && encoding == TextEncoding::Utf8)
-			throw ToolError(name_ + " line " + std::to_string(fault->line) + ", column " +
+			throw ToolError(shown(name_) + " line " + std::to_string(fault->line) + ", column " +
 			                std::to_string(fault->column) + ": the byte " +
 			                std::to_string(fault->byte) +
 			                " is not valid UTF-8 (--encoding cp437 reads the file as code page "
@@ -571,7 +572,7 @@ void Converter::convertAll(std::string_view text, bool cp437)
 		if (cp437)
 			c = static_cast<uint8_t>(text[i++]);
 		else if (!decode(text, i, c))
-			throw ToolError(name_ + ": not valid UTF-8"); // ruled out above
+			throw ToolError(shown(name_) + ": not valid UTF-8"); // ruled out above
 		++column_;
 		if (o_.kind == TextKind::Art && c < 0x80) {
 			line_.push_back(static_cast<uint8_t>(c));
@@ -689,7 +690,7 @@ void Converter::report()
 		return;
 	const std::string where = whereShown(o_.kind);
 	if (problems_.size() == 1 && !o_.replace)
-		throw ToolError(name_ + " line " + std::to_string(problems_[0].line) + ", column " +
+		throw ToolError(shown(name_) + " line " + std::to_string(problems_[0].line) + ", column " +
 		                std::to_string(problems_[0].column) + ": " + problems_[0].why +
 		                " (--replace puts \"?\" in its place)");
 	std::string s = name_ + ": " + plural(problems_.size(), "character", "characters") + " that " +

@@ -14,6 +14,7 @@
 #include "pc/cp437.h"
 
 #include "tool/common/files.h"
+#include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/package/package_file.h"
 #include "tool/package/package_reader.h"
