@@ -97,8 +97,11 @@ window.Module = (function () {
 			later(() => {
 				document.body.classList.remove('placard-starting');
 				// The picture has the keys from the start (given once the
-				// first picture is shown: focusing lays the page out).
-				if (presentationFocused())
+				// first picture is shown: focusing lays the page out). A page
+				// shown in a frame of another page takes the focus only if its
+				// frame has it: an editor's preview must not take the keys
+				// from the text being typed.
+				if (presentationFocused() && (window.top === window || document.hasFocus()))
 					focusPicture();
 			});
 	}

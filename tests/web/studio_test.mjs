@@ -361,6 +361,10 @@ const KINDS = [
 	await page.keyboard.type('!');
 	await waitForPreview(page, before + 1);
 	console.log(`(a keystroke to its preview: ${Date.now() - typed} ms)`);
+	// The preview's page, once loaded, leaves the keys with the text.
+	await sleep(500);
+	const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+	check(`${engine}: the preview leaves the focus in the text being typed`, focused === 'document', String(focused));
 	// The window dragged 40 pixels of the screen to the right (as far as
 	// the screen lets it: 3) and 20 up.
 	await page.$eval('#placer', (e) => e.scrollIntoView({block: 'center'}));
