@@ -90,31 +90,7 @@ OpenHeif openHeif(std::span<const uint8_t> bytes, const std::string &name, bool 
 	return f;
 }
 
-bool brandIs(std::span<const uint8_t> b, std::size_t at, const char *brand)
-{
-	return std::memcmp(b.data() + at, brand, 4) == 0;
-}
-
 } // namespace
-
-const char *heifKind(std::span<const uint8_t> b)
-{
-	if (b.size() < 16 || std::memcmp(b.data() + 4, "ftyp", 4) != 0)
-		return nullptr;
-	const std::size_t boxSize = static_cast<std::size_t>(b[0]) << 24 |
-	                            static_cast<std::size_t>(b[1]) << 16 |
-	                            static_cast<std::size_t>(b[2]) << 8 | b[3];
-	const std::size_t end = std::min(boxSize, b.size());
-	// The major brand, then the compatible ones after the minor version.
-	bool heic = false, avif = false, heif = false;
-	for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
-		avif = avif || brandIs(b, at, "avif") || brandIs(b, at, "avis");
-		heic = heic || brandIs(b, at, "heic") || brandIs(b, at, "heix") || brandIs(b, at, "heim") ||
-		       brandIs(b, at, "heis") || brandIs(b, at, "hevc") || brandIs(b, at, "hevx");
-		heif = heif || brandIs(b, at, "mif1") || brandIs(b, at, "msf1");
-	}
-	return avif ? "AVIF" : heic ? "HEIC" : heif ? "HEIF" : nullptr;
-}
 
 std::array<int, 2> heifSize(std::span<const uint8_t> bytes, const std::string &name, bool asStored)
 {

@@ -19,57 +19,6 @@
 
 namespace placard {
 
-ImageKind imageKindOf(std::span<const uint8_t> b)
-{
-	const auto starts = [&](std::string_view magic) {
-		return b.size() >= magic.size() && std::memcmp(b.data(), magic.data(), magic.size()) == 0;
-	};
-	if (starts("\x89PNG\r\n\x1a\n"))
-		return ImageKind::Png;
-	if (starts("\xFF\xD8\xFF"))
-		return ImageKind::Jpeg;
-	if (starts("GIF87a") || starts("GIF89a"))
-		return ImageKind::Gif;
-	if (starts("BM"))
-		return ImageKind::Bmp;
-	if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7')
-		return ImageKind::Pnm;
-	if (isWebp(b))
-		return ImageKind::Webp;
-	if (const char *heif = heifKind(b))
-		return std::strcmp(heif, "AVIF") == 0 ? ImageKind::Avif : ImageKind::Heic;
-	if (isSvg(b))
-		return ImageKind::Svg;
-	return ImageKind::Unknown;
-}
-
-const char *imageKindName(ImageKind kind)
-{
-	switch (kind) {
-	case ImageKind::Png:
-		return "PNG";
-	case ImageKind::Jpeg:
-		return "JPEG";
-	case ImageKind::Gif:
-		return "GIF";
-	case ImageKind::Bmp:
-		return "BMP";
-	case ImageKind::Pnm:
-		return "PNM image";
-	case ImageKind::Webp:
-		return "WebP";
-	case ImageKind::Heic:
-		return "HEIC";
-	case ImageKind::Avif:
-		return "AVIF";
-	case ImageKind::Svg:
-		return "SVG";
-	case ImageKind::Unknown:
-		break;
-	}
-	return nullptr;
-}
-
 namespace {
 
 // Skips a GIF's data sub-blocks from `at`; false when the file ends first.

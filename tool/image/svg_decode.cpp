@@ -28,8 +28,6 @@ namespace {
 
 // Cairo's surfaces have at most this many pixels on a side.
 constexpr int CAIRO_SIDE_LIMIT = 32767;
-// How far into the file the <svg element is looked for.
-constexpr std::size_t SVG_SNIFF_BYTES = 4096;
 
 // The library's runtime, as Debian's librsvg2-2 installs it.
 constexpr const char *RSVG_LIBRARY = "librsvg-2.so.2";
@@ -161,24 +159,6 @@ std::array<int, 2> within(double width, double height, double side, double pixel
 }
 
 } // namespace
-
-bool isSvg(std::span<const uint8_t> bytes)
-{
-	const std::size_t n = std::min(bytes.size(), SVG_SNIFF_BYTES);
-	const std::string_view head(reinterpret_cast<const char *>(bytes.data()), n);
-	std::size_t at = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-	at = head.find_first_not_of(" \t\r\n", at);
-	if (at == std::string_view::npos || head[at] != '<')
-		return false;
-	// Past the XML declaration, comments and a doctype, the first element.
-	const std::size_t svg = head.find("<svg", at);
-	if (svg == std::string_view::npos)
-		return false;
-	for (std::size_t i = head.find('<', at); i < svg; i = head.find('<', i + 1))
-		if (i + 1 < head.size() && head[i + 1] != '?' && head[i + 1] != '!')
-			return false;
-	return true;
-}
 
 std::array<int, 2> svgSize(std::span<const uint8_t> bytes, const std::string &name)
 {

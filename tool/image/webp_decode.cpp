@@ -37,12 +37,6 @@ struct DemuxDeleter {
 
 } // namespace
 
-bool isWebp(std::span<const uint8_t> b)
-{
-	return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 &&
-	       std::memcmp(b.data() + 8, "WEBP", 4) == 0;
-}
-
 std::array<int, 2> webpSize(std::span<const uint8_t> bytes, const std::string &name)
 {
 	WebPBitstreamFeatures features{};

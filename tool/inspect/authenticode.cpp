@@ -5,9 +5,11 @@
 
 #include <memory>
 
+#ifndef __EMSCRIPTEN__
 #include <openssl/bio.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
+#endif
 
 #include "tool/common/names.h"
 
@@ -36,7 +38,14 @@ uint32_t word32(std::span<const uint8_t> b, std::size_t at)
 }
 
 // The subjects of the signed data's signers, one line; empty when the
-// signature cannot be read.
+// signature cannot be read (always in WebAssembly, which has no OpenSSL:
+// the studio names no signer).
+#ifdef __EMSCRIPTEN__
+std::string signerOf(std::span<const uint8_t>)
+{
+	return {};
+}
+#else
 std::string signerOf(std::span<const uint8_t> der)
 {
 	const unsigned char *p = der.data();
@@ -61,6 +70,7 @@ std::string signerOf(std::span<const uint8_t> der)
 	}
 	return shown(names);
 }
+#endif
 
 } // namespace
 
