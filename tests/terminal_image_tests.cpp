@@ -16,6 +16,7 @@
 #include "display/terminal/private/graphics_probe.h"
 #include "display/terminal/private/image_encoders.h"
 #include "display/terminal/private/pixel_painter.h"
+#include "support/base64.h"
 #include "support/inflate.h"
 
 namespace placard::terminal {
@@ -180,7 +181,7 @@ private:
 		if (keys["m"] == "1")
 			return;
 		const std::vector<uint8_t> rgb =
-		    test::inflated(fromBase64(data_), static_cast<size_t>(imageW_ * imageH_ * 3));
+		    test::inflated(test::fromBase64(data_), static_cast<size_t>(imageW_ * imageH_ * 3));
 		ASSERT_EQ(rgb.size(), static_cast<size_t>(imageW_ * imageH_ * 3));
 		for (int y = 0; y < imageH_; ++y)
 			for (int x = 0; x < imageW_; ++x) {
@@ -188,26 +189,6 @@ private:
 				set(x_ + x, y_ + y, uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
 			}
 		kittyImages_[imageId_] = true;
-	}
-
-	static std::vector<uint8_t> fromBase64(const std::string &s)
-	{
-		static const std::string digits =
-		    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-		std::vector<uint8_t> out;
-		uint32_t bits = 0;
-		int count = 0;
-		for (const char c : s) {
-			if (c == '=')
-				break;
-			bits = bits << 6 | static_cast<uint32_t>(digits.find(c));
-			count += 6;
-			if (count >= 8) {
-				count -= 8;
-				out.push_back(static_cast<uint8_t>(bits >> count));
-			}
-		}
-		return out;
 	}
 
 	int w_;

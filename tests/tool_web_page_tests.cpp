@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/base64.h"
 #include "support/files.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
@@ -30,34 +31,6 @@ using ::testing::Not;
 std::span<const uint8_t> bytesOf(std::string_view text)
 {
 	return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
-}
-
-std::vector<uint8_t> base64Decode(std::string_view text)
-{
-	auto digit = [](char c) -> int {
-		if (c >= 'A' && c <= 'Z')
-			return c - 'A';
-		if (c >= 'a' && c <= 'z')
-			return c - 'a' + 26;
-		if (c >= '0' && c <= '9')
-			return c - '0' + 52;
-		return c == '+' ? 62 : c == '/' ? 63 : -1;
-	};
-	std::vector<uint8_t> out;
-	uint32_t bits = 0;
-	int count = 0;
-	for (const char c : text) {
-		const int d = digit(c);
-		if (d < 0)
-			continue;
-		bits = (bits << 6) | static_cast<uint32_t>(d);
-		count += 6;
-		if (count >= 8) {
-			count -= 8;
-			out.push_back(static_cast<uint8_t>(bits >> count));
-		}
-	}
-	return out;
 }
 
 // What lies between `before` and the next `after` in `text`.
@@ -96,7 +69,7 @@ TEST(WebPage, FillsTheTitleEscapedAndThePackage)
 	    makeWebPage(bytesOf(good), "Tom & Jerry's <b>\"show\"</b> @@PLACARD-PACKAGE@@", package);
 	EXPECT_EQ(between(out, "<title>", "</title>"),
 	          "Tom &amp; Jerry&#39;s &lt;b&gt;&quot;show&quot;&lt;/b&gt; @@PLACARD-PACKAGE@@");
-	EXPECT_EQ(base64Decode(between(out, "<script>", "</script>")), package);
+	EXPECT_EQ(test::fromBase64(between(out, "<script>", "</script>")), package);
 
 	// The page is UTF-8: a title's bytes that are not become U+FFFD, and
 	// control characters are left out.
@@ -215,7 +188,7 @@ TEST_F(WebPageCommand, OnePageWithTheAnnouncementsPackage)
 		const std::string title = command[0] == "html" ? "package" : stem;
 		EXPECT_EQ(between(page, "<title>", "</title>"), title);
 		const std::vector<uint8_t> decoded =
-		    base64Decode(between(page, "id=\"placard-package\">", "</script>"));
+		    test::fromBase64(between(page, "id=\"placard-package\">", "</script>"));
 		EXPECT_EQ(std::string(decoded.begin(), decoded.end()), package) << output;
 		// Nothing to fetch: no address the page would load from.
 		EXPECT_THAT(page, Not(HasSubstr("src=\"")));
@@ -236,7 +209,7 @@ TEST_F(WebPageCommand, AnAnnouncementGivesItsOwnPackageAndAGivenTitle)
 	EXPECT_EQ(between(page, "<title>", "</title>"), "Our &lt;news&gt;");
 	const std::string file = slurp(sample);
 	const std::vector<uint8_t> decoded =
-	    base64Decode(between(page, "id=\"placard-package\">", "</script>"));
+	    test::fromBase64(between(page, "id=\"placard-package\">", "</script>"));
 	ASSERT_FALSE(decoded.empty());
 	// The Package is the tail of the announcement, behind the player.
 	ASSERT_LT(decoded.size(), file.size());
