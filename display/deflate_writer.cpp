@@ -75,17 +75,28 @@ constexpr std::array<uint8_t, LONGEST_MATCH + 1> makeLengthCodes()
 }
 constexpr std::array<uint8_t, LONGEST_MATCH + 1> LENGTH_CODES = makeLengthCodes();
 
+// The bits of the stream, written into room made for the most a stream
+// of this many bytes can take (9 bits a byte, as a literal takes at most
+// and a match of n bytes no more), four bytes at a time.
 class BitWriter {
 public:
-	explicit BitWriter(std::vector<uint8_t> &out) : out_(out) {}
+	BitWriter(std::vector<uint8_t> &out, size_t most) : out_(out), start_(out.size())
+	{
+		out_.resize(start_ + most);
+	}
 	void put(uint32_t bits, int count)
 	{
 		pending_ |= static_cast<uint64_t>(bits) << filled_;
 		filled_ += count;
-		while (filled_ >= 8) {
-			out_.push_back(static_cast<uint8_t>(pending_));
-			pending_ >>= 8;
-			filled_ -= 8;
+		if (filled_ >= 32) {
+			uint8_t *p = out_.data() + start_ + written_;
+			p[0] = static_cast<uint8_t>(pending_);
+			p[1] = static_cast<uint8_t>(pending_ >> 8);
+			p[2] = static_cast<uint8_t>(pending_ >> 16);
+			p[3] = static_cast<uint8_t>(pending_ >> 24);
+			written_ += 4;
+			pending_ >>= 32;
+			filled_ -= 32;
 		}
 	}
 	void putCode(int symbol)
@@ -93,16 +104,18 @@ public:
 		const Code c = FIXED_CODES[static_cast<size_t>(symbol)];
 		put(c.bits, c.length);
 	}
-	void flush()
+	// The last bits, to a whole byte; `out` cut to what was written.
+	void finish()
 	{
-		if (filled_ > 0)
-			out_.push_back(static_cast<uint8_t>(pending_));
-		pending_ = 0;
-		filled_ = 0;
+		for (; filled_ > 0; filled_ -= 8, pending_ >>= 8)
+			out_[start_ + written_++] = static_cast<uint8_t>(pending_);
+		out_.resize(start_ + written_);
 	}
 
 private:
 	std::vector<uint8_t> &out_;
+	size_t start_;
+	size_t written_ = 0;
 	uint64_t pending_ = 0;
 	int filled_ = 0;
 };
@@ -171,10 +184,9 @@ uint32_t adler32Of(std::span<const uint8_t> bytes)
 void appendZlib(std::span<const uint8_t> bytes, size_t pixelBytes, size_t rowBytes,
                 std::vector<uint8_t> &out)
 {
-	out.reserve(out.size() + bytes.size() / 4 + 64);
 	out.push_back(0x78); // deflate, a 32 KiB window
 	out.push_back(0x01); // the fastest level, no dictionary
-	BitWriter bits(out);
+	BitWriter bits(out, bytes.size() / 8 * 9 + 16);
 	bits.put(1, 1); // the final block
 	bits.put(1, 2); // of the fixed codes
 
@@ -209,7 +221,7 @@ void appendZlib(std::span<const uint8_t> bytes, size_t pixelBytes, size_t rowByt
 		at += bestLength;
 	}
 	bits.putCode(END_OF_BLOCK);
-	bits.flush();
+	bits.finish();
 	const uint32_t adler = adler32Of(bytes);
 	for (int shift = 24; shift >= 0; shift -= 8)
 		out.push_back(static_cast<uint8_t>(adler >> shift));
