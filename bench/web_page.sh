@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The web page of the sample announcement in headless chromium: its size
-# without the Package (limits 300 KB, 100 KB gzip), the time from loading to
-# its first complete frame against a page of the same size that only draws a
-# PNG of the same screen into a canvas (goal 1.5 at most), the canvas draws
-# and script time over 5 seconds of waiting for a key (the aim: no draw at
-# all), and the CPU of the browser's processes while the page waits for a
-# key, while a text page blinks (goal under 1 % of a core), and for a plain
-# canvas swapping two pictures at the blink rate. Ends with "web first frame
-# / PNG page ratio: N" and "web blinking page CPU share: P %".
+# without a Package (limit 150,000 bytes) and the sample's page (limit
+# 400,000 bytes), the time from loading to its first complete frame against
+# a page of the same size that only draws a PNG of the same screen into a
+# canvas (goal 1.5 at most), the canvas draws and script time over 5 seconds
+# of waiting for a key (the aim: no draw at all), and the CPU of the
+# browser's processes while the page waits for a key, while a text page
+# blinks, and for a plain canvas swapping two pictures at the blink rate
+# (goal: the blinking page 1.25 times that at most). Ends with the four
+# figures on one line, "web page figures: ...".
 #
 #   bench/web_page.sh ANNOUNCEMENT
 #

@@ -20,14 +20,18 @@ const RUNS = 15;
 let broken = false;
 
 // The page without its Package: the template that the tool carries, filled
-// with an empty Package.
+// with an empty Package and no texts; and the sample's page.
+const PAGE_LIMIT = 150000;
+const SAMPLE_LIMIT = 400000;
 const pagePath = path.join(work, 'page.html');
 const page = fs.readFileSync(pagePath, 'utf8');
-const bare = page.replace(/(id="placard-package">)[^<]*/, '$1');
+const bare = page.replace(/(id="placard-package">)[^<]*/, '$1').replace(/(<pre id="placard-[a-z-]*"[^>]*>)[^<]*/g, '$1');
+const bareBytes = Buffer.byteLength(bare);
+const pageBytes = Buffer.byteLength(page);
 const gzipped = zlib.gzipSync(bare, {level: 9}).length;
-console.log(`web page without the Package: ${bare.length} bytes, ${gzipped} bytes gzip ` +
-	`(limits 307200 and 102400)`);
-if (bare.length > 300 * 1024 || gzipped > 100 * 1024) {
+console.log(`web page without a Package: ${bareBytes} bytes (limit ${PAGE_LIMIT}), ${gzipped} bytes gzip`);
+console.log(`web page of the sample: ${pageBytes} bytes (limit ${SAMPLE_LIMIT})`);
+if (bareBytes > PAGE_LIMIT || pageBytes > SAMPLE_LIMIT) {
 	console.log('error: the web page is over its size limits');
 	broken = true;
 }
@@ -99,7 +103,8 @@ const oursMs = median(ours);
 const theirsMs = median(theirs);
 console.log(`load to first complete frame: ${oursMs.toFixed(1)} ms; a page of the same size ` +
 	`drawing a PNG: ${theirsMs.toFixed(1)} ms (medians of ${RUNS})`);
-console.log(`web first frame / PNG page ratio: ${(oursMs / theirsMs).toFixed(2)} (goal: 1.5 at most)`);
+const firstRatio = oursMs / theirsMs;
+console.log(`web first frame / PNG page ratio: ${firstRatio.toFixed(2)} (goal: 1.5 at most)`);
 // Where the time goes (medians, ms from the start of loading): the page
 // parsed, the WebAssembly compiled and ready, the Package decoded from
 // base64, the first picture decoded and handed over, and shown.
@@ -240,5 +245,9 @@ console.log(`blinking text page: ${share.toFixed(2)} % of one core (all the brow
 	`10 s; ${blinkFrames} frames drawn)`);
 console.log(`a plain canvas swapping two pictures at the blink rate: ${swapShare.toFixed(2)} % of one core`);
 console.log(`web blinking page CPU share: ${share.toFixed(2)} %`);
+const blinkRatio = share / swapShare;
+console.log(`web blinking page / swapping canvas CPU ratio: ${blinkRatio.toFixed(2)} (goal: 1.25 at most)`);
+console.log(`web page figures: ${bareBytes} bytes bare, ${pageBytes} bytes the sample's, first picture ` +
+	`${firstRatio.toFixed(2)} x the PNG page, blinking ${blinkRatio.toFixed(2)} x the swapping canvas`);
 await browser.close();
 process.exit(broken ? 1 : 0);

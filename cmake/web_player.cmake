@@ -24,6 +24,18 @@ if(NOT PLACARD_EMCMAKE OR NOT PLACARD_EMCC)
 	return()
 endif()
 
+# The page's tools from npm (esbuild, fflate), which the scripts install
+# from display/web/package.json into web-tools/ of this build.
+set(PLACARD_WEB_TOOLS ${PROJECT_BINARY_DIR}/web-tools/node_modules)
+if(NOT EXISTS ${PLACARD_WEB_TOOLS}/esbuild/package.json OR NOT EXISTS ${PLACARD_WEB_TOOLS}/fflate/package.json)
+	set(why "esbuild and fflate from npm are not in ${PLACARD_WEB_TOOLS} (the scripts install them: scripts/test, scripts/web-build)")
+	if(PLACARD_WEB_PLAYER STREQUAL "ON")
+		message(FATAL_ERROR "PLACARD_WEB_PLAYER is ON, but ${why}")
+	endif()
+	message(STATUS "No web player in this build: ${why}")
+	return()
+endif()
+
 include(ExternalProject)
 set(PLACARD_WEB_BUILD ${PROJECT_BINARY_DIR}/web)
 set(PLACARD_WEB_PLAYER_PAGE ${PLACARD_WEB_BUILD}/player/web/placard-web-page.html)
@@ -38,7 +50,7 @@ ExternalProject_Add(${PLACARD_WEB_PLAYER_TARGET}
 	BINARY_DIR ${PLACARD_WEB_BUILD}
 	CONFIGURE_COMMAND ${PLACARD_WEB_ENV} ${PLACARD_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR>
 		-B <BINARY_DIR> -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLACARD_WERROR=${PLACARD_WERROR}
-		-DPLACARD_VGABIOS=${PLACARD_VGABIOS}
+		-DPLACARD_VGABIOS=${PLACARD_VGABIOS} -DPLACARD_WEB_TOOLS=${PLACARD_WEB_TOOLS}
 	BUILD_COMMAND ${PLACARD_WEB_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> -j 4
 	BUILD_ALWAYS ON
 	INSTALL_COMMAND ""

@@ -12,8 +12,6 @@ namespace placard {
 
 namespace {
 
-constexpr int TEXT_CELL_HEIGHT = 16;
-
 void renderGraphics(const Screen &screen, ScreenImage &image)
 {
 	std::array<uint32_t, 256> rgb{};
@@ -33,8 +31,10 @@ void renderGraphics(const Screen &screen, ScreenImage &image)
 void renderText(const Screen &screen, ScreenImage &image, const TextRenderOptions &options)
 {
 	const int cellWidth = options.cellWidth == 9 ? 9 : 8;
+	const int cellHeight =
+	    options.cellHeight == 8 || options.cellHeight == 14 ? options.cellHeight : 16;
 	image.width = TEXT_COLUMNS * cellWidth;
-	image.height = TEXT_ROWS * TEXT_CELL_HEIGHT;
+	image.height = TEXT_ROWS * cellHeight;
 	image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
 	std::array<uint32_t, 16> rgb{};
 	for (size_t i = 0; i < rgb.size(); ++i)
@@ -48,11 +48,11 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 			const bool hidden =
 			    (cell.attr & 0x80) && !options.blinkOn && !options.brightBackgrounds;
 			const bool lineDrawing = cell.ch >= 0xC0 && cell.ch <= 0xDF;
-			const uint8_t *glyph = glyphRows(TEXT_CELL_HEIGHT, cell.ch);
-			for (int r = 0; r < TEXT_CELL_HEIGHT; ++r) {
+			const uint8_t *glyph = glyphRows(cellHeight, cell.ch);
+			for (int r = 0; r < cellHeight; ++r) {
 				const uint8_t bits = hidden ? 0 : glyph[r];
 				uint32_t *out = image.pixels.data() +
-				                static_cast<size_t>((row - 1) * TEXT_CELL_HEIGHT + r) *
+				                static_cast<size_t>((row - 1) * cellHeight + r) *
 				                    static_cast<size_t>(image.width) +
 				                static_cast<size_t>((col - 1) * cellWidth);
 				for (int b = 0; b < 8; ++b)
@@ -64,7 +64,7 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 	}
 
 	// The cursor's scan lines are given for an 8-line cell, as the BIOS
-	// takes them, and drawn doubled on the 16-line cell.
+	// takes them, and drawn doubled on a taller cell.
 	const int start = screen.cursorStart & 0x1F;
 	const int end = screen.cursorEnd & 0x1F;
 	const bool onScreen = screen.cursorCol >= 1 && screen.cursorCol <= TEXT_COLUMNS &&
@@ -72,10 +72,11 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 	if (!screen.cursorVisible() || !options.cursorOn || !onScreen || start > end)
 		return;
 	const uint32_t color = rgb[screen.cell(screen.cursorCol, screen.cursorRow).attr & 15];
-	const int last = std::min(end * 2 + 1, TEXT_CELL_HEIGHT - 1);
-	for (int r = start * 2; r <= last; ++r) {
+	const int scale = cellHeight == 8 ? 1 : 2;
+	const int last = std::min(end * scale + scale - 1, cellHeight - 1);
+	for (int r = start * scale; r <= last; ++r) {
 		uint32_t *out = image.pixels.data() +
-		                static_cast<size_t>((screen.cursorRow - 1) * TEXT_CELL_HEIGHT + r) *
+		                static_cast<size_t>((screen.cursorRow - 1) * cellHeight + r) *
 		                    static_cast<size_t>(image.width) +
 		                static_cast<size_t>((screen.cursorCol - 1) * cellWidth);
 		std::fill(out, out + cellWidth, color);

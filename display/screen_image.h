@@ -23,6 +23,7 @@ struct TextRenderOptions {
 	// Attribute bit 7 as a bright background instead of blink, as the VGA
 	// shows text with blinking switched off (the scene's "iCE colours").
 	bool brightBackgrounds = false;
+	int cellHeight = 16; // the font's lines: 16 (VGA), 14 (EGA) or 8 (the 50-line font)
 };
 
 // A 6-bit DAC level widened to 8 bits: 0 to 0, 63 to 255.

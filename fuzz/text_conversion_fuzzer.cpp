@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "tool/art/ansi_art.h"
+#include "tool/art/art_picture.h"
 #include "tool/common/tool_error.h"
 #include "tool/text/text_conversion.h"
 
@@ -38,7 +39,7 @@ Choice choose(uint8_t b)
 {
 	static constexpr placard::TextEncoding ENCODINGS[] = {
 	    placard::TextEncoding::Auto, placard::TextEncoding::Utf8, placard::TextEncoding::Cp437,
-	    placard::TextEncoding::Auto};
+	    placard::TextEncoding::Windows1252};
 	static constexpr int WIDTHS[] = {0, 8, 20, 37, 40, 64, 76, 80};
 	Choice c;
 	c.options.kind = (b & 1) ? placard::TextKind::Page : placard::TextKind::Document;
@@ -85,6 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (art.columns != c.artColumns || art.rows > ART_MAX_ROWS ||
 	    art.cells.size() != static_cast<std::size_t>(art.rows) * art.columns)
 		fault("the art's cells are not its rows of its columns");
+
+	// The same file as an art file: read in its encoding, then played.
+	try {
+		const ArtCells played = playArtFile(file, "art", c.options, [](const std::string &) {});
+		if (played.cells.rows > ART_MAX_ROWS)
+			fault("the art file's cells go on below the deepest row kept");
+	} catch (const ToolError &) {
+		// a clear error: characters that nothing fits, without --replace
+	}
 
 	ConvertedText text;
 	try {

@@ -135,9 +135,11 @@ placardCompile()
 	cmake --build "$dir" -j "$(placardJobs)" "${targets[@]}" || fail "build failed"
 }
 
-# placardBuild DIR [CMAKE ARGS...]: configures DIR and builds everything.
+# placardBuild DIR [CMAKE ARGS...]: configures DIR and builds everything
+# (with the web page's tools from npm, where they can be had).
 placardBuild()
 {
+	placardWebTools "$1" || true
 	placardConfigure "$@"
 	placardCompile "$1"
 }
@@ -154,6 +156,26 @@ placardEnsureNpm()
 	fi
 	say "installing npm"
 	DEBIAN_FRONTEND=noninteractive apt-get install -y -q npm </dev/null || return 1
+}
+
+# placardWebTools DIR: esbuild and fflate, which put the web player's page
+# together, at the versions that display/web/package-lock.json pins, in
+# DIR/web-tools/node_modules. Returns 1 (and the build has no web player)
+# when they cannot be installed.
+placardWebTools()
+{
+	local folder="$1/web-tools"
+	if [[ -f "$folder/node_modules/esbuild/package.json" && -f "$folder/node_modules/fflate/package.json" ]] &&
+		cmp -s "$folder/package-lock.json" "$PLACARD_ROOT/display/web/package-lock.json"; then
+		return 0
+	fi
+	command -v emcc >/dev/null || return 1
+	placardEnsureNpm || return 1
+	mkdir -p "$folder"
+	cp "$PLACARD_ROOT/display/web/package.json" "$PLACARD_ROOT/display/web/package-lock.json" "$folder/"
+	say "installing esbuild and fflate into $folder"
+	(cd "$folder" && npm ci --no-audit --no-fund --loglevel=error) ||
+		{ say "npm could not install esbuild and fflate: no web player in this build"; return 1; }
 }
 
 # placardBrowserTools DIR: puppeteer-core and axe-core, at the versions that

@@ -16,8 +16,8 @@
 #include "display/terminal/private/graphics_probe.h"
 #include "display/terminal/private/image_encoders.h"
 #include "display/terminal/private/pixel_painter.h"
-#include "support/base64.h"
 #include "support/inflate.h"
+#include "support/web_page_package.h"
 
 namespace placard::terminal {
 namespace {
@@ -181,7 +181,7 @@ private:
 		if (keys["m"] == "1")
 			return;
 		const std::vector<uint8_t> rgb =
-		    test::inflated(test::fromBase64(data_), static_cast<size_t>(imageW_ * imageH_ * 3));
+		    test::inflated(test::base64Decode(data_), static_cast<size_t>(imageW_ * imageH_ * 3));
 		ASSERT_EQ(rgb.size(), static_cast<size_t>(imageW_ * imageH_ * 3));
 		for (int y = 0; y < imageH_; ++y)
 			for (int x = 0; x < imageW_; ++x) {

@@ -22,10 +22,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A SAUCE record of character art: width, iCE colours, letter spacing.
-std::string sauce(int width, bool ice, int spacing)
+// A SAUCE record of character art: width, iCE colours, letter spacing, font.
+std::string sauce(int width, bool ice, int spacing, const std::string &font = "")
 {
 	std::string s = "SAUCE00" + std::string(121, '\0');
+	s.replace(106, font.size(), font);
 	s[94] = 1; // character art
 	s[95] = 1; // ANSI
 	s[96] = static_cast<char>(width & 255);
@@ -35,8 +36,9 @@ std::string sauce(int width, bool ice, int spacing)
 }
 
 // Colours, moves both ways, save and restore, the clamp of CUF at the last
-// column, the wrap, a CR LF right after a full row, reverse video and a
-// blinking cell that iCE colours turn into a bright background.
+// column, the wrap, a CR LF right after a full row (an empty row, as under
+// ANSI.SYS), reverse video and a blinking cell that iCE colours turn into a
+// bright background.
 const std::string ART = "\x1B[1;33;44mAB"            // (1,1), (2,1): yellow on blue
                         "\x1B[0m\x1B[3C\x1B[31mC"    // three cells skipped: (6,1) red
                         "\x1B[s"                     // saved at (7,1)
@@ -48,7 +50,7 @@ const std::string ART = "\x1B[1;33;44mAB"            // (1,1), (2,1): yellow on 
                         "\x1B[AH"                    // up one: (2,3)
                         "\x1B[6;1H" +
                         std::string(80, 'x') + // row 6 full
-                        "\r\n\x1B[7my"         // row 7, not 8: reversed green
+                        "\r\n\x1B[7my"         // row 8: reversed green
                         "\r\n\t\xC4\xC4"       // a tab stop, and line drawing for column 9
                         "\x1B[0m\r\n";
 
@@ -71,9 +73,9 @@ Screen expectedScreen()
 	put(2, 3, 'H', 0x02);
 	for (int c = 1; c <= 80; ++c)
 		put(c, 6, 'x', 0x02);
-	put(1, 7, 'y', 0x20);
-	put(9, 8, 0xC4, 0x20);
-	put(10, 8, 0xC4, 0x20);
+	put(1, 8, 'y', 0x20);
+	put(9, 9, 0xC4, 0x20);
+	put(10, 9, 0xC4, 0x20);
 	return s;
 }
 
@@ -99,7 +101,7 @@ std::vector<uint8_t> shownIndices(const Screen &screen, int cellWidth, bool ice,
 TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 {
 	const TextArt art = interpretArt(ART, 80);
-	ASSERT_EQ(art.rows, 8);
+	ASSERT_EQ(art.rows, 9);
 	const Screen want = expectedScreen();
 	for (int row = 1; row <= art.rows; ++row)
 		for (int col = 1; col <= 80; ++col) {
@@ -113,8 +115,8 @@ TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 		d.iceColors = true;
 		const ArtPicture picture = drawArt(art, d);
 		EXPECT_EQ(picture.width, 80 * cellWidth);
-		EXPECT_EQ(picture.height, 8 * 16);
-		EXPECT_EQ(picture.pixels, shownIndices(want, cellWidth, true, 8)) << cellWidth;
+		EXPECT_EQ(picture.height, 9 * 16);
+		EXPECT_EQ(picture.pixels, shownIndices(want, cellWidth, true, 9)) << cellWidth;
 	}
 
 	// Erasing, SGR 0 by an empty parameter list, and a grid of 40 columns.
@@ -135,6 +137,53 @@ TEST(ToolArt, EscapesPlayOntoTheCellsAsAnsiSysPutsThem)
 	EXPECT_EQ(record->letterSpacing, 9);
 	EXPECT_EQ(record->textEnd, 4u);
 	EXPECT_FALSE(readSauce("no record").has_value());
+}
+
+// What follows a full row of 80: under DOS the cursor has wrapped already,
+// so a move, a tab or a save starts from the next row. Only a line end
+// differs: ANSI art steps on as ANSI.SYS does, plain text (an NFO, written
+// in an editor) ends the full row there. BEL and BS are drawn, as art
+// editors draw them.
+TEST(ToolArt, AFullRowHasWrappedForWhatFollows)
+{
+	const std::string full(80, 'A');
+	const std::string ansi = "\x1B[0m" + full;
+	struct Case {
+		std::string text;
+		int col, row; // where B lands, from 1
+		int rows;
+	};
+	const Case cases[] = {
+	    {ansi + "\x1B[5CB\r\nC", 6, 2, 3},
+	    {full + "\x1B[5CB", 6, 2, 2},
+	    {ansi + "\x1B[sX\x1B[uB", 1, 2, 2},
+	    {ansi + "\tB", 9, 2, 2},
+	    {ansi + "\x1B[AB", 1, 1, 1},
+	    {ansi + "\x1B[1m\r\nB", 1, 3, 3},
+	    {ansi + "\nB", 1, 3, 3},
+	    {ansi + "\rB", 1, 2, 2},
+	    {full + "\r\nB", 1, 2, 2}, // no escape at all: lines of text
+	    {full + "\nB", 1, 2, 2},
+	    {full + "\rB", 1, 1, 1},
+	    {"\x07\x08"
+	     "B",
+	     3, 1, 1},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(&c - cases);
+		const TextArt art = interpretArt(c.text, 80);
+		ASSERT_EQ(art.rows, c.rows);
+		const std::size_t at = static_cast<std::size_t>(c.row - 1) * 80 + c.col - 1;
+		EXPECT_EQ(art.cells[at].ch, 'B');
+		if (c.text.find("\r\nC") != std::string::npos) {
+			EXPECT_EQ(art.cells[2 * 80].ch, 'C');
+		}
+	}
+	const TextArt bells = interpretArt(""
+	                                   "B",
+	                                   80);
+	EXPECT_EQ(bells.cells[0].ch, 7);
+	EXPECT_EQ(bells.cells[1].ch, 8);
 }
 
 #ifdef PLACARD_TOOL_PATH
@@ -189,7 +238,7 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 		EXPECT_EQ(r.err.find("blink") != std::string::npos, !c.ice) << r.err;
 		const IndexedImage png = picture(std::string(c.name) + ".pkg");
 		ASSERT_EQ(png.width, 80 * c.cellWidth);
-		ASSERT_EQ(png.height, 8 * 16);
+		ASSERT_EQ(png.height, 9 * 16);
 		// The 16 text colours, exactly, at their attribute numbers.
 		ASSERT_GE(png.palette.size(), 16u);
 		for (std::size_t i = 0; i < 16; ++i)
@@ -199,7 +248,7 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 			    << i;
 		// The Package's rows end as every picture's do: the last pixel
 		// takes the colour of the one before it.
-		std::vector<uint8_t> want = shownIndices(expectedScreen(), c.cellWidth, c.ice, 8);
+		std::vector<uint8_t> want = shownIndices(expectedScreen(), c.cellWidth, c.ice, 9);
 		for (std::size_t end = static_cast<std::size_t>(png.width); end <= want.size();
 		     end += static_cast<std::size_t>(png.width))
 			want[end - 1] = want[end - 2];
@@ -210,6 +259,79 @@ TEST_F(ToolArtBuild, TheArtIsThePlayersTextScreenOfItsCells)
 			const auto at = got - png.pixels.begin();
 			ADD_FAILURE() << "pixel (" << at % png.width << ", " << at / png.width << ") is colour "
 			              << int(*got) << ", the text screen shows " << int(*wanted);
+		}
+	}
+}
+
+// The fonts that the players have are honoured (the EGA's 14 lines, the 50
+// lines of the 8-line font); another font is named in a warning, and the
+// art drawn in the VGA's.
+TEST_F(ToolArtBuild, TheSauceFontIsHonouredOrNamed)
+{
+	struct Case {
+		const char *font;
+		int cellHeight;
+		bool warned;
+	};
+	const Case cases[] = {
+	    {"IBM VGA", 16, false},
+	    {"IBM EGA", 14, false},
+	    {"IBM VGA50 437", 8, false},
+	    {"Amiga Topaz 1+", 16, true},
+	};
+	std::string rows;
+	for (int row = 1; row <= 30; ++row)
+		rows += "\x1B[1;3" + std::to_string(row % 8) + "m\xDB row " + std::to_string(row) + "\r\n";
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.font);
+		spit("font.ans", rows + "\x1A" + sauce(80, false, 8, c.font));
+		const std::string out = "font" + std::to_string(c.cellHeight) + (c.warned ? "w" : "");
+		const test::ProcessResult r = placard({"build", "font.ans", "-o", out, "--package-only"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.err.find("asks for the font \"" + std::string(c.font) +
+		                     "\", which placard does not have; the art is drawn in the VGA's "
+		                     "8 x 16 font") != std::string::npos,
+		          c.warned)
+		    << r.err;
+		// 25 rows a screen, 50 in the 8-line font: 30 rows are taller than
+		// the one and fit the other.
+		EXPECT_EQ(r.err.find("taller than the screen") != std::string::npos, c.cellHeight != 8)
+		    << r.err;
+		const IndexedImage png = picture(out);
+		EXPECT_EQ(png.height, (c.cellHeight == 8 ? 30 : 25) * c.cellHeight);
+		// The first glyph row of row 2's block is at its cell's top.
+		EXPECT_EQ(png.pixels[static_cast<std::size_t>(c.cellHeight) * png.width], 10);
+	}
+}
+
+// Text art of lines wider than 80 is as wide as its widest line, in the
+// smallest mode that shows it; wider than any mode's columns it wraps.
+TEST_F(ToolArtBuild, WideTextArtIsAsWideAsItsLines)
+{
+	struct Case {
+		int width;
+		int mode, pictureWidth, rows;
+	};
+	const Case cases[] = {
+	    {80, 24, 640, 3}, {100, 26, 800, 3}, {110, 27, 880, 3}, {140, 24, 640, 5}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.width);
+		const std::string name = "wide" + std::to_string(c.width) + ".nfo";
+		const std::string line(static_cast<std::size_t>(c.width), '\xDB');
+		spit(name, line + "\r\n" + line + "\r\n  the group\r\n");
+		const test::ProcessResult r =
+		    placard({"build", name, "--art", "-o", name + ".pkg", "--package-only"});
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_THAT(r.out, HasSubstr("mode " + std::to_string(c.mode)));
+		const IndexedImage png = picture(name + ".pkg");
+		EXPECT_EQ(png.width, c.pictureWidth);
+		EXPECT_EQ(png.height, c.rows * 16);
+		const std::string said =
+		    c.width > 128  ? "lines up to 140 characters wide wrap at the art's 80"
+		    : c.width > 80 ? "the art is " + std::to_string(c.width) + " columns wide"
+		                   : "";
+		if (!said.empty()) {
+			EXPECT_THAT(r.err, HasSubstr(said));
 		}
 	}
 }

@@ -136,7 +136,7 @@ protected:
 TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 {
 	writePpm(dir / "big.ppm", 700, 500, pixels(700, 500, [](int, int) { return Pixel{9, 9, 9}; }));
-	spit(dir / "euro.txt", "price\nten €\n");
+	spit(dir / "snow.txt", "price\nten ☃\n");
 	spit(dir / "huge.txt", std::string(41000, 'x'));
 	spit(dir / "arrow.txt", "press ↓ to scroll\n");
 	struct Case {
@@ -151,9 +151,9 @@ TEST_F(ToolCommand, ErrorsSayWhatAndWhereAndWriteNothing)
 	    {{"--image", "big.ppm"},
 	     1,
 	     "big.ppm: the image is 700 x 500, larger than mode 25's screen of 640 x 480"},
-	    {{"--document", "euro.txt"},
+	    {{"--document", "snow.txt"},
 	     1,
-	     "euro.txt line 2, column 5: U+20AC has no code page 437 character"},
+	     "snow.txt line 2, column 5: U+2603 has no code page 437 character"},
 	    {{"--document", "arrow.txt"},
 	     1,
 	     "arrow.txt line 1, column 7: U+2193 is code page 437 byte 25"},
@@ -213,8 +213,8 @@ TEST_F(ToolCommand, ErrorsInOptionsComeBeforeAnyWork)
 	     "--position middle: give one of center"},
 	    {{"build", "sky.ppm", "-o", "new", "--document", "missing.txt", "--dither", "lots"},
 	     "--dither lots: give floyd, ordered or none"},
-	    {{"build", "sky.ppm", "-o", "out", "--encoding", "latin1"},
-	     "--encoding latin1: give utf-8, cp437 or auto"},
+	    {{"build", "sky.ppm", "-o", "out", "--encoding", "klingon"},
+	     "--encoding klingon: give utf-8, cp437, auto or an encoding that iconv knows"},
 	    {{"build", "sky.ppm", "-o", "new", "--document", "doc.txt", "--window", "10,10,5,5",
 	      "--player", "nowhere"},
 	     "--window 10,10,5,5: the window is inverted"},
@@ -306,7 +306,8 @@ TEST_F(ToolCommand, WarningsNameTheLines)
 	for (const char *warning :
 	     {"long.txt: line 2 is longer than 128 characters",
 	      "long.txt: line 3 is wider than the window, which fits 39 characters",
-	      "tall.txt: the page reaches row 26 of the screen",
+	      "tall.txt: the page is 26 rows long, longer than the screen's 24 (row 25 holds the "
+	      "prompt); the page shows rows 1 to 24 (--page-top N starts at row N)",
 	      "--text-color #123456: mode 13's palette has no such colour; taking colour 8"})
 		EXPECT_THAT(r.err, HasSubstr(warning)) << warning << "\n" << r.err;
 }
@@ -341,7 +342,7 @@ TEST_F(ToolCommand, FieldTextsBuildWithOneCommandAndSayWhatWasDone)
 	// Thirty characters that the window cannot show: all in one run.
 	std::string bad;
 	for (int i = 0; i < 10; ++i)
-		bad += "\u20AC \u2665 \u65E5\n";
+		bad += "\u2603 \u2665 \u65E5\n";
 	spit(dir / "bad.txt", bad);
 	r = placard(dir, {"build", "sky.ppm", "-o", "bad", "--document", "bad.txt"});
 	EXPECT_EQ(r.status, 1);

@@ -30,10 +30,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # -o - against -o FILE, for each command that writes one file.
 commands=(
 	"build $picture --fit"
-	"html ann"
 	"preview ann|file.png"
 	"record ann --seconds 2|file.gif"
 )
+# A build without emscripten carries no web player, and says so in -V.
+"$tool" -V 2>/dev/null | grep -q "no web player" || commands+=("html ann")
 [[ " ${players[*]} " == *" Windows="* ]] && commands+=("exe ann" "build $picture --fit --windows")
 [[ " ${players[*]} " == *" DOS="* ]] && commands+=("dos ann" "build $picture --fit --mode 19 --dos")
 for entry in "${commands[@]}"; do

@@ -28,6 +28,7 @@
 #include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
+#include "support/web_page_package.h"
 #include "tool/common/files.h"
 #include "tool/image/png_io.h"
 #include "tool/players/embedded_players.h"
@@ -576,18 +577,29 @@ TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 		r = placard({"html", "long.pkg", "-o", "long.html"}, peakKb);
 		EXPECT_EQ(r.status, 0) << r.err;
 		EXPECT_LT(peakKb, LIMIT_KB);
-		const uintmax_t size = fs::file_size(dir / "long.html");
-		EXPECT_GT(size, GIB / 3 * 4);
-		// The base64 of the header, then of zeros, to the end of the Package.
+		// Compressed, the gigabyte of zeros takes about a megabyte: the
+		// header, then zeros, to the end of the Package.
 		std::ifstream page(dir / "long.html", std::ios::binary);
-		const std::string head(std::istreambuf_iterator<char>(page), {});
-		const std::size_t at = head.find("id=\"placard-package\">");
+		const std::string text(std::istreambuf_iterator<char>(page), {});
+		EXPECT_LT(text.size(), GIB / 256);
+		const std::size_t at = text.find("id=\"placard-package\">");
 		ASSERT_NE(at, std::string::npos);
 		const std::size_t from = at + 21;
-		EXPECT_EQ(head.substr(from, 12), "DQFAAMgAAAAA");
-		const std::size_t end = head.find("</script>", from);
-		EXPECT_EQ(end - from, (GIB + 2) / 3 * 4);
-		EXPECT_EQ(head.substr(end - 4, 4), "AA==");
+		const std::vector<uint8_t> compressed = test::base64Decode(
+		    std::string_view(text).substr(from, text.find("</script>", from) - from));
+		uintmax_t size = 0;
+		bool zeros = true;
+		std::string head;
+		EXPECT_TRUE(test::inflateRaw(compressed, [&](std::span<const uint8_t> piece) {
+			const std::size_t first = std::min<std::size_t>(piece.size(), size < 6 ? 6 - size : 0);
+			head.append(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(first));
+			zeros = zeros && std::all_of(piece.begin() + static_cast<std::ptrdiff_t>(first),
+			                             piece.end(), [](uint8_t b) { return b == 0; });
+			size += piece.size();
+		}));
+		EXPECT_EQ(size, GIB);
+		EXPECT_EQ(head, std::string("\x0d\x01\x40\x00\xc8\x00", 6));
+		EXPECT_TRUE(zeros);
 		fs::remove(dir / "long.html");
 	}
 #ifdef PLACARD_WINDOWS_PLAYER_PATH

@@ -217,10 +217,10 @@ TEST(ToolText, EveryUnshownCharacterIsReportedInOneMessage)
 {
 	std::string text;
 	for (int i = 1; i <= 15; ++i)
-		text += "line € and ♥\n";
+		text += "line ☃ and ♥\n";
 	const std::string e = errorOf(text, TextKind::Document);
 	EXPECT_EQ(e.rfind("doc.txt: 30 characters that the text window cannot show", 0), 0u) << e;
-	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 6: U+20AC has no code page 437 character"));
+	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 6: U+2603 has no code page 437 character"));
 	EXPECT_THAT(e, HasSubstr("doc.txt line 1, column 12: U+2665 is code page 437 byte 3"));
 	EXPECT_THAT(e, HasSubstr("doc.txt line 10, column 12"));
 	EXPECT_THAT(e, Not(HasSubstr("doc.txt line 11,"))); // 20 shown
@@ -241,8 +241,8 @@ TEST(ToolText, ErrorsNameTheLineAndColumnUnlessReplaced)
 		const char *where;
 	};
 	const std::vector<Case> cases = {
-	    {"ab\ncd€", TextEncoding::Auto,
-	     "doc.txt line 2, column 3: U+20AC has no code page 437 character"},
+	    {"ab\ncd☃", TextEncoding::Auto,
+	     "doc.txt line 2, column 3: U+2603 has no code page 437 character"},
 	    {"x\r\n\r\n  \x01", TextEncoding::Auto,
 	     "doc.txt line 3, column 3: the control character U+0001"},
 	    {"ok\n\xC3(", TextEncoding::Utf8,
@@ -254,7 +254,7 @@ TEST(ToolText, ErrorsNameTheLineAndColumnUnlessReplaced)
 	for (const Case &c : cases)
 		EXPECT_EQ(errorOf(c.text, TextKind::Document, c.encoding).rfind(c.where, 0), 0u)
 		    << errorOf(c.text, TextKind::Document, c.encoding);
-	const ConvertedText t = convert("a€b日", TextKind::Document, TextEncoding::Auto, true);
+	const ConvertedText t = convert("a☃b日", TextKind::Document, TextEncoding::Auto, true);
 	EXPECT_EQ(t.bytes, bytes({'a', '?', 'b', '?'}));
 	EXPECT_EQ(t.replaced, 2);
 }
@@ -292,6 +292,99 @@ TEST(ToolText, Cp437WithCtrlZSauceAndAnsiBecomesItsBytes)
 	const ConvertedText utf8 = convert("é", TextKind::Page);
 	EXPECT_EQ(utf8.encoding, TextEncoding::Utf8);
 	EXPECT_TRUE(utf8.warnings.empty());
+}
+
+// Texts in the other encodings of the field, and characters that code page
+// 437 lacks: each comes out as the nearest code page 437 text, with a
+// warning that says what was done.
+TEST(ToolText, EveryEncodingBecomesTheNearestCodePage437Text)
+{
+	struct Case {
+		const char *name;
+		std::string text;
+		std::string charset; // for --encoding; empty: found by the bytes
+		std::string cp437;
+		TextEncoding read;
+		std::vector<std::string> warnings;
+	};
+	const std::vector<Case> cases = {
+	    {"Latin-1",
+	     "Caf\xE9 cr\xE8me \xFC"
+	     "ber na\xEFve",
+	     "",
+	     "Caf\x82 cr\x8Ame \x81"
+	     "ber na\x8Bve",
+	     TextEncoding::Windows1252,
+	     {"doc.txt: read as Windows-1252 (Latin-1): it is not UTF-8"}},
+	    {"Windows-1252 punctuation",
+	     "\x93"
+	     "Caf\xE9\x94 \x96 ok",
+	     "",
+	     "\"Caf\x82\" - ok",
+	     TextEncoding::Windows1252,
+	     {"read as Windows-1252", "3 typographic characters written in plain code page 437 forms"}},
+	    {"an NFO stays code page 437",
+	     "\xDB\xDB\xB2\xB1 caf\x82 \xC9\xCD\xBB\r\n\xB3 T\xE1 \xB3",
+	     "",
+	     "\xDB\xDB\xB2\xB1 caf\x82 \xC9\xCD\xBB\r\n\xB3 T\xE1 \xB3",
+	     TextEncoding::Cp437,
+	     {"read as code page 437"}},
+	    {"German in code page 437",
+	     "f\x81r Stra\xE1"
+	     "e",
+	     "",
+	     "f\x81r Stra\xE1"
+	     "e",
+	     TextEncoding::Cp437,
+	     {"read as code page 437"}},
+	    {"a Czech changelog",
+	     "  * Ondřej Nový, Erdős: 5 €",
+	     "",
+	     "  * Ondrej Novy, Erd\x94s: 5 EUR",
+	     TextEncoding::Utf8,
+	     {"3 characters that code page 437 lacks written as the nearest it has: ř as r, ý "
+	      "as y, ő as ö",
+	      "1 typographic character"}},
+	    {"decomposed accents",
+	     "café über",
+	     "",
+	     "caf\x82 \x81"
+	     "ber",
+	     TextEncoding::Utf8,
+	     {"2 accents written as separate marks joined to their letters (Unicode NFC)"}},
+	    {"KOI8-R",
+	     "\xF0\xD2\xC9\xD7\xC5\xD4",
+	     "koi8-r",
+	     "Privet",
+	     TextEncoding::Named,
+	     {"6 characters that code page 437 lacks"}},
+	    {"ISO 8859-2", "\xF8\xE9", "ISO-8859-2", "r\x82", TextEncoding::Named, {"ř as r"}},
+	    {"code page 850", "\x9B\x82", "cp850", "o\x82", TextEncoding::Named, {"ø as o"}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		TextOptions o;
+		if (!c.charset.empty()) {
+			ASSERT_TRUE(parseTextEncoding(c.charset, o.encoding, o.charset));
+		}
+		const ConvertedText t = convertText(c.text, "doc.txt", o);
+		EXPECT_EQ(std::string(t.bytes.begin(), t.bytes.end()), c.cp437);
+		EXPECT_EQ(t.encoding, c.read);
+		EXPECT_EQ(t.warnings.size(), c.warnings.size());
+		for (const std::string &w : c.warnings)
+			EXPECT_TRUE(warned(t, w)) << w << " in\n" << ::testing::PrintToString(t.warnings);
+	}
+	// A byte that the named encoding lacks is an error that names it; an
+	// encoding that iconv does not know is refused.
+	TextOptions o;
+	ASSERT_TRUE(parseTextEncoding("cp1252", o.encoding, o.charset));
+	try {
+		convertText("ok \x81", "doc.txt", o);
+		ADD_FAILURE() << "no error";
+	} catch (const ToolError &e) {
+		EXPECT_THAT(e.what(), HasSubstr("doc.txt: the byte 129 at offset 3 is not cp1252"));
+	}
+	EXPECT_FALSE(parseTextEncoding("klingon", o.encoding, o.charset));
 }
 
 TEST(ToolText, WrappingBreaksAtSpacesWithinTheWidth)

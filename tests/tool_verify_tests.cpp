@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
+#include "support/web_page_package.h"
 #include "tool/players/embedded_players.h"
 #include "tool/web/web_page.h"
 
@@ -128,7 +129,8 @@ TEST_F(Verify, OnlyOurPlayersWithAPackageThatKeepsTheLimits)
 }
 
 // A page is read back only as placard writes it: the template's bytes, a
-// title as written, and the Package in plain padded base64.
+// title as written, and the Package as one whole raw deflate stream in plain
+// padded base64.
 TEST(VerifyWebPage, OnlyTheTitleAndThePackageMayDiffer)
 {
 	const std::string page = "<!DOCTYPE html><title>@@PLACARD-TITLE@@</title><p>x</p>"
@@ -144,17 +146,37 @@ TEST(VerifyWebPage, OnlyTheTitleAndThePackageMayDiffer)
 	struct Case {
 		std::string from, to, why;
 	};
-	const std::vector<Case> cases = {
+	std::vector<Case> cases = {
 	    {"<p>x</p>", "<p>y</p>", "the page's script or markup was changed"},
 	    {"<!DOCTYPE", "<!doctype", "its start differs"},
 	    {"</script>\n", "</script>\n\n", "its end differs"},
 	    {"Tom &amp;", "Tom &", "its title is not one that placard writes"},
 	    {"&quot;Jerry", "<b>Jerry", "its title is not one that placard writes"},
-	    {"<script>GQ", "<script>GQ=", "not base64 as placard writes it"},
-	    {"<script>GQ", "<script> GQ", "not base64 as placard writes it"},
-	    // The unused bits of the last group set: another text of the same bytes.
-	    {"aGVsbG8=", "aGVsbG9=", "not base64 as placard writes it"},
 	};
+	const std::size_t from = good.find("<script>") + 8;
+	const std::string encoded = good.substr(from, good.find("</script>") - from);
+	const std::vector<uint8_t> compressed = test::base64Decode(encoded);
+	const auto asBase64 = [](std::vector<uint8_t> bytes) { return base64Encode(bytes); };
+	std::vector<uint8_t> longer = compressed;
+	longer.push_back(0);
+	const std::vector<Case> packages = {
+	    {encoded, encoded + "=", "not base64 as placard writes it"},
+	    {encoded, " " + encoded, "not base64 as placard writes it"},
+	    {encoded, asBase64(std::vector<uint8_t>(compressed.begin(), compressed.end() - 2)),
+	     "not compressed as placard compresses it"},
+	    {encoded, asBase64(longer), "not compressed as placard compresses it"},
+	    // Base64 of bytes that are no deflate stream (a stored block of a
+	    // wrong length).
+	    {encoded, "aGVsbG8gd29ybGQh", "not compressed as placard compresses it"},
+	};
+	cases.insert(cases.end(), packages.begin(), packages.end());
+	// The unused bits of the last group set: another text of the same bytes.
+	if (encoded.ends_with("=")) {
+		std::string other = encoded;
+		const std::size_t last = other.find('=') - 1;
+		other[last] = other[last] == '/' ? '+' : '/';
+		cases.push_back({encoded, other, "not base64 as placard writes it"});
+	}
 	for (const Case &c : cases) {
 		std::string bad = good;
 		const std::size_t at = bad.find(c.from);

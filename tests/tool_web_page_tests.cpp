@@ -1,5 +1,5 @@
 // The web page of an announcement: the template filled with an escaped title
-// and the Package in base64, and the html command and build --html on real
+// and the Package compressed in base64, and the html command and build --html on real
 // files, or their plain refusal in a build without a web player.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/base64.h"
 #include "support/files.h"
 #include "support/package_builder.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
+#include "support/web_page_package.h"
 #include "tool/common/tool_error.h"
 #include "tool/players/embedded_players.h"
 #include "tool/web/web_page.h"
@@ -69,7 +69,15 @@ TEST(WebPage, FillsTheTitleEscapedAndThePackage)
 	    makeWebPage(bytesOf(good), "Tom & Jerry's <b>\"show\"</b> @@PLACARD-PACKAGE@@", package);
 	EXPECT_EQ(between(out, "<title>", "</title>"),
 	          "Tom &amp; Jerry&#39;s &lt;b&gt;&quot;show&quot;&lt;/b&gt; @@PLACARD-PACKAGE@@");
-	EXPECT_EQ(test::fromBase64(between(out, "<script>", "</script>")), package);
+	// (i * 7 repeats every 256 bytes.)
+	const std::vector<uint8_t> compressed =
+	    test::base64Decode(between(out, "<script>", "</script>"));
+	std::vector<uint8_t> back;
+	EXPECT_TRUE(test::inflateRaw(compressed, [&](std::span<const uint8_t> piece) {
+		back.insert(back.end(), piece.begin(), piece.end());
+	}));
+	EXPECT_EQ(back, package);
+	EXPECT_LT(compressed.size(), package.size() / 2);
 
 	// The page is UTF-8: a title's bytes that are not become U+FFFD, and
 	// control characters are left out.
@@ -98,7 +106,7 @@ TEST(WebPage, TheDocumentAsPlainText)
 		EXPECT_EQ(documentText(bytesOf(document)), text) << document;
 }
 
-TEST(WebPage, TheTextMarkerGetsTheDocumentEscaped)
+TEST(WebPage, TheTextMarkersGetTheDocumentAndTheClosingPageEscaped)
 {
 	test::PackageBuilder builder;
 	builder.header(4, 320, 200)
@@ -107,12 +115,25 @@ TEST(WebPage, TheTextMarkerGetsTheDocumentEscaped)
 	    .window(test::WindowRecord{})
 	    .text("<b>Tom & Jerry</b>\r\n")
 	    .endOfText()
-	    .byte(0);
+	    .byte(1)
+	    .byte(1)
+	    .byte(14)
+	    .text("Bye & <thanks>\r\n")
+	    .endOfText();
 	const std::vector<uint8_t> package = builder.bytes;
-	const std::string out = makeWebPage(
-	    bytesOf("<title>@@PLACARD-TITLE@@</title><pre>@@PLACARD-TEXT@@</pre>@@PLACARD-PACKAGE@@"),
-	    "t", package);
+	const std::string page = "<title>@@PLACARD-TITLE@@</title><pre>@@PLACARD-TEXT@@</pre>"
+	                         "<p>@@PLACARD-PAGE-TEXT@@</p>@@PLACARD-PACKAGE@@";
+	const std::string out = makeWebPage(bytesOf(page), "t", package);
 	EXPECT_EQ(between(out, "<pre>", "</pre>"), "&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;\n");
+	EXPECT_EQ(between(out, "<p>", "</p>"), "Bye &amp; &lt;thanks&gt;\n");
+	// Read back: the texts must be the Package's.
+	EXPECT_TRUE(std::holds_alternative<WebPageContent>(readWebPage(bytesOf(page), bytesOf(out))));
+	std::string changed = out;
+	changed.replace(changed.find("Bye"), 3, "Hi!");
+	const auto read = readWebPage(bytesOf(page), bytesOf(changed));
+	ASSERT_TRUE(std::holds_alternative<std::string>(read));
+	EXPECT_THAT(std::get<std::string>(read),
+	            HasSubstr("the closing page's text in it is not the Package's"));
 }
 
 TEST(WebPage, ABuildWithoutAWebPlayerSaysSo)
@@ -187,8 +208,7 @@ TEST_F(WebPageCommand, OnePageWithTheAnnouncementsPackage)
 		const std::string stem = fs::path(output).stem().string();
 		const std::string title = command[0] == "html" ? "package" : stem;
 		EXPECT_EQ(between(page, "<title>", "</title>"), title);
-		const std::vector<uint8_t> decoded =
-		    test::fromBase64(between(page, "id=\"placard-package\">", "</script>"));
+		const std::vector<uint8_t> decoded = test::webPagePackage(page);
 		EXPECT_EQ(std::string(decoded.begin(), decoded.end()), package) << output;
 		// Nothing to fetch: no address the page would load from.
 		EXPECT_THAT(page, Not(HasSubstr("src=\"")));
@@ -208,8 +228,7 @@ TEST_F(WebPageCommand, AnAnnouncementGivesItsOwnPackageAndAGivenTitle)
 	const std::string page = slurp(dir / "page.html");
 	EXPECT_EQ(between(page, "<title>", "</title>"), "Our &lt;news&gt;");
 	const std::string file = slurp(sample);
-	const std::vector<uint8_t> decoded =
-	    test::fromBase64(between(page, "id=\"placard-package\">", "</script>"));
+	const std::vector<uint8_t> decoded = test::webPagePackage(page);
 	ASSERT_FALSE(decoded.empty());
 	// The Package is the tail of the announcement, behind the player.
 	ASSERT_LT(decoded.size(), file.size());

@@ -131,9 +131,13 @@ void addTextOptions(CLI::App &cmd, BuildOptions *o)
 	cmd.add_option("--document", o->document, "The document for the text window")
 	    ->type_name("FILE");
 	cmd.add_option("--page", o->page, "The closing text page")->type_name("FILE");
+	cmd.add_option("--page-top", o->pageTop,
+	               "A page longer than the screen: the first of the 24 rows shown (default 1)")
+	    ->type_name("ROW");
 	cmd.add_option("--encoding", o->encoding,
-	               "The texts' encoding: utf-8, cp437 or auto (default: UTF-8 when valid, "
-	               "else code page 437)")
+	               "The texts' encoding: utf-8, cp437, auto (default: UTF-8 when valid, else "
+	               "code page 437 or Windows-1252 by their bytes) or any that iconv knows "
+	               "(latin1, cp850, koi8-r, ...)")
 	    ->type_name("ENC");
 	cmd.add_flag("--replace", o->replace, "Put \"?\" for characters that the player cannot show");
 	cmd.add_flag("--wrap", o->wrap,

@@ -52,8 +52,8 @@ _placard()
 			awk 'NR > 1 && $1 ~ /^[0-9]+$/ { print $1 }')" -- "$cur"))
 		compopt -o nosort 2>/dev/null
 		return ;;
-	--art-top) return ;;
-	--encoding) COMPREPLY=($(compgen -W "auto utf-8 cp437" -- "$cur")); return ;;
+	--art-top | --page-top) return ;;
+	--encoding) COMPREPLY=($(compgen -W "auto utf-8 cp437 latin1 cp1252 cp850 iso-8859-2 koi8-r" -- "$cur")); return ;;
 	--dither) COMPREPLY=($(compgen -W "floyd ordered none" -- "$cur")); return ;;
 	--help-band) COMPREPLY=($(compgen -W "top bottom none" -- "$cur")); return ;;
 	--position)

@@ -32,7 +32,7 @@ function __placard_values
 		case --mode
 			command placard modes 2>/dev/null | awk 'NR > 1 && $1 ~ /^[0-9]+$/ { print $1 }'
 		case --encoding
-			printf '%s\n' auto utf-8 cp437
+			printf '%s\n' auto utf-8 cp437 latin1 cp1252 cp850 iso-8859-2 koi8-r
 		case --dither
 			printf '%s\n' floyd ordered none
 		case --help-band

@@ -32,7 +32,7 @@ _placard()
 		compadd -V modes -- ${(f)"$($program modes 2>/dev/null |
 			awk 'NR > 1 && $1 ~ /^[0-9]+$/ { print $1 }')"}
 		return ;;
-	--encoding) compadd -- auto utf-8 cp437; return ;;
+	--encoding) compadd -- auto utf-8 cp437 latin1 cp1252 cp850 iso-8859-2 koi8-r; return ;;
 	--dither) compadd -- floyd ordered none; return ;;
 	--help-band) compadd -- top bottom none; return ;;
 	--position)
@@ -43,7 +43,7 @@ _placard()
 	--background | --*-color) compadd -- $colours; return ;;
 	--scale) compadd -- 1 2 3 4 5 6 7 8; return ;;
 	--from | --snapshots) _files -/; return ;;
-	--art-top | --window | --offset | --title | --seconds) return ;;
+	--art-top | --page-top | --window | --offset | --title | --seconds) return ;;
 	esac
 
 	if [[ $PREFIX == -* ]]; then

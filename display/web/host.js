@@ -2,10 +2,10 @@
 // the keyboard, mouse and touch events queued for the player, the keys for a
 // touch screen, the beep, full screen, the screen's text for assistive
 // technology and the document as text, and the end of the presentation with
-// its "Play again".
-'use strict';
+// its "Play again". Minified by the build (display/web/make_page.mjs).
 
-var Module = (function () {
+window.Module = (function () {
+	const main = document.getElementById('placard-main');
 	const stage = document.getElementById('placard-stage');
 	const canvas = document.getElementById('placard-screen');
 	const context = canvas.getContext('2d', {alpha: false});
@@ -17,6 +17,7 @@ var Module = (function () {
 	const textPanel = document.getElementById('placard-text');
 	const textButton = document.getElementById('placard-show-text');
 	const textClose = document.getElementById('placard-text-close');
+	const textBody = document.getElementById('placard-text-body');
 	const heading = document.getElementById('placard-heading');
 
 	// "#aspect=square" (or ?aspect=square) shows square pixels; the default
@@ -52,8 +53,10 @@ var Module = (function () {
 	// frame that showed a new picture began; settledAt: that of the first
 	// screen the player waits on.
 	// touchMoves: the mouse motion (pixels of the mode) that touch gave.
+	// text: the screen's text; spoken: what the live region said, update by
+	// update.
 	const stats = {draws: 0, lastDrawAt: 0, shownAt: 0, settledAt: 0, idle: false, ended: false, exitCode: null,
-		touchMoves: [], text: '',
+		touchMoves: [], text: '', spoken: [], packageSize: 0,
 		// When (performance.now()) the runtime was ready, the Package decoded
 		// and the player started, and the first picture handed over.
 		runtimeAt: 0, decodedAt: 0, firstPictureAt: 0};
@@ -91,7 +94,13 @@ var Module = (function () {
 	// picture is on the screen (or the program waits without having drawn).
 	function started() {
 		if (document.body.classList.contains('placard-starting'))
-			later(() => document.body.classList.remove('placard-starting'));
+			later(() => {
+				document.body.classList.remove('placard-starting');
+				// The picture has the keys from the start (given once the
+				// first picture is shown: focusing lays the page out).
+				if (presentationFocused())
+					focusPicture();
+			});
 	}
 	function frame() {
 		frameBusy = false;
@@ -142,13 +151,31 @@ var Module = (function () {
 	let linePitch = 16;
 	let lastTouchAt = -1e9;
 	let liveTimer = null;
+	// The screen's lines as the live region last gave them.
+	let spokenLines = [];
+	// The icon is drawn from the first picture, once.
+	let iconDrawn = false;
+	const motion = matchMedia('(prefers-reduced-motion: reduce)');
 
 	document.body.classList.toggle('placard-touch', matchMedia('(pointer: coarse)').matches);
 	const label = document.title || 'Announcement';
 	canvas.setAttribute('aria-label', label);
 	heading.textContent = label;
 	const documentText = document.getElementById('placard-document');
-	textButton.hidden = !documentText || documentText.textContent.trim() === '';
+	const pageText = document.getElementById('placard-page-text');
+	textButton.hidden = [documentText, pageText].every((part) => !part || part.textContent.trim() === '');
+
+	// The keyboard: the presentation has the keys while its picture has the
+	// focus (from the start, and again after a click on it or Esc from a
+	// control); Tab and Shift+Tab move among the page's controls. The
+	// picture's focus ring shows once the keyboard has moved the focus.
+	function focusPicture() {
+		canvas.focus({preventScroll: true});
+	}
+	function presentationFocused() {
+		const at = document.activeElement;
+		return !at || at === canvas || at === document.body || at === document.documentElement;
+	}
 
 	// The stage's size as the ResizeObserver last gave it, so that drawing
 	// a picture of a new size needs no layout of the page.
@@ -168,12 +195,24 @@ var Module = (function () {
 		canvas.style.height = Math.max(1, Math.floor(height)) + 'px';
 	}
 
-	// Full screen asks for landscape too, where the browser allows it.
+	// Full screen: the picture with the page's controls. It asks for
+	// landscape too, where the browser allows it. Where the browser has no
+	// full screen for a page (an iPhone's) there is no button for it.
+	const requestFullscreen = main.requestFullscreen || main.webkitRequestFullscreen;
+	const fullscreenEnabled = document.fullscreenEnabled !== undefined ? document.fullscreenEnabled :
+		document.webkitFullscreenEnabled;
+	fullButton.hidden = !requestFullscreen || !fullscreenEnabled;
+	function fullscreenElement() {
+		return document.fullscreenElement || document.webkitFullscreenElement || null;
+	}
 	function toggleFullscreen() {
-		if (document.fullscreenElement) {
-			document.exitFullscreen().catch(() => {});
-		} else if (stage.requestFullscreen) {
-			stage.requestFullscreen().then(() => {
+		if (fullButton.hidden)
+			return;
+		if (fullscreenElement()) {
+			const exit = document.exitFullscreen || document.webkitExitFullscreen;
+			Promise.resolve(exit.call(document)).catch(() => {});
+		} else {
+			Promise.resolve(requestFullscreen.call(main)).then(() => {
 				try {
 					const lock = screen.orientation && screen.orientation.lock &&
 						screen.orientation.lock('landscape');
@@ -185,18 +224,31 @@ var Module = (function () {
 		}
 	}
 
+	// The text as a dialog over the whole page; the focus goes back where it
+	// came from, or to the picture when a pointer closed it.
 	function textShown() {
-		return !textPanel.hidden;
+		return textPanel.open;
 	}
-
-	function showText(shown) {
-		textPanel.hidden = !shown;
-		textButton.setAttribute('aria-expanded', String(shown));
-		if (shown)
-			textClose.focus();
-		else
-			textButton.blur();
+	let textOpener = null;
+	function showText(byPointer) {
+		if (textShown())
+			return;
+		textOpener = byPointer ? canvas : document.activeElement;
+		textPanel.showModal();
+		textBody.scrollTop = 0;
+		textBody.focus({preventScroll: true});
 	}
+	function closeText(byPointer) {
+		if (textShown())
+			textPanel.close();
+		if (byPointer)
+			textOpener = canvas;
+	}
+	textPanel.addEventListener('close', () => {
+		const back = textOpener && !textOpener.hidden && textOpener.isConnected ? textOpener : canvas;
+		textOpener = null;
+		back.focus({preventScroll: true});
+	});
 
 	function startAudio() {
 		if (!audio) {
@@ -270,26 +322,33 @@ var Module = (function () {
 	}
 
 	addEventListener('keydown', (e) => {
-		// The page's own buttons keep Enter and Space.
-		if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' '))
+		// The text keeps the keys (scrolling, selecting, copying, Tab); Esc
+		// closes it, as a dialog.
+		if (textShown())
 			return;
-		// The document as text keeps the keys (scrolling, selecting, copying);
-		// Esc closes it.
-		if (textShown()) {
-			if (e.key === 'Escape') {
-				e.preventDefault();
-				showText(false);
-			}
-			return;
-		}
 		if (e.key === 'F11' || (e.key === 'Enter' && e.altKey && !e.ctrlKey)) {
 			e.preventDefault();
 			if (!e.repeat)
 				toggleFullscreen();
 			return;
 		}
+		if (e.key === 'Tab') {
+			document.body.classList.add('placard-keyboard');
+			return;
+		}
 		if (browserKey(e))
 			return;
+		// A control with the focus keeps Enter and Space; Esc gives the focus
+		// back to the picture.
+		if (!presentationFocused()) {
+			if (e.key === 'Escape') {
+				e.preventDefault();
+				focusPicture();
+			} else if (e.key !== 'Enter' && e.key !== ' ') {
+				e.preventDefault();
+			}
+			return;
+		}
 		e.preventDefault();
 		startAudio();
 		if (e.key === 'Escape')
@@ -336,9 +395,8 @@ var Module = (function () {
 	const BUTTON_INDEX = {0: 0, 1: 2, 2: 1};
 
 	stage.addEventListener('mousedown', (e) => {
-		if (textPanel.contains(e.target))
-			return;
 		e.preventDefault();
+		focusPicture();
 		startAudio();
 		// Once the presentation has ended the pointer stays free for the page.
 		if (playing)
@@ -352,8 +410,6 @@ var Module = (function () {
 	});
 	stage.addEventListener('contextmenu', (e) => e.preventDefault());
 	stage.addEventListener('dblclick', (e) => {
-		if (textPanel.contains(e.target))
-			return;
 		e.preventDefault();
 		// A double tap is two taps for the player, not full screen.
 		if (performance.now() - lastTouchAt > 1000)
@@ -368,7 +424,7 @@ var Module = (function () {
 	// scrolls about one line. Drawing the finger up brings later lines. A tap
 	// is the left button; a long press or a two-finger tap the right.
 	function touchPointer(e) {
-		return (e.pointerType === 'touch' || e.pointerType === 'pen') && !textPanel.contains(e.target);
+		return e.pointerType === 'touch' || e.pointerType === 'pen';
 	}
 
 	function showKeys() {
@@ -463,13 +519,21 @@ var Module = (function () {
 		if (name === 'Escape')
 			lastEscapeAt = performance.now();
 		push({type: EVENT_KEY, a: 0, b: 0, code: name, key: name});
+		// A key tapped or clicked leaves the keyboard's keys with the picture.
+		if (e.detail > 0)
+			focusPicture();
 	});
 	addEventListener('pointerdown', (e) => {
+		document.body.classList.remove('placard-keyboard');
 		if (e.pointerType === 'touch' || e.pointerType === 'pen')
 			showKeys();
 	}, true);
-	textButton.addEventListener('click', () => showText(true));
-	textClose.addEventListener('click', () => showText(false));
+	textButton.addEventListener('click', (e) => showText(e.detail > 0));
+	textClose.addEventListener('click', (e) => closeText(e.detail > 0));
+	motion.addEventListener('change', () => {
+		if (wake)
+			wake();
+	});
 	stage.addEventListener('wheel', (e) => e.preventDefault(), {passive: false});
 	addEventListener('blur', () => push({type: EVENT_FOCUS_LOST, a: 0, b: 0, code: '', key: ''}));
 	document.addEventListener('visibilitychange', () => {
@@ -487,10 +551,11 @@ var Module = (function () {
 		push({type: EVENT_KEY, a: 0, b: 0, code: 'Escape', key: 'Escape'});
 	});
 	fullButton.addEventListener('click', () => toggleFullscreen());
-	document.addEventListener('fullscreenchange', () => {
-		stageSize = null;
-		layout();
-	});
+	for (const name of ['fullscreenchange', 'webkitfullscreenchange'])
+		document.addEventListener(name, () => {
+			stageSize = null;
+			layout();
+		});
 	// It gives the stage's size before the page is first drawn as well.
 	new ResizeObserver((entries) => {
 		const box = entries[entries.length - 1].contentRect;
@@ -588,21 +653,31 @@ var Module = (function () {
 			});
 		},
 
-		// The text the screen shows, for the live region (a moment after it
-		// settles, so that a scroll is read once), and the line pitch of a
-		// document window in it.
+		// The text the screen shows, and the line pitch of a document window
+		// in it. The live region says the lines that came into view since it
+		// last spoke (a moment after the screen settles, so that a quick run
+		// of scrolls is said once): the whole screen at the start or when a
+		// new one comes, the new line of a scroll.
 		text(shown, pitch, cellHeight) {
 			linePitch = pitch > 0 ? pitch : cellHeight + (cellHeight < 10 ? 2 : 0);
 			stats.text = shown;
 			clearTimeout(liveTimer);
 			liveTimer = setTimeout(() => {
-				if (liveRegion.textContent !== shown)
-					liveRegion.textContent = shown;
+				const lines = shown.split('\n');
+				const fresh = linesComing(spokenLines, lines);
+				spokenLines = lines;
+				if (fresh.length === 0)
+					return;
+				const said = fresh.join('\n');
+				liveRegion.textContent = said;
+				stats.spoken.push(said);
 			}, 150);
 		},
 
+		// Blinking stays steady while the system asks for reduced motion,
+		// as it changes.
 		steady() {
-			return matchMedia('(prefers-reduced-motion: reduce)').matches;
+			return motion.matches;
 		},
 
 		// Resolves at the next input event, or after `milliseconds`.
@@ -610,6 +685,10 @@ var Module = (function () {
 			if (!stats.settledAt && stats.draws > 0 && !frameBusy)
 				stats.settledAt = stats.shownAt;
 			started();
+			if (!iconDrawn && stats.draws > 0) {
+				iconDrawn = true;
+				setTimeout(drawIcon, 0);
+			}
 			if (events.length > 0 || giveMotion())
 				return Promise.resolve();
 			stats.idle = true;
@@ -656,21 +735,115 @@ var Module = (function () {
 		},
 	};
 
+	// The lines of `after` that were not in `before` (each line of
+	// `before` matching one of `after` at most), blank lines aside.
+	function linesComing(before, after) {
+		const left = new Map();
+		for (const line of before)
+			left.set(line, (left.get(line) || 0) + 1);
+		const out = [];
+		for (const line of after) {
+			const count = left.get(line) || 0;
+			if (count > 0)
+				left.set(line, count - 1);
+			else if (line.trim() !== '')
+				out.push(line);
+		}
+		return out;
+	}
+
+	// The page's icon (a tab's, a bookmark's, a home screen's): the middle
+	// of the first picture.
+	function drawIcon() {
+		const side = Math.min(canvas.width, canvas.height);
+		for (const [rel, size] of [['icon', 64], ['apple-touch-icon', 180]]) {
+			const icon = document.createElement('canvas');
+			icon.width = icon.height = size;
+			const draw = icon.getContext('2d');
+			draw.imageSmoothingQuality = 'high';
+			draw.drawImage(canvas, (canvas.width - side) / 2, (canvas.height - side) / 2, side, side, 0, 0, size, size);
+			const link = document.createElement('link');
+			link.rel = rel;
+			link.href = icon.toDataURL('image/png');
+			document.head.appendChild(link);
+		}
+	}
+
 	const BASE64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
 
-	// The Package's bytes. Base64 that is damaged gives the bytes before the
-	// damage, so that the player reads what there is and reports the rest as
-	// it reports any Package cut short.
-	function packageBytes() {
+	function fromBase64(text) {
+		if (Uint8Array.fromBase64)
+			return Uint8Array.fromBase64(text);
+		const binary = atob(text);
+		const bytes = new Uint8Array(binary.length);
+		for (let i = 0; i < binary.length; i++)
+			bytes[i] = binary.charCodeAt(i);
+		return bytes;
+	}
+
+	// fflate's inflater (inflater.js), which the page holds as text: run the
+	// first time that it is needed.
+	function fflate() {
+		if (!window.placardInflater) {
+			const script = document.createElement('script');
+			script.textContent = document.getElementById('placard-inflater').textContent;
+			document.head.appendChild(script);
+		}
+		return window.placardInflater;
+	}
+
+	// Raw deflate data inflated by the browser where it can
+	// (DecompressionStream, which does it in the microtasks that follow the
+	// script, before the next script of the page runs); rejects where it
+	// cannot, or when the data is damaged.
+	function inflateNatively(bytes) {
+		return new Promise((resolve) => {
+			const stream = new DecompressionStream('deflate-raw');
+			const writer = stream.writable.getWriter();
+			writer.write(bytes).catch(() => {});
+			writer.close().catch(() => {});
+			resolve(new Response(stream.readable).arrayBuffer());
+		}).then((buffer) => new Uint8Array(buffer));
+	}
+
+	// The Package's bytes, written into the page compressed (raw deflate)
+	// and in base64, inflated once. Base64 or compressed data that is damaged
+	// gives the bytes before the damage (by fflate's inflater, which gives
+	// what it has), so that the player reads what there is and reports the
+	// rest as it reports any Package cut short.
+	let packageData = null;
+	const packageReady = (() => {
+		const encoded = encodedPackage();
+		return inflateNatively(encoded).catch(() => inflatePartly(encoded)).then((bytes) => {
+			packageData = bytes;
+		});
+	})();
+	function inflatePartly(encoded) {
+		const parts = [];
+		let size = 0;
+		const inflater = new (fflate().Inflate)((part) => {
+			parts.push(part);
+			size += part.length;
+		});
+		// What the data gives before its end, even when the data is cut short.
+		try {
+			inflater.push(encoded, false);
+			inflater.push(new Uint8Array(0), true);
+		} catch (e) {
+		}
+		const bytes = new Uint8Array(size);
+		let at = 0;
+		for (const part of parts) {
+			bytes.set(part, at);
+			at += part.length;
+		}
+		return bytes;
+	}
+
+	function encodedPackage() {
 		const text = document.getElementById('placard-package').textContent.replace(/\s+/g, '');
 		try {
-			if (Uint8Array.fromBase64)
-				return Uint8Array.fromBase64(text);
-			const binary = atob(text);
-			const bytes = new Uint8Array(binary.length);
-			for (let i = 0; i < binary.length; i++)
-				bytes[i] = binary.charCodeAt(i);
-			return bytes;
+			return fromBase64(text);
 		} catch (e) {
 			const bytes = new Uint8Array(Math.floor(text.length * 3 / 4));
 			let count = 0, bits = 0, value = 0;
@@ -689,19 +862,18 @@ var Module = (function () {
 		}
 	}
 
-	// The player's WebAssembly, written into the page as base64.
-	function wasmBytes() {
-		const text = document.getElementById('placard-wasm').textContent;
-		if (Uint8Array.fromBase64)
-			return Uint8Array.fromBase64(text);
-		const binary = atob(text);
-		const bytes = new Uint8Array(binary.length);
-		for (let i = 0; i < binary.length; i++)
-			bytes[i] = binary.charCodeAt(i);
-		return bytes;
-	}
+	// The player's WebAssembly, written into the page compressed and in
+	// base64: inflated by the browser before the player's script runs, or by
+	// fflate there.
+	const wasmEncoded = fromBase64(document.getElementById('placard-wasm').textContent);
+	let wasmData = null;
+	inflateNatively(wasmEncoded).then((bytes) => {
+		wasmData = bytes;
+	}, () => {});
 
-	function ended(code) {
+	// The end: the keys go, "Play again" comes (with the focus, when the
+	// keys had it).
+	function ended(code, status) {
 		started();
 		playing = false;
 		events.length = 0;
@@ -709,21 +881,29 @@ var Module = (function () {
 			document.exitPointerLock();
 		stats.ended = true;
 		stats.exitCode = code;
-		statusLine.hidden = false;
+		const focusInKeys = keyBar.contains(document.activeElement);
+		document.body.classList.add('placard-ended');
+		statusLine.textContent = status || 'The announcement has ended';
 		againButton.hidden = false;
+		if (focusInKeys)
+			againButton.focus({preventScroll: true});
 	}
 
 	function play() {
-		const bytes = packageBytes();
+		const bytes = packageData;
 		stats.decodedAt = performance.now();
+		stats.packageSize = bytes.length;
 		const module = host.module;
 		const at = module._malloc(Math.max(bytes.length, 1));
 		module.HEAPU8.set(bytes, at);
-		statusLine.hidden = true;
+		document.body.classList.remove('placard-ended');
+		statusLine.textContent = '';
 		againButton.hidden = true;
 		stats.ended = false;
 		stats.exitCode = null;
 		stats.touchMoves = [];
+		stats.spoken = [];
+		spokenLines = [];
 		pendingMotion = 0;
 		playing = true;
 		module.ccall('placard_play', 'number', ['number', 'number'], [at, bytes.length], {async: true})
@@ -734,25 +914,32 @@ var Module = (function () {
 	}
 
 	againButton.addEventListener('click', () => {
-		againButton.blur();
+		focusPicture();
 		play();
 	});
 
 	return {
 		placardHost: host,
-		wasmBinary: wasmBytes(),
 		// The player's script stands after the Package in the page, and its
-		// WebAssembly is made ready while the script runs: the presentation
-		// starts at once, so that the page's first frame can show the first
-		// picture.
+		// WebAssembly is made ready while the script runs (compiled lazily,
+		// function by function): the presentation starts at once, so that
+		// the page's first frame can show the first picture.
+		instantiateWasm(imports, receive) {
+			const module = new WebAssembly.Module(wasmData || fflate().inflateSync(wasmEncoded));
+			const instance = new WebAssembly.Instance(module, imports);
+			receive(instance, module);
+			return instance.exports;
+		},
 		onRuntimeInitialized() {
 			host.module = Module;
 			stats.runtimeAt = performance.now();
-			play();
+			if (packageData)
+				play();
+			else
+				packageReady.then(play);
 		},
 		onAbort(what) {
-			ended(null);
-			statusLine.textContent = 'The announcement has stopped: ' + what;
+			ended(null, 'The announcement has stopped: ' + what);
 		},
 	};
 })();

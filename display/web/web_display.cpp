@@ -62,7 +62,8 @@ EM_JS(void, placard_host_text, (const char *utf8, int size, int pitch, int cellH
 	Module.placardHost.text(new TextDecoder().decode(HEAPU8.subarray(utf8, utf8 + size)), pitch,
 	                        cellHeight);
 });
-// The page asks that blinking text stay steady (prefers-reduced-motion).
+// The page asks that blinking text stay steady (prefers-reduced-motion),
+// read at each picture: the setting can change while the page plays.
 EM_JS(int, placard_host_steady, (), { return Module.placardHost.steady() ? 1 : 0; });
 EM_ASYNC_JS(void, placard_host_wait, (double milliseconds),
             { await Module.placardHost.wait(milliseconds); });
@@ -144,7 +145,6 @@ void WebDisplay::start(const Screen &, InputSink &input)
 	// blank screen of the switched-on PC would show.
 	placard_host_start();
 	startedAt_ = Clock::now();
-	steady_ = placard_host_steady() != 0;
 	pumpEvents(input);
 }
 
@@ -225,6 +225,8 @@ void WebDisplay::presentFrame(const Screen &screen, bool phase)
 {
 	// The pacer's phase is the clock's even when the page keeps the text
 	// steady, so that each edge asks for one picture and no more.
+	// The page's reduced motion setting, as it is now.
+	steady_ = placard_host_steady() != 0;
 	const bool blink = phase || steady_;
 	const bool fresh = !imageValid_ || screen.changes != imageChanges_;
 	if (!fresh && placard_host_show_phase(blink ? 1 : 0) != 0)

@@ -236,10 +236,9 @@ async function openPage(url, viewport, problems) {
 const samplePage = fixtures[0];
 
 // The accessibility tree as one text, with every node's name and value,
-// once the live region has caught up with the screen.
+// once the live region has said the screen's new lines.
 async function accessibleText(page) {
-	await page.waitForFunction(() => document.getElementById('placard-live').textContent ===
-		Module.placardHost.stats.text, {timeout: 5000}).catch(() => {});
+	await sleep(400);
 	const names = [];
 	const walk = (node) => {
 		if (!node)
@@ -252,6 +251,13 @@ async function accessibleText(page) {
 	};
 	walk(await page.accessibility.snapshot());
 	return names.join('\n');
+}
+
+// axe-core's findings on a page as it is now.
+async function axeFindings(page) {
+	await page.evaluate(axeSource);
+	return page.evaluate(async () => (await window.axe.run(document)).violations.map(
+		(v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
 }
 
 // axe-core's rules on the sample, as it plays and with its text shown.
@@ -268,7 +274,7 @@ async function axeCheck() {
 	check(`${engine}: axe-core finds no violation in the playing page`, playing.length === 0, playing.join('; '));
 	await page.click('#placard-show-text');
 	const shown = await page.evaluate(() => ({
-		panel: !document.getElementById('placard-text').hidden,
+		panel: document.getElementById('placard-text').open,
 		text: document.getElementById('placard-document').textContent,
 	}));
 	check(`${engine}: Text shows the whole document`, shown.panel &&
@@ -277,13 +283,23 @@ async function axeCheck() {
 	const withText = await run();
 	check(`${engine}: axe-core finds no violation with the text shown`, withText.length === 0, withText.join('; '));
 	await page.keyboard.press('Escape');
-	const back = await page.evaluate(() => document.getElementById('placard-text').hidden &&
+	const back = await page.evaluate(() => !document.getElementById('placard-text').open &&
 		!Module.placardHost.stats.ended);
 	await page.keyboard.press('ArrowDown');
 	await settle(page);
 	sameScreen(`${engine}: Esc closes the text and the presentation goes on`, await canvasImage(page),
 		samplePage.reference(2));
 	check(`${engine}: the closed text leaves the presentation as it was`, back);
+	// The closing page, and the end.
+	await page.keyboard.press('Escape');
+	await settle(page);
+	const closing = await run();
+	check(`${engine}: axe-core finds no violation on the closing page`, closing.length === 0, closing.join('; '));
+	await page.keyboard.press('x');
+	await page.waitForFunction(() => Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
+	await settle(page);
+	const atEnd = await run();
+	check(`${engine}: axe-core finds no violation at the end`, atEnd.length === 0, atEnd.join('; '));
 	check(`${engine}: no page error while checked`, problems.length === 0, problems.join('; '));
 	await page.close();
 }
@@ -399,14 +415,24 @@ async function touchOnly(viewport) {
 	sameScreen(`${name}: a tap leaves the closing page`, await canvasImage(page), after(done));
 	check(`${name}: the announcement ends with status 0, the page unscrolled`,
 		await page.evaluate(() => Module.placardHost.stats.exitCode === 0 && scrollY === 0));
+	const endScreen = await page.evaluate(() => {
+		const box = (id) => document.getElementById(id).getBoundingClientRect();
+		const picture = box('placard-screen'), again = box('placard-again'), status = box('placard-status');
+		const apart = (a, b) => a.bottom <= b.top || b.bottom <= a.top || a.right <= b.left || b.right <= a.left;
+		return {keys: box('placard-keys').height, apart: apart(picture, again) && apart(picture, status),
+			inside: again.bottom <= innerHeight && again.right <= innerWidth && again.width > 0};
+	});
+	check(`${name}: at the end the keys are gone, "Play again" and the status clear of the picture`,
+		endScreen.keys === 0 && endScreen.apart && endScreen.inside, JSON.stringify(endScreen));
 	check(`${name}: no page error, console error or request`, problems.length === 0, problems.join('; '));
 	await cdp.detach();
 	await page.close();
 }
 
 // Pages whose base64 is damaged at its start and half way: the player gets
-// the bytes before the damage and shows what the headless player shows for
-// them, its report of a Package it cannot show or the picture cut short.
+// the bytes that the compressed data before the damage gives and shows what
+// the headless player shows for them, its report of a Package it cannot show
+// or the picture cut short.
 async function damagedPackage() {
 	const html = fs.readFileSync(fileURLToPath(samplePage.url), 'utf8');
 	const encoded = /id="placard-package">([^<]*)/.exec(html)[1];
@@ -415,7 +441,9 @@ async function damagedPackage() {
 		const damaged = path.join(work, `damaged-${cut}.html`);
 		fs.writeFileSync(damaged, html.replace(encoded, encoded.slice(0, cut) + '!#%' + encoded.slice(cut)));
 		const bytes = path.join(work, `damaged-${cut}`);
-		fs.writeFileSync(bytes, Buffer.from(encoded.slice(0, cut), 'base64'));
+		const kept = cut === 0 ? Buffer.alloc(0) : zlib.inflateRawSync(Buffer.from(encoded.slice(0, cut), 'base64'),
+			{finishFlush: zlib.constants.Z_SYNC_FLUSH});
+		fs.writeFileSync(bytes, kept);
 		const shots = path.join(work, `damaged-${cut}-snapshots`);
 		fs.writeFileSync(path.join(work, 'damaged.input'), '+300 key x\n');
 		try {
@@ -428,6 +456,8 @@ async function damagedPackage() {
 		const problems = [];
 		const page = await openPage(pathToFileURL(damaged).href, VIEWPORT, problems);
 		await settle(page);
+		const size = await page.evaluate(() => Module.placardHost.stats.packageSize);
+		check(`${name}: the player gets the ${kept.length} bytes before the damage`, size === kept.length, `${size}`);
 		sameScreen(`${name}: the page shows what the player makes of the bytes before the damage`,
 			await canvasImage(page), ['on', 'off'].map((phase) => readRgba(`${out}.${phase}.rgba`)));
 		if (cut === 0) {
@@ -450,6 +480,419 @@ async function withoutScript() {
 		text.includes('This page is an announcement') &&
 		text.includes('This program is an announcement: one file that carries a picture,'), text.slice(0, 300));
 	await page.close();
+}
+
+// Where an element is, in CSS pixels of the viewport.
+async function rectOf(page, selector) {
+	return page.evaluate((s) => {
+		const r = document.querySelector(s).getBoundingClientRect();
+		return {x: r.x, y: r.y, width: r.width, height: r.height};
+	}, selector);
+}
+
+// The keyboard alone, as a person without a mouse uses the page: Tab and
+// Shift+Tab reach each control with its focus shown and leave none of them
+// trapped, Enter and Space work them, Esc from a control gives the keys back
+// to the presentation, and Tab is never a PC key (nor the closing page's
+// "any key").
+async function keyboardOnly() {
+	const name = `${engine}: keyboard only`;
+	const problems = [];
+	const page = await openPage(samplePage.url, VIEWPORT, problems);
+	await settle(page);
+	const focused = () => page.evaluate(() => {
+		const e = document.activeElement;
+		const style = getComputedStyle(e);
+		return {id: e.id || e.tagName, ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
+			inText: document.getElementById('placard-text').contains(e)};
+	});
+	const stats = () => page.evaluate(() => ({text: Module.placardHost.stats.text, ended: Module.placardHost.stats.ended}));
+	const first = await stats();
+	check(`${name}: the picture has the focus at the start`, (await focused()).id === 'placard-screen');
+
+	const tour = async (key, count) => {
+		const seen = [];
+		for (let i = 0; i < count; i++) {
+			await page.keyboard.press(key);
+			await sleep(50);
+			seen.push(await focused());
+		}
+		return seen;
+	};
+	const forward = await tour('Tab', 2);
+	check(`${name}: Tab reaches Text, then Full screen, each showing its focus`,
+		forward.map((f) => f.id).join(' ') === 'placard-show-text placard-full' && forward.every((f) => f.ring),
+		JSON.stringify(forward));
+	await page.keyboard.down('Shift');
+	const backward = await tour('Tab', 2);
+	await page.keyboard.up('Shift');
+	check(`${name}: Shift+Tab goes back to Text and to the picture, its focus shown`,
+		backward.map((f) => f.id).join(' ') === 'placard-show-text placard-screen' && backward.every((f) => f.ring),
+		JSON.stringify(backward));
+	await sleep(300);
+	const afterTabs = await stats();
+	check(`${name}: Tab is no key of the presentation`, afterTabs.text === first.text && !afterTabs.ended);
+
+	// The text, opened with Enter: the focus goes in and stays in while Tab
+	// goes round; Esc closes it and the focus comes back to Text.
+	while ((await focused()).id !== 'placard-show-text') {
+		await page.keyboard.press('Tab');
+		await sleep(50);
+	}
+	await page.keyboard.press('Enter');
+	await sleep(100);
+	const inside = [await focused()];
+	await page.keyboard.down('Shift');
+	inside.push(...await tour('Tab', 1));
+	await page.keyboard.up('Shift');
+	check(`${name}: Enter opens the text, the focus on it, and Shift+Tab goes to its Close`,
+		await page.evaluate(() => document.getElementById('placard-text').open) &&
+		inside.map((f) => f.id).join(' ') === 'placard-text-body placard-text-close', JSON.stringify(inside));
+	await page.keyboard.press('Escape');
+	await sleep(100);
+	check(`${name}: Esc closes the text and the focus comes back to Text`,
+		!await page.evaluate(() => document.getElementById('placard-text').open) &&
+		(await focused()).id === 'placard-show-text');
+	// Esc on a control gives the picture the focus, not the presentation its Esc.
+	await page.keyboard.press('Escape');
+	await sleep(300);
+	check(`${name}: Esc from a control gives the keys back to the picture`,
+		(await focused()).id === 'placard-screen' && (await stats()).text === first.text);
+	await page.keyboard.press('ArrowDown');
+	await settle(page);
+	sameScreen(`${name}: the picture has the keys again`, await canvasImage(page), samplePage.reference(2));
+
+	if (!firefox) {
+		await page.keyboard.press('Tab');
+		await page.keyboard.press('Tab');
+		check(`${name}: the second Tab is on Full screen`, (await focused()).id === 'placard-full');
+		await page.keyboard.press('Space');
+		const full = await page.waitForFunction(() => document.fullscreenElement?.id, {timeout: 5000})
+			.then((handle) => handle.jsonValue()).catch(() => '');
+		check(`${name}: Space on Full screen puts the page with its controls in full screen`, full === 'placard-main');
+		await page.keyboard.press('Space');
+		await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000}).catch(() => {});
+		await page.keyboard.down('Shift');
+		await page.keyboard.press('Tab');
+		await page.keyboard.press('Tab');
+		await page.keyboard.up('Shift');
+	}
+	check(`${name}: back on the picture`, (await focused()).id === 'placard-screen');
+
+	// The closing page: Tab moves the focus and does not end it.
+	await page.keyboard.press('Escape');
+	await settle(page);
+	await page.keyboard.press('Tab');
+	await sleep(500);
+	check(`${name}: Tab on the closing page moves the focus and ends nothing`,
+		!(await stats()).ended && (await stats()).text.includes('Thank you for reading.') &&
+		(await focused()).id !== 'placard-screen');
+	await page.keyboard.down('Shift');
+	await page.keyboard.press('Tab');
+	await page.keyboard.up('Shift');
+	await page.keyboard.press('Enter');
+	await page.waitForFunction(() => Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
+	check(`${name}: a key on the closing page ends it`, (await stats()).ended);
+	const toAgain = await tour('Tab', 1);
+	check(`${name}: the first Tab after the end is on Play again`, toAgain[0].id === 'placard-again',
+		JSON.stringify(toAgain));
+	await page.keyboard.press('Enter');
+	await page.waitForFunction(() => !Module.placardHost.stats.ended, {timeout: 10000}).catch(() => {});
+	await settle(page);
+	sameScreen(`${name}: Enter on Play again plays it again`, await canvasImage(page), samplePage.reference(1));
+	// Past the last control the focus leaves the page (for the browser's
+	// own controls), or comes round to the picture: no control keeps it.
+	const last = await tour('Tab', 3);
+	check(`${name}: Tab past the last control leaves it`, last[1].id === 'placard-full' &&
+		(!last[2].id.startsWith('placard-') || last[2].id === 'placard-screen'), JSON.stringify(last));
+	check(`${name}: no page error`, problems.length === 0, problems.join('; '));
+	await page.close();
+}
+
+// The live region says what came into view, as a reader would: the whole
+// screen at the start, then one line for each line scrolled, and the closing
+// page once when it comes.
+async function liveRegionUpdates() {
+	const name = `${engine}: the live region`;
+	const problems = [];
+	const page = await openPage(samplePage.url, VIEWPORT, problems);
+	await settle(page);
+	await sleep(300);
+	const spoken = () => page.evaluate(() => Module.placardHost.stats.spoken);
+	const start = await spoken();
+	check(`${name}: one update at the start with the window's lines and the help band`, start.length === 1 &&
+		start[0].includes('This program is an announcement: one file that carries a picture,') &&
+		start[0].includes('Esc'), JSON.stringify(start));
+	for (let i = 0; i < 5; i++) {
+		await page.keyboard.press('ArrowDown');
+		await settle(page);
+		await sleep(250);
+	}
+	const scrolled = (await spoken()).slice(1);
+	const documentWords = fs.readFileSync(path.join(options.examples, 'document.txt'), 'utf8').replace(/\s+/g, ' ');
+	// (A blank line that comes into view says nothing.)
+	check(`${name}: five one-line scrolls, an update of the one new line of the document for each`,
+		scrolled.length >= 4 && scrolled.length <= 5 && scrolled.every((u) => !u.includes('\n') &&
+			!u.includes('Esc') && documentWords.includes(u.trim().replace(/\s+/g, ' '))), JSON.stringify(scrolled));
+	await page.keyboard.press('Escape');
+	await settle(page);
+	await sleep(300);
+	const closing = (await spoken()).slice(1 + scrolled.length);
+	check(`${name}: the closing page's text once when it comes`, closing.length === 1 &&
+		closing[0].includes('Thank you for reading.'), JSON.stringify(closing));
+	const icon = await page.evaluate(() => document.querySelector('link[rel="icon"]')?.href || '');
+	check(`${engine}: an icon drawn from the picture`, icon.startsWith('data:image/png;base64,'), icon.slice(0, 40));
+	check(`${name}: no page error`, problems.length === 0, problems.join('; '));
+	await page.close();
+}
+
+// Without script the text scrolls by wheel and keys (and in Chromium by
+// finger), and holds the closing page's text. Firefox is given the page as
+// a browser without script shows it: no scripts, the noscript part shown.
+async function scriptOffScrolling() {
+	const name = `${engine}: without script`;
+	let url = samplePage.url;
+	if (firefox) {
+		const html = fs.readFileSync(fileURLToPath(samplePage.url), 'utf8')
+			.replace(/<script[\s\S]*?<\/script>/g, '').replace(/<\/?noscript>/g, '');
+		const file = path.join(work, 'script-off.html');
+		fs.writeFileSync(file, html);
+		url = pathToFileURL(file).href;
+	}
+	const open = async (viewport) => {
+		const page = await browser.newPage();
+		if (!firefox)
+			await page.setJavaScriptEnabled(false);
+		await page.setViewport(viewport);
+		await page.goto(url, {waitUntil: 'load'});
+		return page;
+	};
+	const desk = await open(VIEWPORT);
+	const text = await desk.evaluate(() => document.body.innerText);
+	check(`${name}: the page says what it is and holds the document and the closing page`,
+		text.includes('This page is an announcement') &&
+		text.includes('This program is an announcement: one file that carries a picture,') &&
+		text.includes('Thank you for reading.'), text.slice(0, 300));
+	const height = await desk.evaluate(() => document.documentElement.scrollHeight);
+	await desk.mouse.move(300, 300);
+	for (let i = 0; i < 8; i++) {
+		await desk.mouse.wheel({deltaY: 100});
+		await sleep(30);
+	}
+	await sleep(500);
+	const wheeled = await desk.evaluate(() => scrollY);
+	check(`${name}: the wheel scrolls the ${height} px page`, wheeled >= 400, `${wheeled}`);
+	await desk.keyboard.press('End');
+	await sleep(700);
+	const ended = await desk.evaluate(() => scrollY + innerHeight >= document.documentElement.scrollHeight - 2);
+	check(`${name}: End scrolls to its end`, ended);
+	await desk.close();
+	if (!firefox) {
+		const phone = await open({width: 390, height: 844, isMobile: true, hasTouch: true});
+		const cdp = await phone.createCDPSession();
+		const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+		await touch('touchStart', [{x: 200, y: 700}]);
+		for (let i = 1; i <= 30; i++) {
+			await touch('touchMove', [{x: 200, y: 700 - 20 * i}]);
+			await sleep(16);
+		}
+		await touch('touchEnd', []);
+		await sleep(800);
+		const dragged = await phone.evaluate(() => scrollY);
+		check(`${name}: a 600 px drag scrolls the text`, dragged >= 400, `${dragged}`);
+		await cdp.detach();
+		await phone.close();
+	}
+}
+
+// Touch on a phone: taps of the DevTools protocol's touch events.
+async function touchPage(viewport, problems) {
+	const page = await openPage(samplePage.url, {...viewport, hasTouch: true, isMobile: true}, problems);
+	await settle(page);
+	const cdp = await page.createCDPSession();
+	const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+	const tap = async (selector) => {
+		const r = await rectOf(page, selector);
+		await touch('touchStart', [{x: r.x + r.width / 2, y: r.y + r.height / 2}]);
+		await sleep(40);
+		await touch('touchEnd', []);
+		await sleep(300);
+	};
+	const drag = async (x, from, to) => {
+		await touch('touchStart', [{x, y: from}]);
+		for (let i = 1; i <= 20; i++) {
+			await touch('touchMove', [{x, y: from + (to - from) * i / 20}]);
+			await sleep(16);
+		}
+		await touch('touchEnd', []);
+	};
+	// A touch shows the key bar.
+	await touch('touchStart', [{x: 5, y: 5}]);
+	await touch('touchCancel', []);
+	await sleep(100);
+	return {page, cdp, touch, tap, drag};
+}
+
+// On a phone the text fills the screen, its Close stays in view however far
+// it is read, and the presentation goes on after it.
+async function textOnAPhone() {
+	const name = 'text on a phone';
+	const viewport = {width: 390, height: 844};
+	const problems = [];
+	const {page, cdp, tap, drag} = await touchPage(viewport, problems);
+	const withKeys = await axeFindings(page);
+	check(`${name}: axe-core finds no violation with the key bar shown`, withKeys.length === 0, withKeys.join('; '));
+	await tap('#placard-show-text');
+	const withText = await axeFindings(page);
+	check(`${name}: axe-core finds no violation with the text open`, withText.length === 0, withText.join('; '));
+	const panel = await rectOf(page, '#placard-text');
+	check(`${name}: the text fills the screen`, panel.x === 0 && panel.y === 0 &&
+		panel.width === viewport.width && panel.height === viewport.height, JSON.stringify(panel));
+	const keyHit = await page.evaluate(() => {
+		const key = document.querySelector('#placard-keys button').getBoundingClientRect();
+		const hit = document.elementFromPoint(key.x + key.width / 2, key.y + key.height / 2);
+		return document.getElementById('placard-text').contains(hit);
+	});
+	check(`${name}: the key bar is out of reach while the text is open`, keyHit);
+	for (let i = 0; i < 40; i++) {
+		const at = await page.evaluate(() => {
+			const b = document.getElementById('placard-text-body');
+			return b.scrollHeight - b.clientHeight - b.scrollTop;
+		});
+		if (at <= 1)
+			break;
+		await drag(200, 800, 100);
+		await sleep(100);
+	}
+	const end = await page.evaluate(() => {
+		const b = document.getElementById('placard-text-body');
+		return b.scrollHeight - b.clientHeight - b.scrollTop <= 1;
+	});
+	const close = await rectOf(page, '#placard-text-close');
+	check(`${name}: read to its end by finger, Close is in view and at least 44 x 44`, end && close.y >= 0 &&
+		close.y + close.height <= viewport.height && close.width >= 44 && close.height >= 44, JSON.stringify(close));
+	await tap('#placard-text-close');
+	const after = await page.evaluate(() => ({open: document.getElementById('placard-text').open,
+		ended: Module.placardHost.stats.ended}));
+	check(`${name}: Close closes it, the presentation goes on`, !after.open && !after.ended, JSON.stringify(after));
+	await tap('#placard-keys [data-key="ArrowDown"]');
+	await settle(page);
+	check(`${name}: the key bar works again`, (await page.evaluate(() => Module.placardHost.stats.spoken.length)) >= 2);
+	check(`${name}: no page error`, problems.length === 0, problems.join('; '));
+	await cdp.detach();
+	await page.close();
+}
+
+// Each control of the page inside the viewport and its own to tap, on a
+// narrow phone and at 200 % zoom (a 390 x 844 phone then has 195 x 422 CSS
+// pixels), upright and on its side.
+async function controlsFit() {
+	for (const viewport of [{width: 280, height: 600}, {width: 195, height: 422}, {width: 422, height: 195}]) {
+		const name = `controls at ${viewport.width} x ${viewport.height}`;
+		const problems = [];
+		const {page, cdp} = await touchPage(viewport, problems);
+		const controls = await page.evaluate(() => [...document.querySelectorAll('#placard-side button')]
+			.filter((b) => !b.hidden).map((b) => {
+				const r = b.getBoundingClientRect();
+				const hit = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+				return {name: b.textContent, x: r.x, y: r.y, right: r.right, bottom: r.bottom, width: r.width,
+					height: r.height, own: hit === b};
+			}));
+		check(`${name}: the 7 keys, Text and Full screen are all inside the viewport`, controls.length === 9 &&
+			controls.every((c) => c.width >= 36 && c.height >= 36 && c.x >= 0 && c.y >= 0 &&
+				c.right <= viewport.width && c.bottom <= viewport.height && c.own), JSON.stringify(controls));
+		const box = await rectOf(page, '#placard-screen');
+		check(`${name}: the picture is kept at 4:3`, Math.abs(box.width / box.height - 4 / 3) < 0.03, JSON.stringify(box));
+		check(`${name}: no page error`, problems.length === 0, problems.join('; '));
+		await cdp.detach();
+		await page.close();
+	}
+}
+
+// Full screen is the page with its controls; where the browser has no full
+// screen for a page (an iPhone's Safari), there is no button for it.
+async function fullScreenControls() {
+	const problems = [];
+	const page = await openPage(samplePage.url, VIEWPORT, problems);
+	await settle(page);
+	await page.click('#placard-full');
+	const full = await page.waitForFunction(() => document.fullscreenElement?.id, {timeout: 5000})
+		.then((handle) => handle.jsonValue()).catch(() => '');
+	const shown = await page.evaluate(() => ['placard-show-text', 'placard-full', 'placard-screen'].map((id) => {
+		const r = document.getElementById(id).getBoundingClientRect();
+		return r.width > 0 && r.height > 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+	}));
+	check('full screen: the page goes full screen with Text, Full screen and the picture shown',
+		full === 'placard-main' && shown.every(Boolean), `${full} ${shown}`);
+	await page.click('#placard-full');
+	await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000}).catch(() => {});
+	await page.close();
+	const phone = await browser.newPage();
+	await phone.evaluateOnNewDocument(() => {
+		delete Element.prototype.requestFullscreen;
+		Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false});
+	});
+	await phone.goto(samplePage.url, {waitUntil: 'load'});
+	await settle(phone);
+	check('full screen: no button where the browser has no full screen for a page',
+		await phone.evaluate(() => document.getElementById('placard-full').hidden));
+	await phone.close();
+	check('full screen: no page error', problems.length === 0, problems.join('; '));
+}
+
+// Reduced motion as the system's setting changes while the page blinks.
+async function reducedMotionLive() {
+	const name = 'reduced motion';
+	const file = path.join(work, 'blinking.html');
+	placard('build', options.picture, '--html', '-o', file, '--mode', '25', '--page',
+		path.join(options.examples, 'page.txt'), '--page-colors', 'blue,yellow', '--page-blink');
+	const problems = [];
+	const page = await openPage(pathToFileURL(file).href, VIEWPORT, problems);
+	await settle(page);
+	await page.keyboard.press('Escape');
+	await settle(page);
+	const drawsIn = async (ms) => {
+		const before = await page.evaluate(() => Module.placardHost.stats.draws);
+		await sleep(ms);
+		return (await page.evaluate(() => Module.placardHost.stats.draws)) - before;
+	};
+	const blinking = await drawsIn(1500);
+	await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+	await sleep(700);
+	const steady = await drawsIn(1500);
+	await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'no-preference'}]);
+	await sleep(300);
+	const again = await drawsIn(1500);
+	check(`${name}: the page blinks, stays steady once the setting asks, and blinks again after`,
+		blinking >= 2 && steady === 0 && again >= 2, `${blinking} ${steady} ${again}`);
+	check(`${name}: no page error`, problems.length === 0, problems.join('; '));
+	await page.close();
+}
+
+// A browser without DecompressionStream (Safari before 16.4, Firefox
+// before 113) inflates the WebAssembly and the Package with fflate instead.
+async function withoutDecompressionStream() {
+	const problems = [];
+	const page = await browser.newPage();
+	page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+	await page.evaluateOnNewDocument(() => {
+		delete window.DecompressionStream;
+	});
+	await page.setViewport(VIEWPORT);
+	await page.goto(samplePage.url, {waitUntil: 'load'});
+	await settle(page);
+	sameScreen('without DecompressionStream: the first screen all the same', await canvasImage(page),
+		samplePage.reference(1));
+	check('without DecompressionStream: no page error', problems.length === 0, problems.join('; '));
+	await page.close();
+}
+
+// The page's size: without a Package, and the sample's.
+function pageSizes() {
+	const html = fs.readFileSync(fileURLToPath(samplePage.url), 'utf8');
+	const bare = html.replace(/(id="placard-package">)[^<]*/, '$1').replace(/(<pre id="placard-[a-z-]*"[^>]*>)[^<]*/g, '$1');
+	check(`the page without a Package is at most 150,000 bytes`, Buffer.byteLength(bare) <= 150000, `${Buffer.byteLength(bare)}`);
+	check(`the sample's page is at most 400,000 bytes`, Buffer.byteLength(html) <= 400000, `${Buffer.byteLength(html)}`);
 }
 
 for (const f of fixtures) {
@@ -584,7 +1027,7 @@ for (const f of fixtures) {
 	await page.keyboard.press('F11');
 	const windowed = await page.waitForFunction(() => document.fullscreenElement === null,
 		{timeout: 5000}).then(() => true).catch(() => false);
-	check(`${f.name}: F11 switches full screen on and off`, full === 'placard-stage' && windowed,
+	check(`${f.name}: F11 switches full screen on and off`, full === 'placard-main' && windowed,
 		`${full} ${windowed}`);
 	}
 
@@ -604,7 +1047,16 @@ for (const f of fixtures) {
 }
 
 await axeCheck();
+await keyboardOnly();
+await liveRegionUpdates();
+await scriptOffScrolling();
 if (!firefox) {
+	pageSizes();
+	await textOnAPhone();
+	await controlsFit();
+	await fullScreenControls();
+	await reducedMotionLive();
+	await withoutDecompressionStream();
 	for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}])
 		await touchOnly(viewport);
 	await damagedPackage();

@@ -45,6 +45,7 @@ public:
 	TextArt run(std::string_view text);
 
 private:
+	void completeWrap();
 	void print(uint8_t ch);
 	void escape(char final, const std::vector<int> &p);
 	void sgr(const std::vector<int> &p);
@@ -55,7 +56,10 @@ private:
 	TextArt art_;
 	int row_ = 0;
 	int col_ = 0;
-	bool wrapPending_ = false; // the last column was just written
+	// The last column was just written: under DOS the cursor is already at
+	// the start of the next row, and what follows goes there first. A line
+	// end does too in ANSI art; in plain text it ends the full row only.
+	bool wrapPending_ = false;
 	int savedRow_ = 0;
 	int savedCol_ = 0;
 	uint8_t fg_ = 7;
@@ -92,13 +96,18 @@ TextCell *ArtPlayer::cellAt(int row, int col)
 	return &art_.cells[static_cast<std::size_t>(row) * art_.columns + col];
 }
 
-void ArtPlayer::print(uint8_t ch)
+void ArtPlayer::completeWrap()
 {
 	if (wrapPending_) {
 		wrapPending_ = false;
 		col_ = 0;
 		row_ = std::min(row_ + 1, ART_MAX_ROWS);
 	}
+}
+
+void ArtPlayer::print(uint8_t ch)
+{
+	completeWrap();
 	if (TextCell *c = cellAt(row_, col_))
 		*c = TextCell{ch, attribute()};
 	if (col_ == art_.columns - 1)
@@ -158,7 +167,7 @@ void ArtPlayer::escape(char final, const std::vector<int> &p)
 	};
 	const int last = art_.columns - 1;
 	if (final != 'm')
-		wrapPending_ = false;
+		completeWrap();
 	switch (final) {
 	case 'm':
 		sgr(p);
@@ -216,6 +225,7 @@ void ArtPlayer::escape(char final, const std::vector<int> &p)
 
 TextArt ArtPlayer::run(std::string_view text)
 {
+	const bool ansi = text.find("\x1B[") != std::string_view::npos;
 	for (std::size_t i = 0; i < text.size(); ++i) {
 		const auto b = static_cast<uint8_t>(text[i]);
 		if (b == CTRL_Z)
@@ -252,25 +262,23 @@ TextArt ArtPlayer::run(std::string_view text)
 		}
 		switch (b) {
 		case '\r':
-			col_ = 0, wrapPending_ = false;
-			break;
 		case '\n':
+			// After a full row, ANSI art steps on as ANSI.SYS does (an
+			// empty row before the next line); plain text, written in a
+			// text editor, means the line end to end that row only.
+			if (ansi)
+				completeWrap();
+			wrapPending_ = false;
+			col_ = 0;
 			// LF alone ends a line too: art saved with Unix line ends.
-			col_ = 0, wrapPending_ = false;
-			row_ = std::min(row_ + 1, ART_MAX_ROWS);
+			if (b == '\n')
+				row_ = std::min(row_ + 1, ART_MAX_ROWS);
 			break;
 		case '\t':
-			if (wrapPending_)
-				break;
+			completeWrap();
 			col_ = std::min((col_ / TAB_STOP + 1) * TAB_STOP, art_.columns - 1);
 			break;
-		case 8:
-			wrapPending_ = false;
-			col_ = std::max(col_ - 1, 0);
-			break;
-		case 7:
-			break;
-		default:
+		default: // BEL and BS too: art editors and viewers draw them (as bullets)
 			print(b);
 		}
 	}
@@ -301,6 +309,10 @@ std::optional<SauceRecord> readSauce(std::string_view file)
 		r.width = little16(s, 96);
 		r.height = little16(s, 98);
 	}
+	const std::string_view font = s.substr(106, 22);
+	r.font = std::string(font.substr(0, font.find('\0')));
+	while (!r.font.empty() && r.font.back() == ' ')
+		r.font.pop_back();
 	const uint8_t flags = static_cast<uint8_t>(s[105]);
 	r.iceColors = (flags & 1) != 0;
 	const int spacing = (flags >> 1) & 3;
@@ -319,13 +331,19 @@ TextArt interpretArt(std::string_view text, int columns)
 	return ArtPlayer(std::max(columns, 1)).run(text);
 }
 
+int artScreenRows(int cellHeight)
+{
+	return cellHeight == 8 ? 2 * TEXT_ROWS : TEXT_ROWS;
+}
+
 ArtPicture drawArt(const TextArt &art, const ArtDrawing &d)
 {
 	const int cellWidth = d.cellWidth == 9 ? 9 : 8;
-	const int rows = std::max(1, std::min({d.rows, TEXT_ROWS, art.rows - d.top}));
+	const int cellHeight = d.cellHeight == 8 || d.cellHeight == 14 ? d.cellHeight : 16;
+	const int rows = std::max(1, std::min({d.rows, artScreenRows(cellHeight), art.rows - d.top}));
 	ArtPicture picture;
 	picture.width = art.columns * cellWidth;
-	picture.height = rows * 16;
+	picture.height = rows * cellHeight;
 	picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
 
 	std::array<uint32_t, 16> rgb{};
@@ -336,30 +354,35 @@ ArtPicture drawArt(const TextArt &art, const ArtDrawing &d)
 	};
 	TextRenderOptions options;
 	options.cellWidth = cellWidth;
+	options.cellHeight = cellHeight;
 	options.blinkOn = true;
 	options.cursorOn = false;
 	options.brightBackgrounds = d.iceColors;
 	Screen screen;
 	screen.cursorStart = 0x20; // no cursor
 	ScreenImage image;
-	for (int strip = 0; strip * TEXT_COLUMNS < art.columns; ++strip) {
-		const int firstColumn = strip * TEXT_COLUMNS;
-		const int columns = std::min(TEXT_COLUMNS, art.columns - firstColumn);
-		screen.cells.fill(TextCell{32, BLANK_ATTRIBUTE});
-		for (int r = 0; r < std::min(rows, TEXT_ROWS); ++r)
-			for (int c = 0; c < columns; ++c) {
-				const int row = d.top + r;
-				if (row < art.rows)
-					screen.cell(c + 1, r + 1) =
-					    art.cells[static_cast<std::size_t>(row) * art.columns + firstColumn + c];
-			}
-		renderScreen(screen, image, options);
-		for (int y = 0; y < picture.height && y < image.height; ++y)
-			for (int x = 0; x < columns * cellWidth; ++x)
-				picture.pixels[static_cast<std::size_t>(y) * picture.width +
-				               firstColumn * cellWidth + x] =
-				    indexOf(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
-	}
+	// A screen of 80 x 25 cells at a time.
+	for (int firstRow = 0; firstRow < rows; firstRow += TEXT_ROWS)
+		for (int firstColumn = 0; firstColumn < art.columns; firstColumn += TEXT_COLUMNS) {
+			const int columns = std::min(TEXT_COLUMNS, art.columns - firstColumn);
+			const int shown = std::min(TEXT_ROWS, rows - firstRow);
+			screen.cells.fill(TextCell{32, BLANK_ATTRIBUTE});
+			for (int r = 0; r < shown; ++r)
+				for (int c = 0; c < columns; ++c) {
+					const int row = d.top + firstRow + r;
+					if (row < art.rows)
+						screen.cell(c + 1, r + 1) =
+						    art.cells[static_cast<std::size_t>(row) * art.columns + firstColumn +
+						              c];
+				}
+			renderScreen(screen, image, options);
+			for (int y = 0; y < shown * cellHeight; ++y)
+				for (int x = 0; x < columns * cellWidth; ++x)
+					picture.pixels[static_cast<std::size_t>(firstRow * cellHeight + y) *
+					                   picture.width +
+					               firstColumn * cellWidth + x] =
+					    indexOf(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
+		}
 	return picture;
 }
 

@@ -22,6 +22,7 @@ struct SauceRecord {
 	int height = 0;          // lines (TInfo2); 0: not given
 	bool iceColors = false;  // attribute bit 7 brightens the background instead of blinking
 	int letterSpacing = 0;   // 8 or 9 pixels a cell; 0: not given
+	std::string font;        // TInfoS of character art: "IBM VGA", "Amiga Topaz 1", ...
 	std::size_t textEnd = 0; // where the art's own bytes end (before any comments and EOF)
 };
 
@@ -44,8 +45,11 @@ constexpr int ART_MAX_ROWS = 4000;
 // wide. SGR sets the colours (bold brightens the foreground, blink sets bit
 // 7), CUU, CUD, CUF, CUB, CUP and HVP move the cursor within the grid
 // (forward stops at the last column, as ANSI.SYS does), s and u save and
-// restore it, J and K erase. A character past the last column goes to the
-// start of the next row; a CR LF right after a full row ends that row only.
+// restore it, J and K erase. BEL and BS are drawn as their glyphs, a tab
+// goes to the next stop of 8. A character past the last column goes to the
+// start of the next row, and so does whatever follows a full row, as under
+// DOS; only a line end right after a full row in text without escape
+// sequences (an NFO) ends that row without an empty one.
 TextArt interpretArt(std::string_view text, int columns);
 
 // Colour indices 0 to 15, as the text mode shows them.
@@ -56,15 +60,20 @@ struct ArtPicture {
 };
 
 struct ArtDrawing {
-	int top = 0;       // the first row drawn, from 0
-	int rows = 25;     // rows drawn at most
-	int cellWidth = 8; // 8, or 9 with the ninth column of the VGA
+	int top = 0;         // the first row drawn, from 0
+	int rows = 50;       // rows drawn at most (a screen's rows are fewer)
+	int cellWidth = 8;   // 8, or 9 with the ninth column of the VGA
+	int cellHeight = 16; // the font: 16 (VGA), 14 (EGA) or 8 (50 lines)
 	bool iceColors = false;
 };
 
-// The art's rows from `top`, drawn as the player's text screen draws its
-// cells (the same renderer), 80 columns at a time. Never empty: art without
-// a row gives one blank row.
+// The rows of a screen in the font of this height: 25, or 50 in the 8-line
+// font.
+int artScreenRows(int cellHeight);
+
+// The art's rows from `top`, a screen of them at most, drawn as the
+// player's text screen draws its cells (the same renderer), 80 columns at a
+// time. Never empty: art without a row gives one blank row.
 ArtPicture drawArt(const TextArt &art, const ArtDrawing &drawing);
 
 // True for the file names that are art without --art: *.ans.

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "tool/art/ansi_art.h"
+#include "tool/art/art_picture.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/tool_error.h"
 
@@ -149,6 +150,21 @@ std::string windowFault(const std::array<int, 4> &rect, const KitMode &mode)
 	return "";
 }
 
+// The mode for art without --mode: 24, whose 640 x 400 are 80 x 25 cells;
+// art wider than 80 columns (an NFO of long lines) the smallest mode of 256
+// colours that shows its columns, 800 or 1024 pixels across.
+int artMode(const BuildOptions &o)
+{
+	TextOptions text;
+	if (o.encoding && !parseTextEncoding(*o.encoding, text.encoding, text.charset))
+		return ART_MODE; // refused below
+	const int columns = artColumns(*o.image, text);
+	for (const int code : {ART_MODE, 26, 27})
+		if (const KitMode *mode = findKitMode(code); mode && columns * 8 <= mode->width)
+			return code;
+	return ART_MODE;
+}
+
 ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn,
                                   const WarningSink &note)
 {
@@ -164,7 +180,7 @@ ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn
 	}
 	checkCombination(o);
 	if (!o.from && !r.mode)
-		r.mode = artPicture(o) ? ART_MODE : DEFAULT_MODE;
+		r.mode = artPicture(o) ? artMode(o) : DEFAULT_MODE;
 	// Without --from the mode is known, and with it what needs the mode.
 	const KitMode *mode = r.mode ? findKitMode(*r.mode) : nullptr;
 
@@ -189,11 +205,17 @@ ResolvedBuild resolveBuildOptions(const BuildOptions &o, const WarningSink &warn
 			r.colors[i] = parseColorChoice(*o.colors[i], windowColorOption(i));
 	if (o.pageColors)
 		r.pageColors = parsePageColors(*o.pageColors);
-	if (o.encoding && !parseTextEncoding(*o.encoding, r.encoding))
-		throw UsageError("--encoding " + *o.encoding + ": give utf-8, cp437 or auto");
+	if (o.encoding && !parseTextEncoding(*o.encoding, r.encoding, r.charset))
+		throw UsageError("--encoding " + *o.encoding +
+		                 ": give utf-8, cp437, auto or an encoding that iconv knows (iconv -l "
+		                 "lists them: latin1, cp1252, cp850, iso-8859-2, koi8-r, ...)");
 	if (o.wrap || o.noWrap)
 		r.wrap = o.wrap;
 
+	if (o.pageTop && *o.pageTop < 1)
+		throw UsageError("--page-top " + std::to_string(*o.pageTop) + ": give a row from 1");
+	if (o.pageTop && !o.page)
+		warn("--page-top has no effect without --page");
 	if (o.artTop && !artPicture(o))
 		warn("--art-top has no effect: " + *o.image + " is not art (--art takes it as art)");
 	if (o.noUpscale && !o.fit && !o.crop)

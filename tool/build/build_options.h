@@ -31,8 +31,9 @@ constexpr int ART_MODE = 24;
 // The options as the command line gives them.
 struct BuildOptions {
 	std::optional<std::string> image;
-	bool art = false;          // IMAGE is text art (ANSI, ASCII, NFO) whatever its name
-	std::optional<int> artTop; // art: the first row shown, from 1
+	bool art = false;           // IMAGE is text art (ANSI, ASCII, NFO) whatever its name
+	std::optional<int> artTop;  // art: the first row shown, from 1
+	std::optional<int> pageTop; // a page longer than the screen: the first row shown, from 1
 	std::string output;
 	std::optional<std::string> mode; // a kit mode, or a BIOS mode as 13h or 0x13
 	bool fit = false;
@@ -84,6 +85,7 @@ struct ResolvedBuild {
 	std::array<std::optional<ColorChoice>, WINDOW_COLOR_COUNT> colors;
 	std::optional<PageColors> pageColors;
 	TextEncoding encoding = TextEncoding::Auto;
+	std::string charset;      // with TextEncoding::Named
 	std::optional<bool> wrap; // --wrap or --no-wrap; none: wrap but with --from
 };
 

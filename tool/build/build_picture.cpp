@@ -240,7 +240,11 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 			                             warn);
 	std::optional<ArtFile> art;
 	if (artPicture(s.o)) {
-		art = loadArtFile(imagePath, s.o.artTop, warn);
+		TextOptions text;
+		text.encoding = s.r.encoding;
+		text.charset = s.r.charset;
+		text.replace = s.o.replace;
+		art = loadArtFile(imagePath, s.o.artTop, text, warn);
 		if (const std::optional<Picture> direct =
 		        artInTextColors(*art, s.o, mode, s.r.place, windowColors))
 			return *direct;

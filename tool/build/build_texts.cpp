@@ -89,6 +89,7 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	TextOptions t;
 	t.kind = TextKind::Document;
 	t.encoding = encoding;
+	t.charset = s.r.charset;
 	t.replace = o.replace;
 	t.keepTabs = o.keepTabs || fromRecipe;
 	// Text that unpack wrote holds no SAUCE record, only what may look like one.
@@ -101,7 +102,20 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 		     plural(document.tabsKept, " tab", " tabs") +
 		     " kept (--keep-tabs); the window shows each as 5 spaces");
 	const int width = std::min(windowTextWidth(window), LINE_LIMIT);
-	if (s.r.wrap.value_or(!fromRecipe) && width >= 1) {
+	// An NFO keeps its lines: wrapped or joined, its art would be ruined.
+	const bool art = !fromRecipe && !s.r.wrap.value_or(false) && looksLikeArt(document, name);
+	if (art) {
+		if (const int widest = widestLine(document); widest > width && width >= 1)
+			warn(name +
+			     ": laid out as art (an NFO), so its lines are kept as they are, but they "
+			     "are up to " +
+			     std::to_string(widest) + " characters wide and the window fits " +
+			     std::to_string(width) +
+			     ": a wider window (--window), a mode with more columns (--mode), or the art "
+			     "as the picture (--art) shows them whole");
+		if (o.noReflow)
+			warn("--no-reflow has no effect: " + name + " is laid out as art and kept as it is");
+	} else if (s.r.wrap.value_or(!fromRecipe) && width >= 1) {
 		ReflowCount count;
 		if (!o.noReflow && widerThan(document, width))
 			count = reflowLines(document, width);
@@ -145,6 +159,62 @@ ConvertedText loadDocument(const Sources &s, const TextWindowSpec &window, TextE
 	return document;
 }
 
+constexpr int PAGE_ROWS = 24; // of the screen's 25, above the prompt
+constexpr int PAGE_COLUMNS = 80;
+
+// The rows of the page that the screen shows, when it is longer than the
+// screen: 24 from row `top` (the console would scroll and leave the last 24,
+// so that an NFO's logo was never seen). Whole lines are kept; a line's rows
+// are as the console writes it, with the line end after a full line of 80
+// dropped unless it is kept.
+void keepPageRows(ConvertedText &page, const std::string &name, int top, bool keepLineEnds,
+                  const WarningSink &warn)
+{
+	std::vector<int> firstRow;
+	int row = 1;
+	for (const std::vector<uint8_t> &line : page.lines) {
+		firstRow.push_back(row);
+		int column = 0, widest = 0;
+		for (uint8_t b : line) {
+			column = b == 8 ? std::max(0, column - 1) : b == 13 ? 0 : b == 7 ? column : column + 1;
+			widest = std::max(widest, column);
+		}
+		const int rows = std::max(1, (widest + PAGE_COLUMNS - 1) / PAGE_COLUMNS);
+		row += rows + (keepLineEnds && widest > 0 && widest % PAGE_COLUMNS == 0 ? 1 : 0);
+	}
+	const int rows = row - 1;
+	if (rows <= PAGE_ROWS && top == 1)
+		return;
+	if (top > rows)
+		throw UsageError("--page-top " + std::to_string(top) + ": " + name + " has rows 1 to " +
+		                 std::to_string(rows));
+	std::size_t first = 0;
+	while (first + 1 < page.lines.size() && firstRow[first + 1] <= top)
+		++first;
+	const auto lastRow = [&](std::size_t k) {
+		return (k + 1 < firstRow.size() ? firstRow[k + 1] : row) - 1;
+	};
+	std::size_t end = first + 1;
+	while (end < page.lines.size() && lastRow(end) - firstRow[first] < PAGE_ROWS)
+		++end;
+	const int shownFrom = firstRow[first];
+	const int shownTo = std::min(rows, shownFrom + PAGE_ROWS - 1);
+	if (rows > PAGE_ROWS)
+		warn(name + ": the page is " + std::to_string(rows) +
+		     " rows long, longer than the screen's " + std::to_string(PAGE_ROWS) +
+		     " (row 25 holds the prompt); the page shows rows " + std::to_string(shownFrom) +
+		     " to " + std::to_string(shownTo) + " (--page-top N starts at row N)");
+	page.lines =
+	    std::vector<std::vector<uint8_t>>(page.lines.begin() + static_cast<std::ptrdiff_t>(first),
+	                                      page.lines.begin() + static_cast<std::ptrdiff_t>(end));
+	page.bytes.clear();
+	for (std::size_t k = 0; k < page.lines.size(); ++k) {
+		if (k > 0)
+			page.bytes.insert(page.bytes.end(), {13, 10});
+		page.bytes.insert(page.bytes.end(), page.lines[k].begin(), page.lines[k].end());
+	}
+}
+
 ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &name,
                        const WarningSink &warn)
 {
@@ -153,12 +223,15 @@ ConvertedText loadPage(const Sources &s, TextEncoding encoding, std::string &nam
 	TextOptions t;
 	t.kind = TextKind::Page;
 	t.encoding = encoding;
+	t.charset = s.r.charset;
 	t.replace = o.replace;
 	t.sauce = o.page.has_value();
 	ConvertedText page = convertText(readTextFile(name, PAGE_READ_LIMIT), name, t);
 	for (const std::string &w : page.warnings)
 		warn(w);
 	// A page from an unpacked folder is the Package's own: its bytes stay.
+	if (o.page)
+		keepPageRows(page, name, o.pageTop.value_or(1), o.keepLineEnds, warn);
 	if (!o.keepLineEnds && o.page)
 		if (const int dropped = dropWrappedLineEnds(page))
 			warn(name + ": " + std::to_string(dropped) + plural(dropped, " line", " lines") +

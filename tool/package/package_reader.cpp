@@ -418,9 +418,10 @@ void Reader::page()
 		problem(static_cast<uint32_t>(size_),
 		        "missing END_OF_TEXT: the Package ends inside the TextPage");
 	if (info_.pageRows > 24 || scrolls)
-		note(info_.pageOffset, std::string("the page text reaches row ") + num(info_.pageRows) +
-		                           (scrolls ? " and scrolls the screen" : "") +
-		                           "; the page shows rows 1 to 24");
+		note(info_.pageOffset,
+		     std::string("the page text reaches row ") + num(info_.pageRows) +
+		         (scrolls ? " and scrolls the screen, which shows its last rows, not rows 1 to 24"
+		                  : "; the page has rows 1 to 24, row 25 holds the prompt"));
 	pos_ += length;
 }
 

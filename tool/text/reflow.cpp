@@ -2,7 +2,10 @@
 #include "tool/text/reflow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace placard {
@@ -12,7 +15,10 @@ namespace {
 using Line = std::vector<uint8_t>;
 
 constexpr int CENTRED_INDENT = 8;
-constexpr int CENTRE_SLACK = 4;
+// A paragraph's line ends near its right margin: the next line's first word
+// would have taken it beyond the margin less this.
+constexpr int MARGIN_SLACK = 8;
+constexpr int ART_SHARE_PERCENT = 50; // of a document's lines, for it to be art
 constexpr int PAGE_COLUMNS = 80;
 constexpr uint8_t BULLET = 0xF9; // where UTF-8's bullet lands in code page 437
 
@@ -45,6 +51,52 @@ bool boxDrawing(const Line &line)
 bool hasTab(const Line &line)
 {
 	return std::find(line.begin(), line.end(), uint8_t{9}) != line.end();
+}
+
+// Two spaces or more inside the line, other than after the end of a
+// sentence (". ", ".) "): the columns of a table, or art.
+bool aligned(const Line &line)
+{
+	const auto sentenceEnd = [&](std::size_t i) {
+		while (i > 0 && (line[i] == ')' || line[i] == '"' || line[i] == '\''))
+			--i;
+		const uint8_t c = line[i];
+		return c == '.' || c == '!' || c == '?' || c == ':' || c == ';';
+	};
+	for (std::size_t i = static_cast<std::size_t>(indentOf(line)); i + 2 < line.size(); ++i)
+		if (line[i] != ' ' && line[i + 1] == ' ' && line[i + 2] == ' ') {
+			std::size_t j = i + 1;
+			while (j < line.size() && line[j] == ' ')
+				++j;
+			if (j < line.size() && (!sentenceEnd(i) || j - i - 1 > 2))
+				return true;
+		}
+	return false;
+}
+
+// A line drawn rather than written: box-drawing or block characters, or
+// more signs than letters and digits (an ASCII logo's |_/\).
+bool artLine(const Line &line)
+{
+	if (boxDrawing(line))
+		return true;
+	int letters = 0, signs = 0;
+	for (uint8_t b : line)
+		if (b >= 0x80 || std::isalnum(b))
+			++letters;
+		else if (b != ' ')
+			++signs;
+	return signs > letters;
+}
+
+int firstWordWidth(const Line &line)
+{
+	const int indent = indentOf(line);
+	int n = 0;
+	while (indent + n < static_cast<int>(line.size()) &&
+	       line[static_cast<std::size_t>(indent + n)] != ' ')
+		++n;
+	return n;
 }
 
 enum class Marker { None, Bullet, Number, Letter };
@@ -92,7 +144,7 @@ bool endsWithColon(const Line &line)
 
 class Reflower {
 public:
-	Reflower(int width, int documentWidth) : width_(width), documentWidth_(documentWidth) {}
+	Reflower(int width, int margin) : width_(width), margin_(margin) {}
 
 	void add(const Line &line, const Line *previous);
 	std::vector<Line> finish()
@@ -101,20 +153,22 @@ public:
 		return std::move(out_);
 	}
 	int joined() const { return joined_; }
+	void lookAhead(const Line *next) { next_ = next; }
 
 private:
 	void flush();
 	void emitWords(const std::vector<Line> &words, int first, int rest);
 	void centre(const Line &line);
+	// Indented so that it stands in the middle of the text's margin.
 	bool centred(const Line &line) const
 	{
 		const int indent = indentOf(line);
 		const int text = widthOf(line) - indent;
-		return indent >= CENTRED_INDENT && 2 * indent + text <= documentWidth_ + CENTRE_SLACK;
+		return indent >= CENTRED_INDENT && std::abs(2 * indent + text - margin_) <= MARGIN_SLACK;
 	}
 
 	int width_;
-	int documentWidth_;
+	int margin_; // where the text's lines end: the right margin it was written to
 	std::vector<Line> out_;
 	// The paragraph being gathered.
 	std::vector<Line> words_;
@@ -124,6 +178,7 @@ private:
 	Marker marker_ = Marker::None;
 	int hanging_ = 0; // a list item's text indent
 	int joined_ = 0;
+	const Line *next_ = nullptr;
 };
 
 std::vector<Line> wordsOf(const Line &line)
@@ -146,11 +201,14 @@ std::vector<Line> wordsOf(const Line &line)
 
 void Reflower::add(const Line &line, const Line *previous)
 {
-	if (blank(line) || boxDrawing(line) || hasTab(line) || centred(line)) {
+	const bool alone = !previous || blank(*previous) ||
+	                   (next_ && (blank(*next_) || indentOf(*next_) != indentOf(line)));
+	if (blank(line) || boxDrawing(line) || hasTab(line) || aligned(line) ||
+	    (centred(line) && alone)) {
 		flush();
-		if (blank(line) || boxDrawing(line)) {
+		if (blank(line) || boxDrawing(line) || (aligned(line) && widthOf(line) <= width_)) {
 			out_.push_back(line);
-		} else if (hasTab(line)) {
+		} else if (hasTab(line) || aligned(line)) {
 			ConvertedText one;
 			one.lines.push_back(line);
 			wrapLines(one, width_);
@@ -169,7 +227,12 @@ void Reflower::add(const Line &line, const Line *previous)
 	const bool item = marker == Marker::Bullet ||
 	                  (marker != Marker::None && (lines_ == 0 || marker == marker_ ||
 	                                              (previous && endsWithColon(*previous))));
-	bool starts = lines_ == 0 || item;
+	// Prose goes on: the line before ended where the next word would not
+	// have fitted. A line that ends short of that was ended on purpose (a
+	// command, an address, a line of a poem) and keeps its end.
+	const bool prose =
+	    previous && widthOf(*previous) + 1 + firstWordWidth(line) > margin_ - MARGIN_SLACK;
+	bool starts = lines_ == 0 || item || !prose;
 	if (!starts && marker_ != Marker::None)
 		starts = indent < firstIndent_; // back out of the item
 	else if (!starts && lines_ >= 2)
@@ -269,6 +332,30 @@ void joinBytes(ConvertedText &text, const std::vector<bool> &keepEnd)
 
 } // namespace
 
+bool looksLikeArt(const ConvertedText &text, const std::string &name)
+{
+	std::string extension = std::filesystem::path(name).extension().string();
+	std::transform(extension.begin(), extension.end(), extension.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (extension == ".nfo" || extension == ".diz")
+		return true;
+	int lines = 0, art = 0;
+	for (const Line &l : text.lines)
+		if (!blank(l)) {
+			++lines;
+			art += artLine(l);
+		}
+	return lines > 0 && art * 100 >= lines * ART_SHARE_PERCENT;
+}
+
+int widestLine(const ConvertedText &text)
+{
+	int widest = 0;
+	for (const Line &l : text.lines)
+		widest = std::max(widest, widthOf(l));
+	return widest;
+}
+
 bool widerThan(const ConvertedText &text, int width)
 {
 	return std::any_of(text.lines.begin(), text.lines.end(),
@@ -280,14 +367,20 @@ ReflowCount reflowLines(ConvertedText &text, int width)
 	ReflowCount count;
 	if (width < 1)
 		return count;
-	int documentWidth = 0;
+	// The margin: nine lines in ten end within it.
+	std::vector<int> widths;
 	for (const Line &l : text.lines) {
-		documentWidth = std::max(documentWidth, widthOf(l));
+		if (!blank(l))
+			widths.push_back(widthOf(l));
 		count.wrapped += widthOf(l) > width && !boxDrawing(l);
 	}
-	Reflower r(width, documentWidth);
-	for (std::size_t i = 0; i < text.lines.size(); ++i)
+	std::sort(widths.begin(), widths.end());
+	const int margin = widths.empty() ? width : widths[widths.size() * 9 / 10];
+	Reflower r(width, margin);
+	for (std::size_t i = 0; i < text.lines.size(); ++i) {
+		r.lookAhead(i + 1 < text.lines.size() ? &text.lines[i + 1] : nullptr);
 		r.add(text.lines[i], i > 0 ? &text.lines[i - 1] : nullptr);
+	}
 	text.lines = r.finish();
 	count.paragraphs = r.joined();
 	joinBytes(text, std::vector<bool>(text.lines.size(), true));

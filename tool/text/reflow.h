@@ -4,6 +4,8 @@
 // wrap makes already.
 #pragma once
 
+#include <string>
+
 #include "tool/text/text_conversion.h"
 
 namespace placard {
@@ -13,13 +15,25 @@ struct ReflowCount {
 	int wrapped = 0;    // lines that were wider than the width
 };
 
+// Whether the document is laid out as art, as an NFO is: named *.nfo or
+// *.diz, or at least half of its lines drawn rather than written (box-drawing
+// or block characters, or more signs than letters). Such a document is
+// neither wrapped nor reflowed.
+bool looksLikeArt(const ConvertedText &text, const std::string &name);
+
+// The display width of the widest line.
+int widestLine(const ConvertedText &text);
+
 // True when a line, other than one of box-drawing characters, is wider than
 // `width` display characters: the document needs reflowing.
 bool widerThan(const ConvertedText &text, int width);
 
-// Joins the lines of each paragraph and wraps them again at spaces to
-// `width`:
+// Joins the lines of each paragraph of prose and wraps them again at spaces
+// to `width`:
 // - a blank line ends a paragraph, and stays;
+// - a line that ends short of the text's right margin (where nine lines in
+//   ten end), so that the next line's first word would have fitted, ends its
+//   paragraph: a command, an address, a line of a poem;
 // - a list item (after its indent "-", "*" or a bullet, or a number or a
 //   letter with "." or ")", and a space) starts a paragraph of its own;
 // - a paragraph's first line keeps its indent, the lines after it take the
@@ -27,10 +41,12 @@ bool widerThan(const ConvertedText &text, int width);
 //   text);
 // - a line with a different indent from the paragraph's continuation starts
 //   another paragraph;
-// - a centred line (indented by 8 or more, with at least as much room on its
-//   right) stands alone and is centred again in `width`;
-// - a line with box-drawing characters is kept as it is; one with a tab
-//   stands alone and is wrapped.
+// - a centred line (indented by 8 or more, in the middle of the margin) that
+//   stands alone is centred again in `width`;
+// - a line with box-drawing characters is kept as it is; one with two
+//   spaces or more inside it (other than after a full stop), a table's or
+//   art's, is kept as it is where it fits and wrapped alone where it does
+//   not, as is one with a tab.
 ReflowCount reflowLines(ConvertedText &text, int width);
 
 // The page's lines of exactly 80 characters followed by another line lose

@@ -16,12 +16,14 @@
 #include "tool/text/text_conversion.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
 #include "package/package_format.h"
 #include "pc/cp437.h"
 #include "tool/common/tool_error.h"
+#include "tool/text/encodings.h"
 
 namespace placard {
 
@@ -53,7 +55,7 @@ constexpr PlainForm PLAIN_FORMS[] = {
     {0x3000, " "},   {0x200B, ""},    {0x200C, ""},     {0x200D, ""},    {0x2060, ""},
     {0xFEFF, ""},    {0x00AD, ""},    {0x2022, "\xF9"}, {0x2023, ">"},   {0x25E6, "o"},
     {0x2192, "->"},  {0x2190, "<-"},  {0x2194, "<->"},  {0x21D2, "=>"},  {0x21D0, "<="},
-    {0x21D4, "<=>"}, {0x2122, "TM"},  {0x00A9, "(c)"},  {0x00AE, "(R)"},
+    {0x21D4, "<=>"}, {0x2122, "TM"},  {0x00A9, "(c)"},  {0x00AE, "(R)"}, {0x20AC, "EUR"},
 };
 
 const char *plainForm(char32_t c)
@@ -152,13 +154,22 @@ bool mapChar(char32_t c, TextKind kind, uint8_t &b)
 		return true;
 	if (kind == TextKind::Document)
 		return false;
+	if (kind == TextKind::Art) // the art player draws BEL and BS
+		return b != 9 && b != 10 && b != 13 && b != END_OF_TEXT && b != ESCAPE;
 	return b != 7 && b != 8 && b != 10 && b != 13 && b != END_OF_TEXT;
+}
+
+const char *whereShown(TextKind kind)
+{
+	return kind == TextKind::Document ? "the text window"
+	       : kind == TextKind::Page   ? "the text page"
+	                                  : "the art";
 }
 
 std::string whyNot(char32_t c, TextKind kind, bool cp437)
 {
 	uint8_t b = 0;
-	const std::string where = kind == TextKind::Document ? "the text window" : "the text page";
+	const std::string where = whereShown(kind);
 	if (cp437) {
 		std::string glyph;
 		appendUtf8(glyph, cp437ToUnicode(static_cast<uint8_t>(c)));
@@ -194,6 +205,42 @@ std::string_view dropSauce(std::string_view text, bool &dropped)
 	return text.substr(0, end);
 }
 
+// Whether bytes that are not UTF-8 read better as Windows-1252 than as code
+// page 437. In code page 437, 128 to 165 are accented letters and 176 to
+// 223 box and block characters, which stand in runs and beside spaces; in
+// Windows-1252, 192 to 255 are accented letters, which stand inside words,
+// and 145 to 151 quotes and dashes, which stand at a word's edge. Only a
+// text with more of the Windows-1252 kind than of the code page 437 kind
+// is taken for Windows-1252: an NFO stays code page 437.
+bool readsAsWindows1252(std::string_view s)
+{
+	const auto at = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
+	const auto letter = [](uint8_t b) { return b < 0x80 && std::isalpha(b) != 0; };
+	int latin = 0, cp437 = 0;
+	for (std::size_t i = 0; i < s.size(); ++i) {
+		const uint8_t b = at(i);
+		if (b < 0x80)
+			continue;
+		// Unassigned in Windows-1252, letters in code page 437.
+		if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+			return false;
+		const bool before = i > 0 && letter(at(i - 1));
+		const bool after = i + 1 < s.size() && letter(at(i + 1));
+		const bool quoteOrDash = (b >= 0x91 && b <= 0x94) || b == 0x96 || b == 0x97;
+		if (quoteOrDash && !(before && after)) {
+			if (!before && !after)
+				++latin; // a dash between spaces
+		} else if (b >= 0xB0 && b <= 0xDF && !before && !after) {
+			++cp437;
+		} else if (b <= 0xA5 && (before || after)) {
+			++cp437;
+		} else if (b >= 0xC0 && b != 0xD7 && b != 0xF7 && (before || after)) {
+			++latin;
+		}
+	}
+	return latin > cp437;
+}
+
 struct Problem {
 	int line = 0;
 	int column = 0;
@@ -219,18 +266,30 @@ private:
 	// The text without what is not text: a byte order mark (a text of
 	// UTF-16 read as such), a SAUCE record, what follows a Ctrl-Z.
 	std::string_view unwrap(std::string_view text);
-	// The encoding that the text is read in; throws ToolError for a text
-	// that is not UTF-8 where UTF-8 is asked for.
-	TextEncoding chooseEncoding(std::string_view text);
+	// The encoding that the text is read in, and the text in UTF-8 where it
+	// was in another (Windows-1252, a charset by name); throws ToolError for
+	// a text that is not UTF-8 where UTF-8 is asked for.
+	TextEncoding chooseEncoding(std::string_view &text);
+	// The UTF-8 text with its decomposed accents (e and U+0301) composed
+	// into the letters that code page 437 has.
+	std::string_view compose(std::string_view text);
 	// Every character of the text into lines of code page 437.
 	void convertAll(std::string_view text, bool cp437);
+
+	// The nearest code page 437 letters for a character that it lacks;
+	// false when there are none.
+	bool nearestLetters(char32_t c, std::vector<uint8_t> &bytes);
 
 	// The UTF-16 text as UTF-8; throws ToolError at a broken character.
 	std::string fromUtf16(std::string_view s, bool littleEndian) const;
 
 	std::string name_;
 	TextOptions o_;
-	std::string utf16_; // a UTF-16 text, as UTF-8
+	std::string utf16_;    // a UTF-16 text, as UTF-8
+	std::string decoded_;  // a text of another encoding, as UTF-8
+	std::string composed_; // the UTF-8 text, composed (NFC)
+	LatinLetters latin_;
+	std::vector<std::pair<char32_t, std::string>> nearestSeen_; // with their letters
 	ConvertedText r_;
 	std::vector<uint8_t> line_;
 	int lineNumber_ = 1;
@@ -309,7 +368,44 @@ void Converter::convertChar(char32_t c, bool cp437)
 			++seen->second;
 		return;
 	}
+	std::vector<uint8_t> letters;
+	if (nearestLetters(c, letters)) {
+		for (uint8_t l : letters)
+			put(l);
+		++r_.nearest;
+		return;
+	}
 	problem(whyNot(c, o_.kind, false));
+}
+
+bool Converter::nearestLetters(char32_t c, std::vector<uint8_t> &bytes)
+{
+	const auto seen = std::find_if(nearestSeen_.begin(), nearestSeen_.end(),
+	                               [c](const auto &s) { return s.first == c; });
+	std::string letters;
+	if (seen != nearestSeen_.end()) {
+		letters = seen->second;
+	} else {
+		// ő as ö first, as Hungarian is written without the double acute;
+		// then the letter without its accents, or read in Latin letters.
+		uint8_t b = 0;
+		const char32_t umlaut = withDiaeresis(c);
+		if (umlaut != c && mapChar(umlaut, o_.kind, b))
+			appendUtf8(letters, umlaut);
+		else
+			letters = latin_.of(c);
+		nearestSeen_.push_back({c, letters});
+	}
+	if (letters.empty())
+		return false;
+	for (std::size_t i = 0; i < letters.size();) {
+		char32_t l = 0;
+		uint8_t b = 0;
+		if (!decode(letters, i, l) || !mapChar(l, o_.kind, b))
+			return false;
+		bytes.push_back(b);
+	}
+	return true;
 }
 
 std::size_t Converter::ansiSequence(std::string_view s, std::size_t at, int &spaces) const
@@ -377,7 +473,8 @@ std::string_view Converter::unwrap(std::string_view text)
 	// A byte order mark of UTF-16 (as Windows' Notepad writes "Unicode"):
 	// the text is read as UTF-16 and goes on as UTF-8.
 	const bool littleEndian = text.substr(0, 2) == "\xFF\xFE";
-	if (o_.encoding != TextEncoding::Cp437 && (littleEndian || text.substr(0, 2) == "\xFE\xFF")) {
+	const bool bomMatters = o_.encoding == TextEncoding::Auto || o_.encoding == TextEncoding::Utf8;
+	if (bomMatters && (littleEndian || text.substr(0, 2) == "\xFE\xFF")) {
 		utf16_ = fromUtf16(text.substr(2), littleEndian);
 		text = utf16_;
 		o_.encoding = TextEncoding::Utf8;
@@ -403,12 +500,18 @@ std::string_view Converter::unwrap(std::string_view text)
 	return text;
 }
 
-TextEncoding Converter::chooseEncoding(std::string_view text)
+TextEncoding Converter::chooseEncoding(std::string_view &text)
 {
 	TextEncoding encoding = o_.encoding;
+	if (encoding == TextEncoding::Windows1252 || encoding == TextEncoding::Named) {
+		decoded_ = charsetToUtf8(
+		    text, encoding == TextEncoding::Named ? o_.charset : std::string("WINDOWS-1252"),
+		    name_);
+		text = decoded_;
+	}
 	const bool ascii =
 	    std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-	if (encoding != TextEncoding::Cp437 && !ascii) {
+	if ((encoding == TextEncoding::Auto || encoding == TextEncoding::Utf8) && !ascii) {
 		const std::optional<Utf8Fault> fault = firstUtf8Fault(text);
 		if (fault && encoding == TextEncoding::Utf8)
 			throw ToolError(name_ + " line " + std::to_string(fault->line) + ", column " +
@@ -416,18 +519,48 @@ TextEncoding Converter::chooseEncoding(std::string_view text)
 			                std::to_string(fault->byte) +
 			                " is not valid UTF-8 (--encoding cp437 reads the file as code page "
 			                "437)");
-		if (encoding == TextEncoding::Auto) {
-			encoding = fault ? TextEncoding::Cp437 : TextEncoding::Utf8;
-			if (fault) // valid UTF-8 is what a text file is taken to be: no note
-				r_.warnings.push_back(
-				    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
-				    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
-				    "); --encoding utf-8 insists on UTF-8");
+		if (encoding == TextEncoding::Auto && !fault) {
+			encoding = TextEncoding::Utf8; // what a text file is taken to be: no note
+		} else if (encoding == TextEncoding::Auto && o_.kind == TextKind::Art) {
+			encoding = TextEncoding::Cp437; // the scene's own: no note
+		} else if (encoding == TextEncoding::Auto && readsAsWindows1252(text)) {
+			decoded_ = charsetToUtf8(text, "WINDOWS-1252", name_);
+			text = decoded_;
+			encoding = TextEncoding::Windows1252;
+			r_.warnings.push_back(name_ +
+			                      ": read as Windows-1252 (Latin-1): it is not UTF-8, and its "
+			                      "bytes from 128 up stand inside words as accented letters do; "
+			                      "--encoding cp437 reads it as code page 437");
+		} else if (encoding == TextEncoding::Auto) {
+			encoding = TextEncoding::Cp437;
+			r_.warnings.push_back(
+			    name_ + ": read as code page 437: it is not UTF-8 (the byte " +
+			    std::to_string(fault->byte) + " on line " + std::to_string(fault->line) +
+			    "); --encoding utf-8 insists on UTF-8, --encoding latin1 (or any name that "
+			    "iconv knows) reads another code page");
 		}
 	}
 	if (encoding == TextEncoding::Auto)
 		encoding = TextEncoding::Utf8; // plain ASCII: the same either way
 	return encoding;
+}
+
+std::string_view Converter::compose(std::string_view text)
+{
+	composed_ = composeNfc(text);
+	if (composed_ != text) {
+		const auto characters = [](std::string_view u) {
+			return std::count_if(u.begin(), u.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+		};
+		const auto n = static_cast<std::size_t>(characters(text) - characters(composed_));
+		r_.warnings.push_back(
+		    name_ + ": " +
+		    (n == 1 ? std::string("1 accent written as a separate mark joined to its letter")
+		            : std::to_string(n) + " accents written as separate marks joined to their "
+		                                  "letters") +
+		    " (Unicode NFC)");
+	}
+	return composed_;
 }
 
 void Converter::convertAll(std::string_view text, bool cp437)
@@ -440,6 +573,12 @@ void Converter::convertAll(std::string_view text, bool cp437)
 		else if (!decode(text, i, c))
 			throw ToolError(name_ + ": not valid UTF-8"); // ruled out above
 		++column_;
+		if (o_.kind == TextKind::Art && c < 0x80) {
+			line_.push_back(static_cast<uint8_t>(c));
+			if (c == '\n')
+				++lineNumber_, column_ = 0;
+			continue;
+		}
 		if (c == '\n') {
 			endLine();
 			continue;
@@ -477,11 +616,20 @@ ConvertedText Converter::run(std::string_view text)
 {
 	text = unwrap(text);
 	r_.encoding = chooseEncoding(text);
-	convertAll(text, r_.encoding == TextEncoding::Cp437);
+	const bool cp437 = r_.encoding == TextEncoding::Cp437;
+	if (!cp437)
+		text = compose(text);
+	convertAll(text, cp437);
 	// A final line break ends the last line; it does not start another.
 	if (!line_.empty() || r_.lines.empty() || text.empty() ||
 	    (text.back() != '\n' && text.back() != '\r'))
 		r_.lines.push_back(std::move(line_));
+	// A document's line of only spaces is an empty line: the window shows
+	// the same, and its spaces would only take room.
+	if (o_.kind == TextKind::Document)
+		for (std::vector<uint8_t> &line : r_.lines)
+			if (std::all_of(line.begin(), line.end(), [](uint8_t b) { return b == ' '; }))
+				line.clear();
 	for (std::size_t k = 0; k < r_.lines.size(); ++k) {
 		if (k > 0) {
 			r_.bytes.push_back(13);
@@ -518,10 +666,28 @@ void Converter::report()
 			s += ", ...";
 		r_.warnings.push_back(s);
 	}
+	if (r_.nearest > 0) {
+		std::string s = name_ + ": " +
+		                plural(static_cast<std::size_t>(r_.nearest), "character", "characters") +
+		                " that code page 437 lacks written as the nearest it has:";
+		std::size_t shown = 0;
+		for (const auto &[c, letters] : nearestSeen_) {
+			if (letters.empty())
+				continue;
+			if (shown++ == FORMS_SHOWN) {
+				s += ", ...";
+				break;
+			}
+			s += shown > 1 ? ", " : " ";
+			appendUtf8(s, c);
+			s += " as " + letters;
+		}
+		r_.warnings.push_back(s);
+	}
 	r_.tabsKept = tabsKept_;
 	if (problems_.empty())
 		return;
-	const std::string where = o_.kind == TextKind::Document ? "the text window" : "the text page";
+	const std::string where = whereShown(o_.kind);
 	if (problems_.size() == 1 && !o_.replace)
 		throw ToolError(name_ + " line " + std::to_string(problems_[0].line) + ", column " +
 		                std::to_string(problems_[0].column) + ": " + problems_[0].why +
@@ -548,22 +714,39 @@ int displayWidth(uint8_t b)
 
 } // namespace
 
-bool parseTextEncoding(std::string_view text, TextEncoding &encoding)
+bool parseTextEncoding(std::string_view text, TextEncoding &encoding, std::string &charset)
 {
-	if (text == "auto")
+	std::string lower(text);
+	std::transform(lower.begin(), lower.end(), lower.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	charset.clear();
+	if (lower == "auto") {
 		encoding = TextEncoding::Auto;
-	else if (text == "utf-8" || text == "utf8" || text == "UTF-8")
+	} else if (lower == "utf-8" || lower == "utf8") {
 		encoding = TextEncoding::Utf8;
-	else if (text == "cp437" || text == "CP437" || text == "437")
+	} else if (lower == "cp437" || lower == "437" || lower == "ibm437") {
 		encoding = TextEncoding::Cp437;
-	else
+	} else if (knownCharset(std::string(text))) {
+		encoding = TextEncoding::Named;
+		charset = text;
+	} else {
 		return false;
+	}
 	return true;
 }
 
 ConvertedText convertText(std::string_view text, std::string_view name, const TextOptions &options)
 {
 	return Converter(name, options).run(text);
+}
+
+ConvertedText convertArtText(std::string_view text, std::string_view name,
+                             const TextOptions &options)
+{
+	TextOptions o = options;
+	o.kind = TextKind::Art;
+	o.sauce = false;
+	return Converter(name, o).run(text);
 }
 
 int wrapLines(ConvertedText &text, int width)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include <zlib.h>
+
 #include "pc/cp437.h"
 
 #include "tool/common/files.h"
@@ -23,9 +25,10 @@ namespace {
 
 constexpr std::string_view TITLE_MARKER = "@@PLACARD-TITLE@@";
 constexpr std::string_view PACKAGE_MARKER = "@@PLACARD-PACKAGE@@";
-// The document's text, for a reader without script and for the page's Text
-// control; a template without it gets none.
+// The document's text and the closing page's, for a reader without script
+// and for the page's Text control; a template without them gets none.
 constexpr std::string_view TEXT_MARKER = "@@PLACARD-TEXT@@";
+constexpr std::string_view PAGE_TEXT_MARKER = "@@PLACARD-PAGE-TEXT@@";
 
 std::string escapeHtml(std::string_view text)
 {
@@ -102,7 +105,7 @@ size_t markerAt(std::string_view page, std::string_view marker)
 constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // What takes a marker's place in a page.
-enum class Slot { Title, Package, Text };
+enum class Slot { Title, Package, Text, PageText };
 
 // The template cut at its markers, in the order they stand: pieces.size()
 // is slots.size() + 1, and slot k stands between pieces k and k + 1.
@@ -126,6 +129,8 @@ TemplateParts splitTemplate(std::span<const uint8_t> page)
 	                               {markerAt(text, PACKAGE_MARKER), PACKAGE_MARKER, Slot::Package}};
 	if (text.find(TEXT_MARKER) != std::string_view::npos)
 		markers.push_back({markerAt(text, TEXT_MARKER), TEXT_MARKER, Slot::Text});
+	if (text.find(PAGE_TEXT_MARKER) != std::string_view::npos)
+		markers.push_back({markerAt(text, PAGE_TEXT_MARKER), PAGE_TEXT_MARKER, Slot::PageText});
 	std::sort(markers.begin(), markers.end(),
 	          [](const Marker &a, const Marker &b) { return a.at < b.at; });
 	TemplateParts parts;
@@ -139,17 +144,25 @@ TemplateParts splitTemplate(std::span<const uint8_t> page)
 	return parts;
 }
 
-// The document's text as the page gives it to a reader without script:
-// the document's bytes when the caller has them, else read from the Package.
-std::string escapedDocumentText(std::span<const uint8_t> package,
-                                const std::vector<uint8_t> *document = nullptr)
+// The document's text and the closing page's as the page gives them to a
+// reader without script.
+struct EscapedTexts {
+	std::string document;
+	std::string page;
+};
+
+// The texts of `package`, from `read` when the caller has read it already
+// (so that the Package is not read again).
+EscapedTexts escapedTexts(std::span<const uint8_t> package, const PackageInfo *read = nullptr)
 {
-	if (document)
-		return escapeHtml(documentText(*document));
-	ReadOptions read;
-	read.drawPicture = false;
-	const PackageInfo info = readPackage(package.data(), package.size(), read);
-	return escapeHtml(documentText(info.document));
+	std::optional<PackageInfo> own;
+	if (!read) {
+		ReadOptions options;
+		options.drawPicture = false;
+		own = readPackage(package.data(), package.size(), options);
+		read = &*own;
+	}
+	return {escapeHtml(documentText(read->document)), escapeHtml(documentText(read->pageText))};
 }
 
 std::span<const uint8_t> bytesOf(std::string_view text)
@@ -157,19 +170,83 @@ std::span<const uint8_t> bytesOf(std::string_view text)
 	return {reinterpret_cast<const uint8_t *>(text.data()), text.size()};
 }
 
-// The Package's base64, made and written a piece at a time; the pieces of a
-// mapped file are given back once encoded.
-void writeBase64(std::span<const uint8_t> package, const MappedFile *mapped,
-                 std::size_t mappedOffset, const ByteWriter &write)
+// Raw deflate (no zlib or gzip wrapper), as the page's inflater reads it.
+constexpr int DEFLATE_WINDOW_BITS = -15;
+
+// The Package compressed (raw deflate at zlib's best) and in base64, made
+// and written a piece at a time; the pieces of a mapped file are given back
+// once compressed.
+void writeCompressedBase64(std::span<const uint8_t> package, const MappedFile *mapped,
+                           std::size_t mappedOffset, const ByteWriter &write)
 {
-	constexpr std::size_t PIECE = std::size_t(3) << 20; // whole groups of 3
-	for (std::size_t at = 0; at < package.size(); at += PIECE) {
+	constexpr std::size_t PIECE = std::size_t(1) << 20;
+	z_stream stream{};
+	if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, DEFLATE_WINDOW_BITS, 9,
+	                 Z_DEFAULT_STRATEGY) != Z_OK)
+		throw ToolError("cannot compress the Package for the web page (zlib)");
+	std::vector<uint8_t> out(PIECE);
+	std::vector<uint8_t> pending; // compressed bytes short of a group of 3
+	std::size_t at = 0;
+	int status = Z_OK;
+	while (status != Z_STREAM_END) {
 		const std::size_t n = std::min(PIECE, package.size() - at);
-		const std::string encoded = base64Encode(package.subspan(at, n));
-		write(bytesOf(encoded));
-		if (mapped)
+		// zlib reads, but does not write, its input.
+		stream.next_in = const_cast<Bytef *>(package.data() + at);
+		stream.avail_in = static_cast<uInt>(n);
+		const bool last = at + n == package.size();
+		do {
+			stream.next_out = out.data();
+			stream.avail_out = static_cast<uInt>(out.size());
+			status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+			if (status == Z_STREAM_ERROR) {
+				deflateEnd(&stream);
+				throw ToolError("cannot compress the Package for the web page (zlib)");
+			}
+			pending.insert(pending.end(), out.data(), stream.next_out);
+			const std::size_t whole =
+			    status == Z_STREAM_END ? pending.size() : pending.size() / 3 * 3;
+			write(bytesOf(base64Encode(std::span(pending).first(whole))));
+			pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
+		} while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+		if (mapped && n > 0)
 			mapped->forget(mappedOffset + at, n);
+		at += n;
 	}
+	deflateEnd(&stream);
+}
+
+// The bytes that raw deflate data `compressed` gives, when it is one whole
+// stream and nothing after it; nothing otherwise.
+std::optional<std::vector<uint8_t>> inflateWhole(std::span<const uint8_t> compressed)
+{
+	z_stream stream{};
+	if (inflateInit2(&stream, DEFLATE_WINDOW_BITS) != Z_OK)
+		return std::nullopt;
+	std::vector<uint8_t> out;
+	std::vector<uint8_t> piece(std::size_t(1) << 20);
+	// The input a gigabyte at a time: zlib counts it in 32 bits.
+	constexpr std::size_t MOST_IN = std::size_t(1) << 30;
+	std::size_t fed = 0;
+	int status = Z_OK;
+	while (status == Z_OK) {
+		if (stream.avail_in == 0 && fed < compressed.size()) {
+			const std::size_t n = std::min(MOST_IN, compressed.size() - fed);
+			stream.next_in = const_cast<Bytef *>(compressed.data() + fed);
+			stream.avail_in = static_cast<uInt>(n);
+			fed += n;
+		}
+		stream.next_out = piece.data();
+		stream.avail_out = static_cast<uInt>(piece.size());
+		status = inflate(&stream, Z_NO_FLUSH);
+		out.insert(out.end(), piece.data(), stream.next_out);
+		if (status == Z_BUF_ERROR && stream.avail_out != 0)
+			break; // the input ended before the stream
+	}
+	const bool whole = status == Z_STREAM_END && stream.avail_in == 0 && fed == compressed.size();
+	inflateEnd(&stream);
+	if (!whole)
+		return std::nullopt;
+	return out;
 }
 
 int digitValue(char c)
@@ -286,11 +363,16 @@ std::string base64Encode(std::span<const uint8_t> bytes)
 
 void writeWebPage(std::span<const uint8_t> page, std::string_view title,
                   std::span<const uint8_t> package, const ByteWriter &write,
-                  const MappedFile *mapped, std::size_t mappedOffset,
-                  const std::vector<uint8_t> *document)
+                  const MappedFile *mapped, std::size_t mappedOffset, const PackageInfo *read)
 {
 	const TemplateParts parts = splitTemplate(page);
 	const std::string escapedTitle = escapeHtml(cleanTitle(title));
+	std::optional<EscapedTexts> texts;
+	const auto textsNow = [&]() -> const EscapedTexts & {
+		if (!texts)
+			texts = escapedTexts(package, read);
+		return *texts;
+	};
 	for (size_t k = 0; k < parts.slots.size(); ++k) {
 		write(bytesOf(parts.pieces[k]));
 		switch (parts.slots[k]) {
@@ -298,10 +380,13 @@ void writeWebPage(std::span<const uint8_t> page, std::string_view title,
 			write(bytesOf(escapedTitle));
 			break;
 		case Slot::Package:
-			writeBase64(package, mapped, mappedOffset, write);
+			writeCompressedBase64(package, mapped, mappedOffset, write);
 			break;
 		case Slot::Text:
-			write(bytesOf(escapedDocumentText(package, document)));
+			write(bytesOf(textsNow().document));
+			break;
+		case Slot::PageText:
+			write(bytesOf(textsNow().page));
 			break;
 		}
 	}
@@ -312,7 +397,7 @@ std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
                         std::span<const uint8_t> package)
 {
 	std::string out;
-	out.reserve(page.size() + title.size() * 6 + (package.size() + 2) / 3 * 4);
+	out.reserve(page.size() + title.size() * 6 + package.size() / 2);
 	writeWebPage(page, title, package, [&](std::span<const uint8_t> piece) {
 		out.append(reinterpret_cast<const char *>(piece.data()), piece.size());
 	});
@@ -351,6 +436,7 @@ std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> p
 	}
 	WebPageContent content;
 	std::optional<std::string_view> shownText;
+	std::optional<std::string_view> shownPageText;
 	for (size_t k = 0; k < parts.slots.size(); ++k) {
 		const std::string_view value = values[k];
 		switch (parts.slots[k]) {
@@ -360,21 +446,34 @@ std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> p
 				return std::string(notOurs) + "its title is not one that placard writes";
 			break;
 		case Slot::Package: {
-			std::optional<std::vector<uint8_t>> package = strictBase64Decode(value);
-			if (!package)
+			const std::optional<std::vector<uint8_t>> compressed = strictBase64Decode(value);
+			if (!compressed)
 				return std::string(notOurs) +
 				       "the page's script or markup was changed, or its Package is not base64 "
 				       "as placard writes it";
+			std::optional<std::vector<uint8_t>> package = inflateWhole(*compressed);
+			if (!package)
+				return std::string(notOurs) +
+				       "its Package is not compressed as placard compresses it (damaged or cut "
+				       "short)";
 			content.package = std::move(*package);
 			break;
 		}
 		case Slot::Text:
 			shownText = value;
 			break;
+		case Slot::PageText:
+			shownPageText = value;
+			break;
 		}
 	}
-	if (shownText && *shownText != escapedDocumentText(content.package))
-		return std::string(notOurs) + "the document's text in it is not the Package's";
+	if (shownText || shownPageText) {
+		const EscapedTexts texts = escapedTexts(content.package);
+		if (shownText && *shownText != texts.document)
+			return std::string(notOurs) + "the document's text in it is not the Package's";
+		if (shownPageText && *shownPageText != texts.page)
+			return std::string(notOurs) + "the closing page's text in it is not the Package's";
+	}
 	return content;
 }
 
@@ -427,7 +526,7 @@ void runHtml(const HtmlOptions &o)
 			                        write(piece);
 			                        written += piece.size();
 		                        },
-		                        file.file.get(), file.offset, &info.document);
+		                        file.file.get(), file.offset, &info);
 	                    },
 	                    false, o.force, {o.file});
 	std::fprintf(summaryStream(o.output), "%s: web page of %zu bytes with a Package of %zu bytes\n",

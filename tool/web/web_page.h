@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "tool/common/files.h"
+#include "tool/package/package_reader.h"
 
 namespace placard {
 
 // The page: `page` (the template, with one title marker and one Package
-// marker) with the title, HTML-escaped, and the Package in base64; a text
-// marker, where the template has one, gets the Package's document as text
+// marker) with the title, HTML-escaped, and the Package compressed (raw
+// deflate) in base64; a text marker and a page text marker, where the
+// template has them, get the Package's document and closing page as text
 // (documentText), HTML-escaped. Throws
 // ToolError when the template lacks a marker, or is empty: the build has no
 // web player.
@@ -25,13 +27,13 @@ std::string makeWebPage(std::span<const uint8_t> page, std::string_view title,
 
 // The same page given piece by piece to `write`, the Package's base64 made
 // a piece at a time; when the Package lies in `mapped` from `mappedOffset`,
-// each piece's memory is given back once encoded. `document`, when given,
-// is the Package's document as the caller read it already (so that the
-// Package is not read again for the page's text). Throws as makeWebPage.
+// each piece's memory is given back once compressed. `read`, when given,
+// is the Package as the caller read it already (so that the Package is not
+// read again for the page's texts). Throws as makeWebPage.
 void writeWebPage(std::span<const uint8_t> page, std::string_view title,
                   std::span<const uint8_t> package, const ByteWriter &write,
                   const MappedFile *mapped = nullptr, std::size_t mappedOffset = 0,
-                  const std::vector<uint8_t> *document = nullptr);
+                  const PackageInfo *read = nullptr);
 
 // What a page made from the template `page` holds.
 struct WebPageContent {
@@ -40,8 +42,9 @@ struct WebPageContent {
 };
 
 // The title and the Package of `file` when it is `page` byte for byte but
-// for the two that makeWebPage writes (the title as it writes titles, the
-// Package in base64 as it writes it); else why it is not. Throws ToolError
+// for what makeWebPage writes (the title as it writes titles, the Package
+// compressed in base64 as it writes it, the texts of that Package); else
+// why it is not. Throws ToolError
 // when the template is empty or broken.
 std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
                                                       std::span<const uint8_t> file);
