@@ -35,8 +35,8 @@ placardCpuFigures() {
 	}'
 }
 
-# The helpers below are for scripts that define fail (exit 1 with the
-# reason) and run the player in a window under Xvfb (tests/support/xvfb.sh).
+# The helpers below are for scripts that run the player in a window under
+# Xvfb with tests/support/window_test.sh (its fail: exit 1 with the reason).
 
 # placardWaitingSpell PID WINDOW WHERE LOG SECONDS [KEY]: presses KEY in
 # WINDOW once the player PID is there (to reach the screen to measure),

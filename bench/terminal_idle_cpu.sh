@@ -16,32 +16,19 @@ set -u
 announcement=${1:?usage: $0 ANNOUNCEMENT [SECONDS]}
 seconds=${2:-10}
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
-# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
-source "$(dirname "$0")/../tests/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/support/window_test.sh
+source "$(dirname "$0")/../tests/support/window_test.sh"
 # shellcheck source-path=SCRIPTDIR source=cpu_share.sh
 source "$(dirname "$0")/cpu_share.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 placardNeedTools Xvfb xdotool xterm
 
-work=$(mktemp -d)
-xvfb_pid=""
-player_pid=""
+placardMakeWork
 terminal_pid=""
-cleanup() {
+cleanupMore() {
 	[ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null
-	placardStopWindow
-	rm -rf "$work"
 }
-trap cleanup EXIT
 
 placardStartXvfb "$work"
 
