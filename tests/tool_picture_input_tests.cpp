@@ -15,6 +15,8 @@
 #include "display/screen_image.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
+#include "tool/build/build.h"
+#include "tool/build/build_options.h"
 #include "tool/common/kit_modes.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image.h"
@@ -212,6 +214,75 @@ TEST_F(PictureFiles, APlanTooLargeToScaleIsRefusedWithItsSizes)
 		              ": scaling the picture of 30 x 20 to 20000 x 20000 takes 5724 MB, "
 		              "more than the 192 MB allowed");
 	}
+}
+
+DecodedPicture decodedOf(const RgbImage &image)
+{
+	DecodedPicture d{image.width, image.height, {}};
+	for (std::size_t i = 0; i < image.rgb.size(); i += 3)
+		d.rgba.insert(d.rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
+	return d;
+}
+
+// The studio's pictures come decoded by the browser: scaled by the same
+// plan, they give the pixels that the file gives, and a picture whose bytes
+// are not four a pixel is refused.
+TEST_F(PictureFiles, ADecodedPictureIsScaledAsItsFileIs)
+{
+	const RgbImage image = noise(97, 61, 11);
+	spit("p.png", pngOf(image, false));
+	const DecodedPicture decoded = decodedOf(image);
+	const std::vector<ScalePlanner> plans = {
+	    unscaled,
+	    [](int w, int h) { return ScalePlan{w, h, 0, 0, double(w), double(h), 40, 25}; },
+	    [](int w, int h) { return ScalePlan{w, h, 10.5, 3, 80, 60.25, 120, 90}; },
+	};
+	for (std::size_t i = 0; i < plans.size(); ++i)
+		EXPECT_EQ(scaleDecodedPicture(decoded, "p.png", plans[i], {0, 0, 0}).rgb,
+		          loadPicture(path("p.png"), plans[i], {0, 0, 0}, [](const std::string &) {}).rgb)
+		    << i;
+	DecodedPicture cut = decoded;
+	cut.rgba.pop_back();
+	try {
+		scaleDecodedPicture(cut, "p.png", unscaled, {0, 0, 0});
+		ADD_FAILURE() << "a picture short of a byte was scaled";
+	} catch (const ToolError &e) {
+		EXPECT_EQ(std::string(e.what()),
+		          "p.png: the decoded picture of 97 x 61 holds 23667 bytes, not 4 a pixel");
+	}
+}
+
+// The studio's builds keep the last picture in a memo: a build that would
+// make the same picture takes it (with its warnings), and one that changes
+// anything the picture depends on (here the window's colour, which the
+// palette reserves) makes it again, as a build without the memo does.
+TEST_F(PictureFiles, APictureMemoGivesWhatAFreshBuildGives)
+{
+	spit("doc.txt", std::string("Hello.\n"));
+	const auto decoded = std::make_shared<const DecodedPicture>(decodedOf(noise(320, 240, 4)));
+	const auto memo = makePictureMemo();
+	const auto build = [&](std::optional<std::string> windowColor, bool withMemo) {
+		BuildOptions o;
+		o.image = "noise.png";
+		o.decoded = decoded;
+		o.pictureMemo = withMemo ? memo : nullptr;
+		o.output = path("out.pkg");
+		o.packageOnly = true;
+		o.force = true;
+		o.fit = true;
+		o.document = path("doc.txt");
+		o.colors[0] = windowColor;
+		std::vector<std::string> warnings;
+		const WarningSink warn = [&](const std::string &w) { warnings.push_back(w); };
+		const BuildResult r = buildAnnouncement(resolveBuildOptions(o, warn, warn), warn);
+		return std::make_pair(r.package, warnings);
+	};
+	const auto fresh = build("#204060", false);
+	EXPECT_EQ(build("#204060", true), fresh);
+	EXPECT_EQ(build("#204060", true), fresh); // from the memo
+	EXPECT_EQ(build("#604020", true), build("#604020", false));
+	EXPECT_NE(build("#604020", true).first, fresh.first);
+	EXPECT_EQ(build("#204060", true), fresh);
 }
 
 #ifdef PLACARD_TOOL_PATH

@@ -18,6 +18,7 @@
 #include "tool/players/exe.h"
 #include "tool/record/present.h"
 #include "tool/record/record.h"
+#include "tool/studio/studio.h"
 #include "tool/web/web_page.h"
 
 namespace placard {
@@ -354,6 +355,17 @@ CommandRun declareRender(CLI::App &cmd)
 	return [o] { return runPresent(*o); };
 }
 
+CommandRun declareStudio(CLI::App &cmd)
+{
+	const auto o = std::make_shared<StudioOptions>();
+	addOutput(cmd, o->output, "The page to write (placard-studio.html)");
+	addForce(cmd, o->force);
+	return [o] {
+		runStudio(*o);
+		return 0;
+	};
+}
+
 constexpr Command COMMANDS[] = {
     {"build", "Build an announcement (the player with a Package behind it)", declareBuild},
     {"exe", "Make an announcement for Windows from an announcement or a bare Package", declareExe},
@@ -369,6 +381,10 @@ constexpr Command COMMANDS[] = {
     {"modes", "List the video modes, their colours and adapters", declareModes},
     {"unpack", "Take an announcement apart into a folder that build --from takes", declareUnpack},
     {"html", "Write one web page that presents an announcement or a bare Package", declareHtml},
+    {"studio",
+     "Write the studio: one web page that makes announcements in a browser, with nothing "
+     "installed",
+     declareStudio},
     {"play", "Present an announcement or a bare Package", declarePlay},
     {"render", "Present on the headless display with an input script", declareRender},
 };

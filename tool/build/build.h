@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ struct BuildResult {
 	int paletteEntries = 0;          // 0: none written
 	std::vector<std::string> inputs; // the files read, which the output may not replace
 };
+
+// A memo for BuildOptions::pictureMemo, empty.
+std::shared_ptr<PictureMemo> makePictureMemo();
 
 // Makes the file without writing it, from options that resolveBuildOptions
 // has checked. Throws ToolError.

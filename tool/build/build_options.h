@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 namespace placard {
 
 struct KitMode;
+struct PictureMemo;
 
 // The mode of a build without --mode: 640 x 480 in 256 colours, and for
 // text art 640 x 400, 80 x 25 cells of 8 x 16.
@@ -31,6 +33,12 @@ constexpr int ART_MODE = 24;
 // The options as the command line gives them.
 struct BuildOptions {
 	std::optional<std::string> image;
+	// The picture `image` decoded already (by the studio's browser), which
+	// the build scales instead of reading the file.
+	std::shared_ptr<const DecodedPicture> decoded;
+	// Where the builds of one session (the studio's) keep the last picture
+	// made of `decoded`, for the next build that would make the same.
+	std::shared_ptr<PictureMemo> pictureMemo;
 	bool art = false;           // IMAGE is text art (ANSI, ASCII, NFO) whatever its name
 	std::optional<int> artTop;  // art: the first row shown, from 1
 	std::optional<int> pageTop; // a page longer than the screen: the first row shown, from 1

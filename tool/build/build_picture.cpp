@@ -2,16 +2,19 @@
 // colours; text art in the text colours as it is; from an unpacked folder
 // its indexed PNG as it is.
 #include <algorithm>
+#include <memory>
 
 #include "display/screen_image.h"
 #include "package/package_format.h"
 #include "pc/palettes.h"
 #include "tool/art/ansi_art.h"
 #include "tool/art/art_picture.h"
+#include "tool/build/build.h"
 #include "tool/build/build_steps.h"
 #include "tool/common/tool_error.h"
 #include "tool/image/image_transforms.h"
 #include "tool/image/png_io.h"
+#include "tool/package/colors.h"
 
 namespace placard::building {
 
@@ -163,14 +166,16 @@ RgbImage scaledPicture(const Sources &s, const std::optional<ArtFile> &art, cons
 		return scaleImage(source, scalePlan(layout, source.width, source.height));
 	}
 	const Rgb6 &background = s.r.background;
-	return loadPicture(
-	    path,
-	    [&](int w, int h) {
-		    refuseTooLarge(path, w, h, mode, place);
-		    layout = planLayout(w, h, mode, place);
-		    return scalePlan(layout, w, h);
-	    },
-	    {widenLevel(background.r), widenLevel(background.g), widenLevel(background.b)}, warn);
+	const auto planner = [&](int w, int h) {
+		refuseTooLarge(path, w, h, mode, place);
+		layout = planLayout(w, h, mode, place);
+		return scalePlan(layout, w, h);
+	};
+	const std::array<uint8_t, 3> over{widenLevel(background.r), widenLevel(background.g),
+	                                  widenLevel(background.b)};
+	if (s.o.decoded)
+		return scaleDecodedPicture(*s.o.decoded, path, planner, over);
+	return loadPicture(path, planner, over, warn);
 }
 
 // The scaled picture in the mode's colours, placed on the screen over the
@@ -230,8 +235,10 @@ std::string pictureFile(const Sources &s)
 	return s.o.image ? *s.o.image : fileInFolder(*s.o.from, "picture", *s.recipe.picture);
 }
 
-Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
-                    const WarningSink &warn)
+namespace {
+
+Picture freshPicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
+                     const WarningSink &warn)
 {
 	const std::string imagePath = pictureFile(s);
 	if (s.o.from)
@@ -252,6 +259,70 @@ Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb
 	Layout layout;
 	const RgbImage image = scaledPicture(s, art, mode, imagePath, layout, warn);
 	return mapPicture(image, layout, s.r, mode, windowColors, warn);
+}
+
+// Everything but the decoded picture itself that freshPicture reads of a
+// build with a decoded picture.
+std::string pictureKey(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &reserved)
+{
+	const BuildOptions &o = s.o;
+	const ResolvedBuild &r = s.r;
+	std::string key = std::to_string(mode.code) + ' ' + o.image.value_or("") + ' ' +
+	                  o.background.value_or("") + ' ' + std::to_string(r.place.fit) +
+	                  std::to_string(r.place.crop) + std::to_string(r.place.upscale) +
+	                  std::to_string(r.place.fullScreen) +
+	                  std::to_string(static_cast<int>(r.place.position)) +
+	                  std::to_string(static_cast<int>(r.dither)) + ' ' + rgbText(r.background) +
+	                  ' ' + std::to_string(r.backgroundIndex.value_or(-1));
+	for (const Rgb6 &c : reserved)
+		key += ' ' + rgbText(c);
+	return key;
+}
+
+} // namespace
+
+} // namespace placard::building
+
+namespace placard {
+
+// The picture that a build with a decoded picture and a memo made last,
+// with what it was made of and the warnings it gave.
+struct PictureMemo {
+	std::shared_ptr<const DecodedPicture> source;
+	std::string key;
+	building::Picture picture;
+	std::vector<std::string> warnings;
+};
+
+std::shared_ptr<PictureMemo> makePictureMemo()
+{
+	return std::make_shared<PictureMemo>();
+}
+
+} // namespace placard
+
+namespace placard::building {
+
+// For a decoded picture with a memo, the memo's picture when it was made of
+// the same, its warnings given again.
+Picture makePicture(const Sources &s, const KitMode &mode, const std::vector<Rgb6> &windowColors,
+                    const WarningSink &warn)
+{
+	if (!s.o.pictureMemo || !s.o.decoded || s.o.from || artPicture(s.o))
+		return freshPicture(s, mode, windowColors, warn);
+	PictureMemo &memo = *s.o.pictureMemo;
+	const std::string key = pictureKey(s, mode, windowColors);
+	if (memo.source != s.o.decoded || memo.key != key) {
+		memo.source.reset();
+		memo.warnings.clear();
+		memo.picture = freshPicture(s, mode, windowColors,
+		                            [&](const std::string &w) { memo.warnings.push_back(w); });
+		memo.source = s.o.decoded;
+		memo.key = key;
+	}
+	for (const std::string &w : memo.warnings)
+		warn(w);
+	return memo.picture;
 }
 
 } // namespace placard::building

@@ -297,6 +297,19 @@ void checkSameFile(const std::string &path, const std::vector<std::string> &inpu
 	}
 }
 
+// rename() that fails with EEXIST where `to` exists; ENOSYS where the
+// system cannot (WebAssembly's file system in the studio).
+int renameNoReplace(const char *from, const char *to)
+{
+#ifdef RENAME_NOREPLACE
+	return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+	(void)from, (void)to;
+	errno = ENOSYS;
+	return -1;
+#endif
+}
+
 // Moves the complete temporary file into place; see the head of the file.
 void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 {
@@ -306,7 +319,7 @@ void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
 			throw ToolError(path + ": cannot write the file (" + reason() + ")");
 		return;
 	}
-	if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+	if (renameNoReplace(temp.c_str(), path.c_str()) == 0)
 		return;
 	if (errno == EEXIST)
 		throw exists();
@@ -675,8 +688,7 @@ void FolderOutput::commit()
 	if (!tempFolder_.empty()) {
 		const fs::path target = fs::path(folder_);
 		syncFolder(tempFolder_);
-		if (::renameat2(AT_FDCWD, tempFolder_.c_str(), AT_FDCWD, folder_.c_str(),
-		                RENAME_NOREPLACE) != 0) {
+		if (renameNoReplace(tempFolder_.c_str(), folder_.c_str()) != 0) {
 			// Without RENAME_NOREPLACE a rename still refuses to replace
 			// a folder that is not empty, and a file.
 			if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||

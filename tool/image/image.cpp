@@ -1,4 +1,4 @@
-// Loading, scaling and colour mapping of pictures.
+// Colour mapping of pictures.
 //
 // Colours are compared as the monitor shows them: 6-bit levels widened to 8
 // bits. A picture that already has few enough colours keeps them exactly;
@@ -18,22 +18,19 @@
 #if PLACARD_HAVE_OPENMP
 #include <omp.h>
 #endif
-#include <stb_image.h>
 
 #include "display/screen_image.h"
-#include "tool/common/files.h"
 #include "tool/common/tool_error.h"
-#include "tool/image/image_file.h"
 #include "tool/image/image_scaler.h"
-#include "tool/image/jpeg_decode.h"
-#include "tool/image/png_decode.h"
 
 namespace placard {
 
 namespace {
 
 constexpr int MIN_PALETTE_ENTRIES = 16; // paletteCount 15: the palette is present
+#if PLACARD_HAVE_OPENMP
 constexpr int QUANTIZER_THREADS = 4;
+#endif
 
 uint32_t key(const Rgb6 &c)
 {
@@ -274,78 +271,6 @@ Rgb6 toRgb6(uint8_t r, uint8_t g, uint8_t b)
 int nearestColor(const Rgb6 &c, const std::array<Rgb6, 256> &palette, int count)
 {
 	return nearest(widenLevel(c.r), widenLevel(c.g), widenLevel(c.b), palette, count);
-}
-
-namespace {
-
-// The decoded rows, scaled as planned for the size they come in.
-class ScalingSink : public RowSink {
-public:
-	ScalingSink(const ScalePlan &plan, std::array<uint8_t, 3> background)
-	    : plan_(plan), background_(background)
-	{
-	}
-	void begin(int width, int height, int, int) override
-	{
-		scaler_.emplace(planForDecodedSize(plan_, width, height), background_);
-	}
-	void row(const uint8_t *rgba) override { scaler_->addRow(rgba); }
-	RgbImage finish() { return scaler_->finish(); }
-
-private:
-	ScalePlan plan_;
-	std::array<uint8_t, 3> background_;
-	std::optional<RowScaler> scaler_;
-};
-
-std::string megabytes(std::size_t bytes)
-{
-	return std::to_string((bytes + (std::size_t(1) << 20) - 1) >> 20) + " MB";
-}
-
-} // namespace
-
-RgbImage loadPicture(const std::string &path, const ScalePlanner &planner,
-                     std::array<uint8_t, 3> background,
-                     const std::function<void(const std::string &)> &warn)
-{
-	const std::vector<uint8_t> bytes = readFileBytes(path, IMAGE_READ_LIMIT);
-	// The header first: an image refused for its size is never decoded.
-	const ImageHeader header = readImageHeader(bytes, path);
-	const ScalePlan plan = planner(header.width, header.height);
-	if (const std::size_t need = scalerBytes(plan); need > SCALER_BYTE_LIMIT)
-		throw ToolError(path + ": scaling the picture of " + std::to_string(header.width) + " x " +
-		                std::to_string(header.height) + " to " + std::to_string(plan.width) +
-		                " x " + std::to_string(plan.height) + " takes " + megabytes(need) +
-		                ", more than the " + megabytes(SCALER_BYTE_LIMIT) + " allowed");
-	ScalingSink sink(plan, background);
-	const ImageKind kind = imageKindOf(bytes);
-	if (kind == ImageKind::Jpeg) {
-		// Decoded no smaller than the whole picture at its scaled size
-		// (which for a thin picture cropped may be far beyond the int range).
-		const auto target = [&](int w, int h) {
-			const ScalePlan p = planForDecodedSize(plan, w, h);
-			const auto side = [](double scaled) {
-				return static_cast<int>(std::min(std::ceil(scaled - 1e-6), 1e9));
-			};
-			return std::array<int, 2>{side(p.width * (w / (p.right - p.left))),
-			                          side(p.height * (h / (p.bottom - p.top)))};
-		};
-		decodeJpeg(bytes, path, target, sink, warn);
-	} else if (kind == ImageKind::Png) {
-		decodePng(bytes, path, sink);
-	} else {
-		int w = 0, h = 0, channels = 0;
-		stbi_uc *data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-		                                      &channels, 4);
-		if (!data)
-			throw ToolError(path + ": " + imageFailure(bytes, stbi_failure_reason()));
-		std::unique_ptr<stbi_uc, void (*)(void *)> owner(data, stbi_image_free);
-		sink.begin(w, h, w, h);
-		for (int y = 0; y < h; ++y)
-			sink.row(data + static_cast<std::size_t>(y) * w * 4);
-	}
-	return sink.finish();
 }
 
 Quantized quantizePicture(const RgbImage &image, const KitMode &mode,

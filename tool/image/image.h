@@ -51,6 +51,20 @@ RgbImage loadPicture(const std::string &path, const ScalePlanner &plan,
                      std::array<uint8_t, 3> background,
                      const std::function<void(const std::string &)> &warn);
 
+// A picture decoded already, 8-bit RGBA row by row: the studio's browser
+// decodes the pictures that it is given.
+struct DecodedPicture {
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgba;
+};
+
+// The decoded picture `name` scaled as `plan` says, laid over `background`
+// where it is transparent, as loadPicture scales the rows of a file. Throws
+// ToolError naming it.
+RgbImage scaleDecodedPicture(const DecodedPicture &picture, const std::string &name,
+                             const ScalePlanner &plan, std::array<uint8_t, 3> background);
+
 struct IndexedPicture {
 	int width = 0;
 	int height = 0;

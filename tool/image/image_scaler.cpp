@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "tool/common/tool_error.h"
+#include "tool/image/image_file.h"
 
 namespace placard {
 
@@ -233,6 +234,48 @@ RgbImage RowScaler::finish()
 			out.rgb[at + k] = toLevel(sums_[at + k] / w);
 	}
 	return out;
+}
+
+namespace {
+
+std::string megabytes(std::size_t bytes)
+{
+	return std::to_string((bytes + (std::size_t(1) << 20) - 1) >> 20) + " MB";
+}
+
+} // namespace
+
+ScalePlan plannedScale(const std::string &path, const ScalePlanner &planner, int width, int height)
+{
+	const ScalePlan plan = planner(width, height);
+	if (const std::size_t need = scalerBytes(plan); need > SCALER_BYTE_LIMIT)
+		throw ToolError(path + ": scaling the picture of " + std::to_string(width) + " x " +
+		                std::to_string(height) + " to " + std::to_string(plan.width) + " x " +
+		                std::to_string(plan.height) + " takes " + megabytes(need) +
+		                ", more than the " + megabytes(SCALER_BYTE_LIMIT) + " allowed");
+	return plan;
+}
+
+RgbImage scaleDecodedPicture(const DecodedPicture &picture, const std::string &name,
+                             const ScalePlanner &planner, std::array<uint8_t, 3> background)
+{
+	const uint64_t pixels =
+	    uint64_t(std::max(picture.width, 0)) * uint64_t(std::max(picture.height, 0));
+	if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != pixels * 4)
+		throw ToolError(name + ": the decoded picture of " + std::to_string(picture.width) + " x " +
+		                std::to_string(picture.height) + " holds " +
+		                std::to_string(picture.rgba.size()) + " bytes, not 4 a pixel");
+	if (pixels > PIXEL_LIMIT || uint64_t(picture.width) > SIDE_LIMIT ||
+	    uint64_t(picture.height) > SIDE_LIMIT)
+		throw ToolError(name + ": the picture is " + std::to_string(picture.width) + " x " +
+		                std::to_string(picture.height) + " pixels, too many to decode (more than " +
+		                std::to_string(PIXEL_LIMIT) + ", or a side of more than " +
+		                std::to_string(SIDE_LIMIT) + ")");
+	const ScalePlan plan = plannedScale(name, planner, picture.width, picture.height);
+	RowScaler scaler(planForDecodedSize(plan, picture.width, picture.height), background);
+	for (int y = 0; y < picture.height; ++y)
+		scaler.addRow(picture.rgba.data() + static_cast<std::size_t>(y) * picture.width * 4);
+	return scaler.finish();
 }
 
 } // namespace placard

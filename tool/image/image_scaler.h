@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tool/image/image.h"
@@ -34,6 +35,11 @@ std::size_t scalerBytes(const ScalePlan &plan);
 // Scaling by the plan can take no more than this: the plan of a picture
 // that would need more is refused before it is decoded.
 constexpr std::size_t SCALER_BYTE_LIMIT = std::size_t(192) << 20;
+
+// The plan that `planner` makes for the picture `path` of width x height;
+// throws ToolError when scaling by it would take more than
+// SCALER_BYTE_LIMIT.
+ScalePlan plannedScale(const std::string &path, const ScalePlanner &planner, int width, int height);
 
 // Takes the rows of the picture, 8-bit RGBA, top to bottom, laid over
 // `background` where they are transparent, and resamples them with a
