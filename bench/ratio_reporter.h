@@ -1,5 +1,5 @@
 // The benchmarks' console reporter that also keeps each benchmark's time per
-// iteration (the median when repeated), and their common start: ten
+// iteration (the median when repeated), and their common run: ten
 // repetitions in random interleaving unless asked otherwise, so that a
 // benchmark and its baseline share the machine's ups and downs and ratios
 // of medians stay steady on a busy machine.
@@ -49,9 +49,9 @@ private:
 	std::map<std::string, double> seconds_;
 };
 
-// Initialises Google Benchmark from the command line; false on an
-// argument it does not know.
-inline bool initializeBenchmarks(int argc, char **argv)
+// Runs the benchmarks as the command line asks, reporting to `reporter`;
+// false, having run none, on an argument Google Benchmark does not know.
+inline bool runBenchmarks(int argc, char **argv, RatioReporter &reporter)
 {
 	std::vector<char *> args(argv, argv + argc);
 	bool repetitionsGiven = false;
@@ -73,7 +73,11 @@ inline bool initializeBenchmarks(int argc, char **argv)
 	int count = static_cast<int>(args.size());
 	args.push_back(nullptr);
 	benchmark::Initialize(&count, args.data());
-	return !benchmark::ReportUnrecognizedArguments(count, args.data());
+	if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+		return false;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	benchmark::Shutdown();
+	return true;
 }
 
 } // namespace placard::bench

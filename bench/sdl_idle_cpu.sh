@@ -17,32 +17,16 @@ set -u
 
 announcement=${1:?usage: $0 ANNOUNCEMENT [SECONDS]}
 seconds=${2:-10}
-settle=2
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
-# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
-source "$(dirname "$0")/../tests/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/support/window_test.sh
+source "$(dirname "$0")/../tests/support/window_test.sh"
 # shellcheck source-path=SCRIPTDIR source=cpu_share.sh
 source "$(dirname "$0")/cpu_share.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 placardNeedTools Xvfb xdotool
 
-work=$(mktemp -d)
-xvfb_pid=""
-player_pid=""
-cleanup() {
-	placardStopWindow
-	rm -rf "$work"
-}
-trap cleanup EXIT
+placardMakeWork
 
 placardStartXvfb "$work"
 
@@ -57,33 +41,14 @@ measure() {
 	title=$(basename "$file")
 	window=$(placardFindWindow "$title")
 	[ -n "$window" ] || fail "no window named $title appeared: $(cat "$work/$name.log")"
-	if [ -n "$key" ]; then
-		sleep "$settle"
-		xdotool windowfocus --sync "$window" key "$key" || fail "cannot press $key in the window"
-	fi
-	# Let the screen be drawn and the presentation reach its wait.
-	sleep "$settle"
-	kill -0 "$player_pid" 2>/dev/null || fail "the player ended before the measurement"
-	[ -r "/proc/$player_pid/schedstat" ] || fail "this kernel gives no /proc/PID/schedstat"
-	placardCpuSpell "$player_pid" "$seconds" || fail "the player ended during the measurement"
+	placardWaitingSpell "$player_pid" "$window" "the window" "$work/$name.log" "$seconds" "$key"
 	placardStopPlayer
 	placardCpuFigures "$name" "player CPU $what" 3 >>"$work/figures"
 }
 
 measure sdl_idle_cpu_percent "$announcement" "while waiting for a key over the picture"
 
-# The blinking page: the sample's picture and page, the page blinking.
-here=$(cd "$(dirname "$0")" && pwd)
-build_dir=${PLACARD_BUILD_DIR:-$(cd "$(dirname "$announcement")/.." && pwd)}
-tool=$build_dir/tool/placard
-picture=$build_dir/examples/picture.png
-page=${PLACARD_SOURCE_DIR:-$here/..}/examples/page.txt
-if [ -x "$tool" ] && [ -f "$picture" ] && [ -f "$page" ]; then
-	"$tool" build "$picture" -o "$work/blinking-page" --mode 25 --player "$announcement" \
-		--page "$page" --page-colors blue,yellow --page-blink >"$work/build.log" 2>&1 ||
-		fail "placard build of the blinking page failed: $(cat "$work/build.log")"
+if placardBlinkingPage "$announcement" "$work/blinking-page"; then
 	measure sdl_blink_cpu_percent "$work/blinking-page" "while its text page blinks" space
-else
-	echo "no blinking page: the build has no $tool, $picture or $page" >&2
 fi
 cat "$work/figures"

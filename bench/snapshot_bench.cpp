@@ -174,11 +174,9 @@ BENCHMARK(BM_photoPng)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-	if (!placard::bench::initializeBenchmarks(argc, argv))
-		return 1;
 	placard::bench::RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-	benchmark::Shutdown();
+	if (!placard::bench::runBenchmarks(argc, argv, reporter))
+		return 1;
 	const double snapshot = reporter.seconds("BM_photoSnapshot");
 	const double presentation = reporter.seconds("BM_presentationWithoutSnapshots");
 	if (snapshot > 0 && presentation > 0) {

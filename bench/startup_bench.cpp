@@ -144,11 +144,9 @@ BENCHMARK(BM_dynamicProgramStartup)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char **argv)
 {
-	if (!placard::bench::initializeBenchmarks(argc, argv))
-		return 1;
 	placard::bench::RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-	benchmark::Shutdown();
+	if (!placard::bench::runBenchmarks(argc, argv, reporter))
+		return 1;
 	std::error_code ignored;
 	std::filesystem::remove_all(files().folder, ignored);
 

@@ -15,34 +15,20 @@ set -u
 
 announcement=${1:?usage: $0 ANNOUNCEMENT [SECONDS]}
 seconds=${2:-10}
-settle=2
 
-skip() {
-	echo "SKIP: $*" >&2
-	exit 77
-}
-fail() {
-	echo "FAIL: $*" >&2
-	exit 1
-}
-# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
-source "$(dirname "$0")/../tests/support/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/support/window_test.sh
+source "$(dirname "$0")/../tests/support/window_test.sh"
 # shellcheck source-path=SCRIPTDIR source=cpu_share.sh
 source "$(dirname "$0")/cpu_share.sh"
 
 [ -x "$announcement" ] || fail "$announcement is not an executable"
 placardNeedTools Xvfb xdotool xterm
 
-work=$(mktemp -d)
-xvfb_pid=""
-player_pid=""
+placardMakeWork
 terminal_pid=""
-cleanup() {
+cleanupMore() {
 	[ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null
-	placardStopWindow
-	rm -rf "$work"
 }
-trap cleanup EXIT
 
 placardStartXvfb "$work"
 
@@ -65,14 +51,7 @@ measure() {
 	while [ ! -s "$work/pid" ] && ((tries++ < 50)); do sleep 0.1; done
 	player_pid=$(cat "$work/pid" 2>/dev/null)
 	[ -n "$player_pid" ] || fail "the player did not start in xterm"
-	if [ -n "$key" ]; then
-		sleep "$settle"
-		xdotool windowfocus --sync "$window" key "$key" || fail "cannot press $key in xterm"
-	fi
-	sleep "$settle"
-	kill -0 "$player_pid" 2>/dev/null || fail "the player ended before the measurement: $(cat "$work/$name.log")"
-	[ -r "/proc/$player_pid/schedstat" ] || fail "this kernel gives no /proc/PID/schedstat"
-	placardCpuSpell "$player_pid" "$seconds" || fail "the player ended during the measurement"
+	placardWaitingSpell "$player_pid" "$window" xterm "$work/$name.log" "$seconds" "$key"
 	kill "$player_pid" 2>/dev/null
 	kill "$terminal_pid" 2>/dev/null
 	wait "$terminal_pid" 2>/dev/null
@@ -83,18 +62,7 @@ measure() {
 
 measure terminal_idle_cpu_percent "$announcement" "while waiting for a key over the picture"
 
-# The blinking page: the sample's picture and page, the page blinking.
-here=$(cd "$(dirname "$0")" && pwd)
-build_dir=${PLACARD_BUILD_DIR:-$(cd "$(dirname "$announcement")/.." && pwd)}
-tool=$build_dir/tool/placard
-picture=$build_dir/examples/picture.png
-page=${PLACARD_SOURCE_DIR:-$here/..}/examples/page.txt
-if [ -x "$tool" ] && [ -f "$picture" ] && [ -f "$page" ]; then
-	"$tool" build "$picture" -o "$work/blinking-page" --mode 25 --player "$announcement" \
-		--page "$page" --page-colors blue,yellow --page-blink >"$work/build.log" 2>&1 ||
-		fail "placard build of the blinking page failed: $(cat "$work/build.log")"
+if placardBlinkingPage "$announcement" "$work/blinking-page"; then
 	measure terminal_blink_cpu_percent "$work/blinking-page" "while its text page blinks" space
-else
-	echo "no blinking page: the build has no $tool, $picture or $page" >&2
 fi
 cat "$work/figures"

@@ -218,11 +218,9 @@ size_t bytesOf(GraphicsProtocol protocol, const IndexedPicture &before, const In
 
 int main(int argc, char **argv)
 {
-	if (!placard::bench::initializeBenchmarks(argc, argv))
-		return 1;
 	placard::bench::RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-	benchmark::Shutdown();
+	if (!placard::bench::runBenchmarks(argc, argv, reporter))
+		return 1;
 	IndexedPicture top = photoWithWindow();
 	IndexedPicture down = top;
 	writeLines(top, 0);

@@ -1,8 +1,8 @@
 // The terminal display in pixels: the answers read out of the terminal's
 // input, the sixel and kitty encoders, and the pixel painter checked against
 // a small model of a terminal that draws what it is sent (cursor moves,
-// clearing, sixel images and kitty images); the kitty stream of a small
-// picture against a recorded one.
+// clearing, sixel images and kitty images, whose zlib streams zlib reads);
+// the kitty stream of a small picture against a recorded one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,30 +13,16 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
-#include "display/terminal/private/deflate_writer.h"
 #include "display/terminal/private/graphics_probe.h"
 #include "display/terminal/private/image_encoders.h"
 #include "display/terminal/private/pixel_painter.h"
+#include "support/inflate.h"
+#include "support/web_page_package.h"
 
 namespace placard::terminal {
 namespace {
 
 constexpr uint32_t NOTHING = 0xff000000; // a pixel that no image has drawn
-
-// What zlib makes of a stream that should hold `size` bytes; empty when it
-// is not a whole, sound stream of that size.
-std::vector<uint8_t> inflated(const std::vector<uint8_t> &stream, int size)
-{
-	std::vector<uint8_t> out(static_cast<size_t>(size) + 1);
-	uLongf length = static_cast<uLongf>(out.size());
-	if (uncompress(out.data(), &length, stream.data(), static_cast<uLong>(stream.size())) != Z_OK ||
-	    length != static_cast<uLongf>(size))
-		return {};
-	out.resize(length);
-	return out;
-}
 
 // A terminal's pixels: what the escapes that the painter writes leave.
 class ModelTerminal {
@@ -194,7 +180,8 @@ private:
 		data_ += body.substr(semicolon + 1);
 		if (keys["m"] == "1")
 			return;
-		const std::vector<uint8_t> rgb = inflated(fromBase64(data_), imageW_ * imageH_ * 3);
+		const std::vector<uint8_t> rgb =
+		    test::inflated(test::base64Decode(data_), static_cast<size_t>(imageW_ * imageH_ * 3));
 		ASSERT_EQ(rgb.size(), static_cast<size_t>(imageW_ * imageH_ * 3));
 		for (int y = 0; y < imageH_; ++y)
 			for (int x = 0; x < imageW_; ++x) {
@@ -202,26 +189,6 @@ private:
 				set(x_ + x, y_ + y, uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
 			}
 		kittyImages_[imageId_] = true;
-	}
-
-	static std::vector<uint8_t> fromBase64(const std::string &s)
-	{
-		static const std::string digits =
-		    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-		std::vector<uint8_t> out;
-		uint32_t bits = 0;
-		int count = 0;
-		for (const char c : s) {
-			if (c == '=')
-				break;
-			bits = bits << 6 | static_cast<uint32_t>(digits.find(c));
-			count += 6;
-			if (count >= 8) {
-				count -= 8;
-				out.push_back(static_cast<uint8_t>(bits >> count));
-			}
-		}
-		return out;
 	}
 
 	int w_;
@@ -294,40 +261,6 @@ TEST(TerminalImages, SixelRunsAreRepeats)
 	std::string out;
 	encodeSixel({p.pixels.data(), p.width, p.height, p.palette.data()}, out);
 	EXPECT_EQ(out, "\x1bP9;1q\"1;1;300;12#5;2;100;100;100#5!300~-#5!300~\x1b\\");
-}
-
-TEST(TerminalImages, ZlibStreamsInflateBack)
-{
-	std::mt19937 random(3);
-	struct Case {
-		const char *name;
-		std::vector<uint8_t> bytes;
-		size_t rowBytes;
-	};
-	std::vector<Case> cases = {{"nothing", {}, 3}, {"one byte", {7}, 3}, {"two", {7, 7}, 3}};
-	cases.push_back({"a flat row", std::vector<uint8_t>(3 * 1000, 42), 3000});
-	std::vector<uint8_t> noise(5000);
-	for (uint8_t &b : noise)
-		b = static_cast<uint8_t>(random());
-	cases.push_back({"noise", noise, 300});
-	// Rows that repeat the one above, and pixels the one before.
-	std::vector<uint8_t> rows;
-	for (int y = 0; y < 40; ++y)
-		for (size_t x = 0; x < 2100; ++x) {
-			const uint8_t b = y % 3 == 0 ? noise[x] : rows[rows.size() - 2100];
-			rows.push_back(b);
-		}
-	cases.push_back({"rows", rows, 2100});
-	// A row longer than deflate can look back: no matches above.
-	cases.push_back({"wide rows", std::vector<uint8_t>(3 * 12000 * 2, 9), 3 * 12000});
-	for (const Case &c : cases) {
-		std::vector<uint8_t> stream;
-		writeZlib(c.bytes.data(), c.bytes.size(), c.rowBytes, stream);
-		EXPECT_EQ(inflated(stream, static_cast<int>(c.bytes.size())), c.bytes) << c.name;
-	}
-	std::vector<uint8_t> flat;
-	writeZlib(cases[3].bytes.data(), cases[3].bytes.size(), 3000, flat);
-	EXPECT_LT(flat.size(), 40u) << "a flat row is a few matches";
 }
 
 TEST(TerminalImages, Base64OfEveryLengthDecodesBack)

@@ -8,10 +8,8 @@
 # here): the first page, the page after five Downs (which sends only the
 # window's band again) and the text page, whose 9-pixel cells are sampled
 # back to the snapshot's 8. After the end the picture must be gone, and
-# after a SIGKILL too (xterm and kitty, whose windows can stay open after
-# the program). Then,
-# in xterm, PLACARD_TERMINAL_TEXT=characters: the picture in pixels, the
-# text page in the terminal's own characters.
+# after a SIGKILL too. Then, in xterm, PLACARD_TERMINAL_TEXT=characters:
+# the picture in pixels, the text page in the terminal's own characters.
 #
 # Usage: tests/terminal_images_test.sh ANNOUNCEMENT
 #   ANNOUNCEMENT  a player with a Package of a 640 x 480 picture, a
@@ -29,8 +27,8 @@ tolerance_permille=10
 fuzz=1.5%
 wait_seconds=15
 # Pixels that may be other than the background once the picture is gone: a
-# cursor, a line of text (a hundredth of the picture).
-leftover_limit=3000
+# cursor (a few hundred), a few letters.
+leftover_limit=1000
 # A background that the sample's picture does not have at its edges, to
 # find the picture by.
 background='#00ff00'
@@ -72,21 +70,54 @@ compare -metric AE "$first_page" "$five_down" null: 2>/dev/null &&
 placardStartXvfb "$work"
 
 # The terminal runs the announcement, then keeps its window open with the
-# exit status in a file, so that what the end leaves can be looked at.
+# exit status in a file, so that what the end leaves can be looked at; the
+# player's process id is in a file too, for a SIGKILL. The shell stays, as
+# a user's would: a terminal whose own program has ended may read nothing
+# more (xterm -hold does not), and what the player's guardian writes after
+# a SIGKILL would be lost.
 cat >"$work/run.sh" <<EOF
 #!/bin/bash
-PLACARD_DISPLAY=terminal PLACARD_TERMINAL_TEXT=\${TEXT:-pixels} "$announcement" 2>"$work/player.log"
+# (Braces, so that the shell's word of a kill goes nowhere.)
+{
+	(
+		echo \$BASHPID >"$work/pid"
+		PLACARD_DISPLAY=terminal PLACARD_TERMINAL_TEXT=\${TEXT:-pixels} exec "$announcement" 2>"$work/player.log"
+	)
+} 2>/dev/null
 echo \$? >"$work/status"
 exec sleep 60
 EOF
 chmod +x "$work/run.sh"
-# The same, to be killed.
-cat >"$work/run-to-kill.sh" <<EOF
-#!/bin/bash
-echo \$\$ >"$work/pid"
-PLACARD_DISPLAY=terminal exec "$announcement" 2>"$work/player.log"
-EOF
-chmod +x "$work/run-to-kill.sh"
+
+# startTerminal TERMINAL TITLE: opens TERMINAL (100 x 40 cells on the
+# background) running run.sh in a window named TITLE; sets player_pid (the
+# terminal's) and window.
+startTerminal() {
+	local title=$2
+	rm -f "$work/status" "$work/pid"
+	case $1 in
+	xterm)
+		xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 -bg "$background" \
+			-title "$title" -e "$work/run.sh" 2>"$work/xterm.log" &
+		;;
+	mlterm)
+		# No scroll bar, whose colours would be taken for the picture.
+		mlterm -g 100x40+0+0 -O none -b "$background" -T "$title" -e "$work/run.sh" \
+			2>"$work/mlterm.log" &
+		;;
+	kitty)
+		# OpenGL from Mesa's software renderer: Xvfb has no graphics card.
+		LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=100c \
+			-o initial_window_height=40c -o font_family='DejaVu Sans Mono' -o font_size=12 \
+			-o background="$background" -o remember_window_size=no -T "$title" "$work/run.sh" \
+			>"$work/kitty.log" 2>&1 &
+		;;
+	esac
+	player_pid=$!
+	window=$(placardFindWindow "$title")
+	[ -n "$window" ] || fail "$1 opened no window: $(cat "$work/$1.log")"
+	xdotool windowfocus --sync "$window" 2>/dev/null
+}
 
 # grab OUT: a screenshot of the terminal's window.
 grab() {
@@ -158,63 +189,8 @@ expectBox() {
 	done
 }
 
-for terminal in "${terminals[@]}"; do
-	step "$terminal"
-	rm -f "$work/status"
-	title="placard-$terminal-$$"
-	case $terminal in
-	xterm)
-		xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 -bg "$background" \
-			-title "$title" -e "$work/run.sh" 2>"$work/xterm.log" &
-		;;
-	mlterm)
-		# No scroll bar, whose colours would be taken for the picture.
-		mlterm -g 100x40+0+0 -O none -b "$background" -T "$title" -e "$work/run.sh" \
-			2>"$work/mlterm.log" &
-		;;
-	kitty)
-		# OpenGL from Mesa's software renderer: Xvfb has no graphics card.
-		LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=100c \
-			-o initial_window_height=40c -o font_family='DejaVu Sans Mono' -o font_size=12 \
-			-o background="$background" -o remember_window_size=no -T "$title" "$work/run.sh" \
-			>"$work/kitty.log" 2>&1 &
-		;;
-	esac
-	player_pid=$!
-	window=$(placardFindWindow "$title")
-	[ -n "$window" ] || fail "$terminal opened no window: $(cat "$work/$terminal.log")"
-	xdotool windowfocus --sync "$window" 2>/dev/null
-
-	expectPicture "the first page" "$first_page"
-	# Apart, so that the window takes each (keys that come together may
-	# count once, as in the original).
-	for ((n = 0; n < 5; n++)); do
-		xdotool key Down
-		sleep 0.2
-	done
-	expectPicture "the page after five Downs" "$five_down"
-	xdotool key Escape
-	expectPicture "the text page" "$text_page" text
-	xdotool key space
-	deadline=$((SECONDS + wait_seconds))
-	until [ -f "$work/status" ]; do
-		((SECONDS < deadline)) || fail "the player in $terminal did not end"
-		sleep 0.1
-	done
-	[ "$(cat "$work/status")" = 0 ] ||
-		fail "the player in $terminal ended with status $(cat "$work/status"): $(cat "$work/player.log")"
-	# Only the shell's cursor may be left on the background.
-	sleep 0.5
-	grab "$work/$terminal-after-the-end.png" || fail "no screenshot of $terminal after the end"
-	left=$(convert "$work/$terminal-after-the-end.png" -fill black +opaque "$background" \
-		-fill white -opaque "$background" -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
-	((left < leftover_limit)) || fail "$terminal still shows $left pixels of the picture after the end (see $work/$terminal-after-the-end.png)"
-	echo "   $terminal, after the end: $left pixels are not the background"
-	placardStopPlayer
-done
-
-# expectClean WHAT: waits until only a cursor or a line of the terminal's
-# own text (kitty's "Press Enter or Esc to exit") is left on the background.
+# expectClean WHAT: waits until only the shell's cursor (or a line of
+# text) is left on the background.
 expectClean() {
 	local what=$1 left=""
 	local deadline=$((SECONDS + wait_seconds))
@@ -233,24 +209,33 @@ expectClean() {
 }
 
 for terminal in "${terminals[@]}"; do
-	[ "$terminal" = mlterm ] && continue
+	step "$terminal"
+	startTerminal "$terminal" "placard-$terminal-$$"
+	expectPicture "the first page" "$first_page"
+	# Apart, so that the window takes each (keys that come together may
+	# count once, as in the original).
+	for ((n = 0; n < 5; n++)); do
+		xdotool key Down
+		sleep 0.2
+	done
+	expectPicture "the page after five Downs" "$five_down"
+	xdotool key Escape
+	expectPicture "the text page" "$text_page" text
+	xdotool key space
+	deadline=$((SECONDS + wait_seconds))
+	until [ -f "$work/status" ]; do
+		((SECONDS < deadline)) || fail "the player in $terminal did not end"
+		sleep 0.1
+	done
+	[ "$(cat "$work/status")" = 0 ] ||
+		fail "the player in $terminal ended with status $(cat "$work/status"): $(cat "$work/player.log")"
+	expectClean "after the end"
+	placardStopPlayer
+done
+
+for terminal in "${terminals[@]}"; do
 	step "$terminal, a SIGKILL"
-	rm -f "$work/pid"
-	case $terminal in
-	xterm)
-		xterm -hold -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 -bg "$background" \
-			-title "$title-kill" -e "$work/run-to-kill.sh" 2>"$work/xterm.log" &
-		;;
-	kitty)
-		LIBGL_ALWAYS_SOFTWARE=1 kitty --hold --config NONE -o initial_window_width=100c \
-			-o initial_window_height=40c -o font_family='DejaVu Sans Mono' -o font_size=12 \
-			-o background="$background" -o remember_window_size=no -T "$title-kill" \
-			"$work/run-to-kill.sh" >"$work/kitty.log" 2>&1 &
-		;;
-	esac
-	player_pid=$!
-	window=$(placardFindWindow "$title-kill")
-	[ -n "$window" ] || fail "$terminal opened no window: $(cat "$work/$terminal.log")"
+	startTerminal "$terminal" "placard-$terminal-kill-$$"
 	expectPicture "the first page" "$first_page"
 	kill -KILL "$(cat "$work/pid")"
 	expectClean "after a SIGKILL"
@@ -260,13 +245,7 @@ done
 if [[ " ${terminals[*]} " == *" xterm "* ]]; then
 	terminal=xterm
 	step "xterm, text mode in characters"
-	rm -f "$work/status"
-	TEXT=characters xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 100x40+0+0 \
-		-bg "$background" -title "$title-text" -e "$work/run.sh" 2>"$work/xterm.log" &
-	player_pid=$!
-	window=$(placardFindWindow "$title-text")
-	[ -n "$window" ] || fail "xterm opened no window: $(cat "$work/xterm.log")"
-	xdotool windowfocus --sync "$window" 2>/dev/null
+	TEXT=characters startTerminal xterm "placard-xterm-text-$$"
 	expectPicture "the first page" "$first_page"
 	xdotool key Escape
 	# 80 x 25 cells of 10 x 20 pixels, the picture gone.

@@ -1,4 +1,4 @@
-// PNG files of the emulated screen, compressed by their own small deflate
+// PNG files of the emulated screen, compressed by the back ends' small deflate
 // writer: graphics modes as an indexed picture with the mode's palette (one
 // byte a pixel), text mode as 8-bit RGB. No file or operating system calls,
 // so every platform's build can use it.

@@ -5,11 +5,11 @@
 // the screen has at most 256 colours, as many as a sixel palette.
 #include "display/terminal/private/image_encoders.h"
 
-#include "display/terminal/private/deflate_writer.h"
-
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include "display/deflate_writer.h"
 
 namespace placard::terminal {
 
@@ -180,7 +180,7 @@ void encodeKitty(const IndexedRect &rect, int id, std::string &out)
 		rgb[3 * i + 2] = static_cast<uint8_t>(c);
 	}
 	std::vector<uint8_t> packed;
-	writeZlib(rgb.data(), rgb.size(), static_cast<size_t>(w) * 3, packed);
+	appendZlib(rgb, 3, static_cast<size_t>(w) * 3, packed);
 	// The image before, its placement and data, goes first.
 	out += "\x1b_Ga=d,d=I,q=2,i=";
 	appendNumber(out, id);

@@ -26,7 +26,7 @@ void encodeSixel(const IndexedRect &rect, std::string &out);
 // Appends the kitty graphics commands that replace image `id` by `rect`
 // and place it at the cursor, the cursor left where it is and the
 // terminal's answers switched off: 24-bit RGB in a zlib stream
-// (deflate_writer), base64 in chunks.
+// (display/deflate_writer.h), base64 in chunks.
 void encodeKitty(const IndexedRect &rect, int id, std::string &out);
 
 // Deletes every kitty image, its data too.
