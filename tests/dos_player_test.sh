@@ -119,11 +119,6 @@ for entry in "${cases[@]}"; do
 		head -c $(($(stat -c %s "$dir/package.bin") / 2)) "$dir/package.bin" >"$dir/cut.bin"
 		mv "$dir/cut.bin" "$dir/package.bin"
 	fi
-	if [ "$name" = hgcmode7 ]; then
-		# A Package that names mode 7, the monochrome adapter's own text
-		# mode: no kit mode, so the report.
-		printf '\x07' | dd of="$dir/package.bin" bs=1 count=1 conv=notrunc 2>/dev/null
-	fi
 	# The sample is built for DOS at once, the others made from their Package.
 	if [ "$name" = sample ]; then
 		# shellcheck disable=SC2086
@@ -134,6 +129,15 @@ for entry in "${cases[@]}"; do
 	if ! makeDos >"$dir/dos.log" 2>&1; then
 		fail "$name: placard dos: $(cat "$dir/dos.log")"
 		continue
+	fi
+	if [ "$name" = hgcmode7 ]; then
+		# A Package that names mode 7, the monochrome adapter's own text
+		# mode: no kit mode, so the report. placard makes no announcement
+		# of it, so the first byte of the Package behind the player (the
+		# announcement's last bytes are the Package's) is changed in both.
+		packageAt=$(($(stat -c %s "$dir/dos/SHOW.EXE") - $(stat -c %s "$dir/package.bin")))
+		printf '\x07' | dd of="$dir/dos/SHOW.EXE" bs=1 seek="$packageAt" count=1 conv=notrunc 2>/dev/null
+		printf '\x07' | dd of="$dir/package.bin" bs=1 count=1 conv=notrunc 2>/dev/null
 	fi
 	cat "$linux" "$dir/package.bin" >"$dir/linux-announcement"
 	chmod +x "$dir/linux-announcement"
