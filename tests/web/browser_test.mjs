@@ -17,40 +17,20 @@
 //       --picture PNG --examples DIR --modules NODE_MODULES --work DIR [--browser firefox]
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2)
-	options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const name of ['tool', 'render', 'sample', 'picture', 'examples', 'modules', 'work']) {
-	if (!options[name]) {
-		console.error(`browser_test: --${name} is missing`);
-		process.exit(2);
-	}
-}
-const require = createRequire(path.join(options.modules, 'index.js'));
-const puppeteer = require('puppeteer-core');
-const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+import {Checks, loadModules, readOptions, sleep} from './harness.mjs';
+
+const options = readOptions('browser_test', ['tool', 'render', 'sample', 'picture', 'examples', 'modules', 'work']);
+const {puppeteer, axeSource} = loadModules(options.modules);
 const firefox = options.browser === 'firefox';
 const engine = firefox ? 'firefox' : 'chromium';
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-	if (ok) {
-		passed++;
-		console.log(`ok: ${name}`);
-	} else {
-		failed++;
-		console.log(`FAILED: ${name}${detail ? ': ' + detail : ''}`);
-	}
-	return ok;
-}
+const checks = new Checks();
+const check = (name, ok, detail) => checks.check(name, ok, detail);
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const work = options.work;
 fs.rmSync(work, {recursive: true, force: true});
 fs.mkdirSync(work, {recursive: true});
@@ -1064,5 +1044,5 @@ if (!firefox) {
 }
 
 await browser.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(checks.summary());
+process.exit(checks.failed === 0 ? 0 : 1);

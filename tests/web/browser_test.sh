@@ -5,6 +5,12 @@
 # with the same arguments.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# --run SCRIPT, first: another test of the same folder run the same way.
+script=browser_test.mjs
+if [[ "${1:-}" == --run ]]; then
+	script="$2"
+	shift 2
+fi
 
 modules=""
 browser=chromium
@@ -29,4 +35,4 @@ for module in puppeteer-core axe-core; do
 	[[ -f "$modules/$module/package.json" ]] ||
 		skip "$module is not installed in $modules (scripts/test installs it with npm)"
 done
-NODE_PATH="$modules" exec node "$here/browser_test.mjs" "${args[@]}"
+NODE_PATH="$modules" exec node "$here/$script" "${args[@]}"

@@ -15,39 +15,19 @@
 //       [--browser firefox]
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2)
-	options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const name of ['tool', 'studio', 'modules', 'work']) {
-	if (!options[name]) {
-		console.error(`studio_test: --${name} is missing`);
-		process.exit(2);
-	}
-}
-const require = createRequire(path.join(options.modules, 'index.js'));
-const puppeteer = require('puppeteer-core');
-const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+import {Checks, loadModules, readOptions, sleep} from './harness.mjs';
+
+const options = readOptions('studio_test', ['tool', 'studio', 'modules', 'work']);
+const {puppeteer, axeSource} = loadModules(options.modules);
 const firefox = options.browser === 'firefox';
 const engine = firefox ? 'firefox' : 'chromium';
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-	if (ok) {
-		passed++;
-		console.log(`ok: ${name}`);
-	} else {
-		failed++;
-		console.log(`FAILED: ${name}${detail ? ': ' + detail : ''}`);
-	}
-	return ok;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const checks = new Checks();
+const check = (name, ok, detail) => checks.check(name, ok, detail);
 
 const work = options.work;
 fs.rmSync(work, {recursive: true, force: true});
@@ -531,6 +511,6 @@ if (!firefox) {
 check(`${engine}: no page error, console error or request beyond the page`, problems.length === 0,
 	problems.join('; '));
 
-console.log(`${passed} passed, ${failed} failed`);
+console.log(checks.summary());
 await browser.close();
-process.exit(failed || problems.length ? 1 : 0);
+process.exit(checks.failed || problems.length ? 1 : 0);

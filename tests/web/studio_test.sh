@@ -1,32 +1,5 @@
 #!/usr/bin/env bash
-# The studio in a real browser: checks that node, the browser (Debian's
-# chromium, or firefox-esr with --browser firefox) and puppeteer-core are
-# there (else exits 77 and says what is missing), then runs studio_test.mjs
-# with the same arguments.
-set -uo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-
-modules=""
-browser=chromium
-args=("$@")
-while (($# > 0)); do
-	[[ "$1" == --modules ]] && modules="$2"
-	[[ "$1" == --browser ]] && browser="$2"
-	shift
-done
-skip() { printf 'skipped: %s\n' "$*"; exit 77; }
-command -v node >/dev/null || skip "no node here (Debian package nodejs)"
-if [[ "$browser" == firefox ]]; then
-	firefox="${PLACARD_FIREFOX:-$(command -v firefox-esr || command -v firefox || true)}"
-	[[ -x "$firefox" ]] || skip "no firefox here (Debian package firefox-esr)"
-	export PLACARD_FIREFOX="$firefox"
-else
-	chromium="${PLACARD_CHROMIUM:-$(command -v chromium || true)}"
-	[[ -x "$chromium" ]] || skip "no chromium here (Debian package chromium)"
-	export PLACARD_CHROMIUM="$chromium"
-fi
-for module in puppeteer-core axe-core; do
-	[[ -f "$modules/$module/package.json" ]] ||
-		skip "$module is not installed in $modules (scripts/test installs it with npm)"
-done
-NODE_PATH="$modules" exec node "$here/studio_test.mjs" "${args[@]}"
+# The studio in a real browser (studio_test.mjs, with the same arguments),
+# run as the page's own browser tests are: skipped, with what is missing,
+# where node, the browser or puppeteer-core and axe-core are not there.
+exec "$(dirname "${BASH_SOURCE[0]}")/browser_test.sh" --run studio_test.mjs "$@"

@@ -6,34 +6,16 @@
 //
 //   node video_test.mjs --video MP4 --modes FILE,FILE... --modules NODE_MODULES --work DIR
 import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-const options = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2)
-	options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const name of ['video', 'modules', 'work']) {
-	if (!options[name]) {
-		console.error(`video_test: --${name} is missing`);
-		process.exit(2);
-	}
-}
-const require = createRequire(path.join(path.resolve(options.modules), 'index.js'));
-const puppeteer = require('puppeteer-core');
+import {Checks, loadModules, readOptions} from './harness.mjs';
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-	if (ok) {
-		passed++;
-		console.log(`ok: ${name}`);
-	} else {
-		failed++;
-		console.log(`FAILED: ${name}${detail ? ': ' + detail : ''}`);
-	}
-	return ok;
-}
+const options = readOptions('video_test', ['video', 'modules', 'work']);
+const {puppeteer} = loadModules(options.modules);
+
+const checks = new Checks();
+const check = (name, ok, detail) => checks.check(name, ok, detail);
 
 const work = options.work;
 const page = path.join(work, 'video.html');
@@ -83,5 +65,5 @@ for (const file of (options.modes || '').split(',').filter((f) => f)) {
 	check(`${file} at 4:3`, shown.width > 0 && shown.width * 3 === shown.height * 4, JSON.stringify(shown));
 }
 await browser.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(checks.summary());
+process.exit(checks.failed === 0 ? 0 : 1);
