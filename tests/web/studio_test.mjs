@@ -253,6 +253,9 @@ const packageOf = async (page, o) => page.evaluate((opts) => {
 			await upload(page, '#page-file', c.page);
 		await page.waitForFunction((name) => document.getElementById('picture-name').textContent.startsWith(name),
 			{timeout: 10000}, c.image);
+		// The texts' files are read as they come: the build waits for them.
+		await page.waitForFunction((wanted) => wanted.every((id) => document.getElementById(id).value !== ''),
+			{timeout: 10000}, [c.document && 'document', c.page && 'page'].filter(Boolean));
 		const o = Object.assign({}, c.options);
 		const studio = await packageOf(page, o);
 		const expected = inWork(`expected-${CASES.indexOf(c)}.pkg`);
