@@ -560,6 +560,14 @@ TEST_F(ToolFiles, ExeReadsOnlyThePackageInLittleMemory)
 // preview, record, render and play present from the file as it is mapped:
 // of an announcement with 3 GB behind its Package they touch only the
 // Package, and each stays under 64 MB.
+// The sanitizers' shadow memory and quarantine come on top of the tool's own:
+// there the bound only says that the 3 GB behind the Package are not held.
+#if defined(PLACARD_SANITIZED_TESTS)
+constexpr long PRESENTING_PEAK_KB = 256 * 1024;
+#else
+constexpr long PRESENTING_PEAK_KB = 64 * 1024;
+#endif
+
 TEST_F(ToolFiles, PresentingReadsOnlyThePackageInLittleMemory)
 {
 	ASSERT_EQ(
@@ -584,7 +592,7 @@ TEST_F(ToolFiles, PresentingReadsOnlyThePackageInLittleMemory)
 			const test::ProcessResult r = placard(command, peakKb);
 			EXPECT_EQ(r.status, command[0] == "play" ? 3 : 0) << r.err;
 			EXPECT_GT(peakKb, 0);
-			EXPECT_LT(peakKb, 64 * 1024) << command[1];
+			EXPECT_LT(peakKb, PRESENTING_PEAK_KB) << command[1];
 			outputs[i] = command[0] == "preview"  ? slurp(dir / "shot.png")
 			             : command[0] == "record" ? slurp(dir / "tour.gif")
 			                                      : r.out;

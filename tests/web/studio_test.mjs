@@ -323,10 +323,11 @@ function packageIn(file) {
 	return bytes.subarray(info.packageOffset || 0, (info.packageOffset || 0) + info.packageSize);
 }
 
+// A build without the Windows player (--windows no) offers no Windows download.
 const KINDS = [
 	['html', 'release.html'], ['linux', 'release'], ['windows', 'release.exe'], ['dos', 'release.exe'],
 	['package', 'release.pkg'], ['zip', 'release.zip'],
-];
+].filter(([kind]) => kind !== 'windows' || options.windows !== 'no');
 {
 	const page = await openStudio();
 	await axe(page, 'at the start');
