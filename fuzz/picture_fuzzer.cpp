@@ -70,13 +70,14 @@ void fixPngChecksums(std::vector<uint8_t> &png)
 
 } // namespace
 
-// Not leaks of ours: an SVG's text finds its fonts through fontconfig, which
-// keeps what it has read for the life of the process; and libheif's AV1
-// decoder leaves the 40 bytes of dav1d's data wrapper behind when an AVIF's
-// data cannot be decoded (Debian's libheif 1.15).
+// Not leaks of ours: an SVG's text finds its fonts through fontconfig, and
+// cairo draws it through its own caches of fonts and glyphs, both kept for
+// the life of the process; and libheif's AV1 decoder leaves the 40 bytes of
+// dav1d's data wrapper behind when an AVIF's data cannot be decoded
+// (Debian's libheif 1.15).
 extern "C" const char *__lsan_default_suppressions()
 {
-	return "leak:libfontconfig.so\nleak:libdav1d.so\n";
+	return "leak:libfontconfig.so\nleak:libcairo.so\nleak:libdav1d.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
