@@ -55,7 +55,6 @@ struct FileForReading {
 	struct stat st {};
 };
 
-
 } // namespace
 
 std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
