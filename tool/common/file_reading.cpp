@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -145,6 +147,91 @@ std::shared_ptr<const MappedFile> MappedFile::of(std::vector<uint8_t> bytes)
 	file->held_ = std::move(bytes);
 	file->data_ = file->held_.data();
 	file->size_ = file->held_.size();
+	return file;
+}
+
+namespace {
+
+// A private file for bytes of the tool's own, with no name: unnamed where
+// the file system has them (O_TMPFILE), else made and unlinked at once,
+// with the signals that remove temporaries held off between the two.
+int unnamedFile(const std::string &folder)
+{
+#ifdef O_TMPFILE
+	const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+	if (fd >= 0)
+		return fd;
+#endif
+	std::string path = folder + "/placard-XXXXXX";
+	const SignalsBlocked blocked;
+	const int made = ::mkstemp(path.data());
+	if (made >= 0)
+		::unlink(path.c_str());
+	return made;
+}
+
+// `n` bytes at `at` of `fd`, past interruptions; false on an error.
+bool writeAllAt(int fd, const uint8_t *data, std::size_t n, std::size_t at)
+{
+	while (n > 0) {
+		const ssize_t done = ::pwrite(fd, data, n, static_cast<off_t>(at));
+		if (done < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		if (done == 0) {
+			errno = ENOSPC;
+			return false;
+		}
+		data += done;
+		at += static_cast<std::size_t>(done);
+		n -= static_cast<std::size_t>(done);
+	}
+	return true;
+}
+
+} // namespace
+
+std::shared_ptr<const MappedFile> MappedFile::made(const std::string &what, const FileFiller &fill)
+{
+	const char *tmp = std::getenv("TMPDIR");
+	const std::string folder = tmp && *tmp ? tmp : "/tmp";
+	// A file size limit (ulimit -f) fails the write, as for every output.
+	::signal(SIGXFSZ, SIG_IGN);
+	const int fd = unnamedFile(folder);
+	if (fd < 0)
+		throw ToolError(what + ": cannot make a temporary file in " + shown(folder) + " (" +
+		                reason() + ")");
+	struct Closed {
+		int fd;
+		~Closed() { ::close(fd); }
+	} closed{fd};
+	constexpr std::size_t BLOCK = 64 * 1024;
+	std::size_t size = 0;
+	fill([&](std::span<const uint8_t> piece) {
+		for (std::size_t at = 0; at < piece.size(); at += BLOCK) {
+			const std::size_t n = std::min(BLOCK, piece.size() - at);
+			const uint8_t *block = piece.data() + at;
+			if (std::any_of(block, block + n, [](uint8_t b) { return b != 0; }) &&
+			    !writeAllAt(fd, block, n, size))
+				throw ToolError(what + ": cannot write it to a temporary file in " +
+				                shown(folder) + " (" + reason() + ")");
+			size += n;
+		}
+	});
+	if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+		throw ToolError(what + ": cannot write it to a temporary file in " + shown(folder) +
+		                " (" + reason() + ")");
+	std::shared_ptr<MappedFile> file(new MappedFile);
+	file->size_ = size;
+	if (size == 0)
+		return file;
+	void *at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+	if (at == MAP_FAILED)
+		throw ToolError(what + ": cannot read back its temporary file (" + reason() + ")");
+	file->mapping_ = at;
+	file->data_ = static_cast<const uint8_t *>(at);
 	return file;
 }
 

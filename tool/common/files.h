@@ -26,6 +26,12 @@ constexpr std::size_t IMAGE_READ_LIMIT = std::size_t(256) << 20;
 std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit);
 std::string readTextFile(const std::string &path, std::size_t limit);
 
+// What an output is made of, given piece by piece to `write`, so that a
+// large output need not be in memory as a whole. `write` throws ToolError
+// when the file cannot take the bytes.
+using ByteWriter = std::function<void(std::span<const uint8_t>)>;
+using FileFiller = std::function<void(const ByteWriter &write)>;
+
 // A file's bytes without reading them all into memory: mapped, so that only
 // the pages looked at are read. Throws ToolError naming the file.
 class MappedFile {
@@ -33,6 +39,12 @@ public:
 	static std::shared_ptr<const MappedFile> open(const std::string &path);
 	// Bytes held in memory instead (the fuzzers, the tests).
 	static std::shared_ptr<const MappedFile> of(std::vector<uint8_t> bytes);
+	// Bytes that the tool makes itself and reads as it reads a file (a web
+	// page's Package, inflated): written by `fill` into a private file that
+	// has no name (in TMPDIR, else /tmp), which is then mapped. Blocks of
+	// zeros are left as holes. Nothing is left behind on any failure, signal
+	// or kill. `what` names the bytes in errors; throws ToolError.
+	static std::shared_ptr<const MappedFile> made(const std::string &what, const FileFiller &fill);
 	~MappedFile();
 	MappedFile(const MappedFile &) = delete;
 	MappedFile &operator=(const MappedFile &) = delete;
@@ -55,12 +67,6 @@ private:
 // a socket), it exists and `force` is not given, or it is the same file as
 // one of `inputs`. A symbolic link is replaced itself, its target untouched.
 void checkOutput(const std::string &path, bool force, const std::vector<std::string> &inputs);
-
-// What an output is made of, given piece by piece to `write`, so that a
-// large output need not be in memory as a whole. `write` throws ToolError
-// when the file cannot take the bytes.
-using ByteWriter = std::function<void(std::span<const uint8_t>)>;
-using FileFiller = std::function<void(const ByteWriter &write)>;
 
 // The output name "-": standard output, for every command that writes one
 // file. It must not be a terminal (checkOutput refuses it), and what the

@@ -186,13 +186,17 @@ LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offse
 	if (page.empty())
 		throw ToolError(shown(path) + ": a web page, and this build of placard has no web player "
 		                              "to read it with");
-	auto read = readWebPage(page, mapped->bytes());
+	// The Package inflated into a private temporary file and mapped, so
+	// that it is read as little at a time as a bare Package is.
+	const std::string what = shown(path) + ": the web page's Package";
+	auto read = readWebPage(
+	    page, mapped->bytes(),
+	    [&](const FileFiller &fill) { return MappedFile::made(what, fill); }, mapped.get());
 	if (auto *why = std::get_if<std::string>(&read))
 		throw ToolError(shown(path) + ": a web page, but " + *why);
-	WebPageContent &content = std::get<WebPageContent>(read);
 	if (webPage)
 		*webPage = true;
-	return loadPackage(path, MappedFile::of(std::move(content.package)), 0);
+	return loadPackage(path, std::move(std::get<WebPagePackage>(read).package), 0);
 }
 
 Announcement findAnnouncement(const std::string &path, std::optional<uint32_t> offset)

@@ -30,7 +30,8 @@ struct Verdict {
 };
 
 // A file read for info and verify: an announcement, a bare Package, or a
-// web page that this placard makes (its Package decoded into memory).
+// web page that this placard makes (its Package inflated into a private
+// temporary file).
 struct CheckedFile {
 	LoadedPackage file;
 	PackageInfo info;
@@ -39,7 +40,8 @@ struct CheckedFile {
 
 // Where the Package is in the file at `path`, whatever this placard made
 // of it: an announcement for Linux, Windows or DOS (by its player's stamped
-// offset), a web page (its Package decoded into memory; `webPage` is set),
+// offset), a web page (its Package inflated, a piece at a time, into a
+// private temporary file that has no name, and mapped; `webPage` is set),
 // or a bare Package. `offset` overrides the stamp and reads the file as it
 // stands, even a web page.
 // Throws ToolError where the file cannot be read.

@@ -157,17 +157,21 @@ std::string hexColor(const Rgb6 &c)
 
 // A web page of the player this studio carries: its Package alone, in a
 // file beside it, for unpack (which takes announcements and bare Packages).
+// The browser's memory is all the studio has: the page and its Package
+// inflated are each held to 256 MB, a Package that claims more refused as
+// it inflates.
 std::string packageOfWebPage(const std::string &file)
 {
 	constexpr std::size_t PAGE_LIMIT = std::size_t(256) << 20;
 	const std::vector<uint8_t> bytes = readFileBytes(file, PAGE_LIMIT);
 	if (!looksLikeWebPage(bytes))
 		return file;
-	auto read = readWebPage(embeddedPlayer(PlayerTarget::Web), bytes);
+	auto read = readWebPage(embeddedPlayer(PlayerTarget::Web), bytes,
+	                        holdInMemory(PAGE_LIMIT, shown(file)));
 	if (const auto *why = std::get_if<std::string>(&read))
 		throw ToolError(shown(file) + ": a web page, but " + *why);
 	const std::string package = file + ".package";
-	writeFileAtomically(package, std::get<WebPageContent>(read).package, false, true);
+	writeFileAtomically(package, std::get<WebPagePackage>(read).package->bytes(), false, true);
 	return package;
 }
 

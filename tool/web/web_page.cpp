@@ -216,40 +216,6 @@ void writeCompressedBase64(std::span<const uint8_t> package, const MappedFile *m
 	deflateEnd(&stream);
 }
 
-// The bytes that raw deflate data `compressed` gives, when it is one whole
-// stream and nothing after it; nothing otherwise.
-std::optional<std::vector<uint8_t>> inflateWhole(std::span<const uint8_t> compressed)
-{
-	z_stream stream{};
-	if (inflateInit2(&stream, DEFLATE_WINDOW_BITS) != Z_OK)
-		return std::nullopt;
-	std::vector<uint8_t> out;
-	std::vector<uint8_t> piece(std::size_t(1) << 20);
-	// The input a gigabyte at a time: zlib counts it in 32 bits.
-	constexpr std::size_t MOST_IN = std::size_t(1) << 30;
-	std::size_t fed = 0;
-	int status = Z_OK;
-	while (status == Z_OK) {
-		if (stream.avail_in == 0 && fed < compressed.size()) {
-			const std::size_t n = std::min(MOST_IN, compressed.size() - fed);
-			stream.next_in = const_cast<Bytef *>(compressed.data() + fed);
-			stream.avail_in = static_cast<uInt>(n);
-			fed += n;
-		}
-		stream.next_out = piece.data();
-		stream.avail_out = static_cast<uInt>(piece.size());
-		status = inflate(&stream, Z_NO_FLUSH);
-		out.insert(out.end(), piece.data(), stream.next_out);
-		if (status == Z_BUF_ERROR && stream.avail_out != 0)
-			break; // the input ended before the stream
-	}
-	const bool whole = status == Z_STREAM_END && stream.avail_in == 0 && fed == compressed.size();
-	inflateEnd(&stream);
-	if (!whole)
-		return std::nullopt;
-	return out;
-}
-
 int digitValue(char c)
 {
 	if (c >= 'A' && c <= 'Z')
@@ -265,33 +231,148 @@ int digitValue(char c)
 	return -1;
 }
 
-// The bytes of base64 exactly as base64Encode writes it (padded, no other
-// characters, unused bits 0); nothing for any other text.
-std::optional<std::vector<uint8_t>> strictBase64Decode(std::string_view text)
+// The pieces in which a page is looked through, each given back once read
+// when the page is mapped.
+constexpr std::size_t PAGE_PIECE = std::size_t(4) << 20;
+
+// Where `needle` stands in `text` from `from`, looked for a piece at a
+// time; npos where it does not.
+std::size_t findInPieces(std::string_view text, std::string_view needle, std::size_t from,
+                         const MappedFile *mapped)
 {
-	if (text.size() % 4 != 0)
-		return std::nullopt;
-	std::vector<uint8_t> out;
-	out.reserve(text.size() / 4 * 3);
-	for (std::size_t i = 0; i < text.size(); i += 4) {
-		const bool last = i + 4 == text.size();
-		const int pad =
-		    last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
-		int v[4] = {0, 0, 0, 0};
-		for (int k = 0; k < 4 - pad; ++k)
-			if ((v[k] = digitValue(text[i + k])) < 0)
-				return std::nullopt;
-		const uint32_t group =
-		    uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
-		out.push_back(static_cast<uint8_t>(group >> 16));
-		if (pad < 2)
-			out.push_back(static_cast<uint8_t>(group >> 8));
-		if (pad < 1)
-			out.push_back(static_cast<uint8_t>(group));
-		if ((pad == 1 && (group & 0xFF) != 0) || (pad == 2 && (group & 0xFFFF) != 0))
-			return std::nullopt;
+	if (needle.empty())
+		return from;
+	for (std::size_t at = from; at < text.size(); at += PAGE_PIECE) {
+		const std::size_t end = std::min(text.size(), at + PAGE_PIECE + needle.size() - 1);
+		const std::size_t found = text.substr(at, end - at).find(needle);
+		if (found != std::string_view::npos)
+			return at + found;
+		if (mapped)
+			mapped->forget(at, PAGE_PIECE);
 	}
-	return out;
+	return std::string_view::npos;
+}
+
+// Where the run of base64 characters (its padding included) that starts
+// at `from` ends.
+std::size_t base64End(std::string_view text, std::size_t from, const MappedFile *mapped)
+{
+	for (std::size_t at = from; at < text.size(); at += PAGE_PIECE) {
+		const std::size_t end = std::min(text.size(), at + PAGE_PIECE);
+		for (std::size_t i = at; i < end; ++i)
+			if (digitValue(text[i]) < 0 && text[i] != '=')
+				return i;
+		if (mapped)
+			mapped->forget(at, PAGE_PIECE);
+	}
+	return text.size();
+}
+
+// A byte of the page in words: itself where it is printable, else its
+// value.
+std::string byteShown(char c)
+{
+	const auto b = static_cast<uint8_t>(c);
+	if (b > 0x20 && b < 0x7F)
+		return std::string("'") + c + "'";
+	char text[8];
+	std::snprintf(text, sizeof text, "0x%02X", b);
+	return text;
+}
+
+// Why a page is not one of ours, thrown from within the filling of its
+// Package and caught once the holder has let go of it.
+struct NotOurPage {
+	std::string why;
+};
+
+// The raw deflate stream that the base64 `text` (from offset `textAt` of
+// the page) holds, decoded and inflated a piece at a time into `write`.
+// Throws NotOurPage saying what and where when the base64 is not as
+// base64Encode writes it (padded, no other characters, unused bits 0) or
+// the stream is not one whole stream with nothing after it.
+void inflateBase64(std::string_view text, std::size_t textAt, const ByteWriter &write,
+                   const MappedFile *mapped)
+{
+	const std::string notBase64 = "its Package is not base64 as placard writes it: ";
+	const std::string notCompressed =
+	    "its Package is not compressed as placard compresses it (damaged or cut short): ";
+	const auto offset = [&](std::size_t i) {
+		return "offset " + std::to_string(textAt + i) + " of the page";
+	};
+	if (text.size() % 4 != 0)
+		throw NotOurPage{notBase64 + std::to_string(text.size()) + " characters from " +
+		                 offset(0) + ", which is no whole number of groups of 4"};
+	const int pad = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
+	const std::size_t compressedSize = text.size() / 4 * 3 - static_cast<std::size_t>(pad);
+	// Where a compressed byte's base64 stands.
+	const auto compressedAt = [&](std::size_t k) {
+		return "compressed byte " + std::to_string(k) + ", at " + offset(k / 3 * 4);
+	};
+
+	z_stream stream{};
+	if (inflateInit2(&stream, DEFLATE_WINDOW_BITS) != Z_OK)
+		throw std::bad_alloc();
+	struct Ended {
+		z_stream &stream;
+		~Ended() { inflateEnd(&stream); }
+	} ended{stream};
+	constexpr std::size_t GROUPS = 64 * 1024;
+	std::vector<uint8_t> compressed;
+	compressed.reserve(GROUPS * 3);
+	std::vector<uint8_t> out(std::size_t(1) << 20);
+	bool streamEnded = false;
+	for (std::size_t from = 0; from < text.size() && !streamEnded; from += GROUPS * 4) {
+		const std::size_t to = std::min(text.size(), from + GROUPS * 4);
+		compressed.clear();
+		for (std::size_t i = from; i < to; i += 4) {
+			const int groupPad = i + 4 == text.size() ? pad : 0;
+			int v[4] = {0, 0, 0, 0};
+			for (int k = 0; k < 4 - groupPad; ++k)
+				if ((v[k] = digitValue(text[i + k])) < 0)
+					throw NotOurPage{notBase64 + "'=' at " + offset(i + k) +
+					                 ", where only the end is padded"};
+			const uint32_t group = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 |
+			                       uint32_t(v[2]) << 6 | uint32_t(v[3]);
+			if ((groupPad == 1 && (group & 0xFF) != 0) || (groupPad == 2 && (group & 0xFFFF) != 0))
+				throw NotOurPage{notBase64 + "its last group, at " + offset(i) +
+				                 ", has bits set that placard leaves 0"};
+			compressed.push_back(static_cast<uint8_t>(group >> 16));
+			if (groupPad < 2)
+				compressed.push_back(static_cast<uint8_t>(group >> 8));
+			if (groupPad < 1)
+				compressed.push_back(static_cast<uint8_t>(group));
+		}
+		if (mapped)
+			mapped->forget(textAt + from, to - from);
+		stream.next_in = compressed.data();
+		stream.avail_in = static_cast<uInt>(compressed.size());
+		do {
+			stream.next_out = out.data();
+			stream.avail_out = static_cast<uInt>(out.size());
+			const int status = inflate(&stream, Z_NO_FLUSH);
+			if (status == Z_MEM_ERROR)
+				throw std::bad_alloc();
+			if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_STREAM_ERROR)
+				throw NotOurPage{notCompressed + "the stream is damaged at " +
+				                 compressedAt(stream.total_in) + " (" +
+				                 (stream.msg ? stream.msg : "no deflate data") + ")"};
+			write(std::span<const uint8_t>(out.data(), stream.next_out));
+			if (status == Z_STREAM_END) {
+				streamEnded = true;
+				break;
+			}
+			if (status == Z_BUF_ERROR)
+				break; // it needs more input
+		} while (stream.avail_in > 0 || stream.avail_out == 0);
+	}
+	if (!streamEnded)
+		throw NotOurPage{notCompressed + "the stream is cut short: its base64 ends at " +
+		                 offset(text.size()) + " before the stream does"};
+	if (stream.total_in < compressedSize)
+		throw NotOurPage{notCompressed + std::to_string(compressedSize - stream.total_in) +
+		                 " bytes follow the end of the stream, from " +
+		                 compressedAt(stream.total_in)};
 }
 
 // The title as `escapeHtml` wrote it, read back.
@@ -410,8 +491,24 @@ std::string makeWebPage(std::string_view title, std::span<const uint8_t> package
 	return makeWebPage(embeddedPlayer(PlayerTarget::Web), title, package);
 }
 
-std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
-                                                      std::span<const uint8_t> file)
+PackageHolder holdInMemory(std::size_t limit, const std::string &what)
+{
+	return [limit, what](const FileFiller &fill) {
+		std::vector<uint8_t> bytes;
+		fill([&](std::span<const uint8_t> piece) {
+			if (piece.size() > limit - bytes.size())
+				throw ToolError(what + ": its Package is larger than the " +
+				                std::to_string(limit >> 20) + " MB that are read into memory");
+			bytes.insert(bytes.end(), piece.begin(), piece.end());
+		});
+		return MappedFile::of(std::move(bytes));
+	};
+}
+
+std::variant<WebPagePackage, std::string> readWebPage(std::span<const uint8_t> page,
+                                                      std::span<const uint8_t> file,
+                                                      const PackageHolder &hold,
+                                                      const MappedFile *mapped)
 {
 	const TemplateParts parts = splitTemplate(page);
 	const std::string_view text(reinterpret_cast<const char *>(file.data()), file.size());
@@ -424,20 +521,45 @@ std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> p
 	// What stands in each slot: up to the next piece of the template (the
 	// title and the text are escaped, the Package is base64: none holds
 	// the template's markup), and for the last slot up to the page's end.
+	// The Package's base64 ends at its first other character, where the
+	// next piece must begin.
 	const size_t end = text.size() - parts.pieces.back().size();
 	std::vector<std::string_view> values;
+	size_t packageAt = 0;
 	size_t at = parts.pieces.front().size();
 	for (size_t k = 0; k < parts.slots.size(); ++k) {
 		const bool last = k + 1 == parts.slots.size();
-		const size_t next = last ? end : text.find(parts.pieces[k + 1], at);
+		const std::string_view after = last ? parts.pieces.back() : parts.pieces[k + 1];
+		size_t next = 0;
+		if (parts.slots[k] == Slot::Package &&
+		    !(after.empty() || digitValue(after[0]) >= 0 || after[0] == '=')) {
+			next = base64End(text, at, mapped);
+			if (next > end || text.substr(next, after.size()) != after ||
+			    (last && next != end)) {
+				if (next >= end || text[next] == '<')
+					return std::string(notOurs) +
+					       "the page's script or markup was changed after its Package, at "
+					       "offset " +
+					       std::to_string(next);
+				return std::string(notOurs) +
+				       "its Package is not base64 as placard writes it: the byte at offset " +
+				       std::to_string(next) + ", " + byteShown(text[next]) +
+				       ", is no base64 character";
+			}
+		} else {
+			next = last ? end : findInPieces(text, after, at, mapped);
+		}
 		if (next == std::string_view::npos || next > end)
 			return std::string(notOurs) + "the page's script or markup was changed";
+		if (parts.slots[k] == Slot::Package)
+			packageAt = at;
 		values.push_back(text.substr(at, next - at));
-		at = next + (last ? 0 : parts.pieces[k + 1].size());
+		at = next + (last ? 0 : after.size());
 	}
-	WebPageContent content;
+	WebPagePackage content;
 	std::optional<std::string_view> shownText;
 	std::optional<std::string_view> shownPageText;
+	std::optional<std::string_view> base64;
 	for (size_t k = 0; k < parts.slots.size(); ++k) {
 		const std::string_view value = values[k];
 		switch (parts.slots[k]) {
@@ -446,20 +568,9 @@ std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> p
 			if (escapeHtml(cleanTitle(content.title)) != value)
 				return std::string(notOurs) + "its title is not one that placard writes";
 			break;
-		case Slot::Package: {
-			const std::optional<std::vector<uint8_t>> compressed = strictBase64Decode(value);
-			if (!compressed)
-				return std::string(notOurs) +
-				       "the page's script or markup was changed, or its Package is not base64 "
-				       "as placard writes it";
-			std::optional<std::vector<uint8_t>> package = inflateWhole(*compressed);
-			if (!package)
-				return std::string(notOurs) +
-				       "its Package is not compressed as placard compresses it (damaged or cut "
-				       "short)";
-			content.package = std::move(*package);
+		case Slot::Package:
+			base64 = value;
 			break;
-		}
 		case Slot::Text:
 			shownText = value;
 			break;
@@ -468,14 +579,38 @@ std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> p
 			break;
 		}
 	}
+	try {
+		content.package = hold(
+		    [&](const ByteWriter &write) { inflateBase64(*base64, packageAt, write, mapped); });
+	} catch (const NotOurPage &fault) {
+		return std::string(notOurs) + fault.why;
+	}
 	if (shownText || shownPageText) {
-		const EscapedTexts texts = escapedTexts(content.package);
+		const MappedFile &package = *content.package;
+		ReadOptions options;
+		options.drawPicture = false;
+		options.readPast = [&](std::size_t past) { package.forget(0, past); };
+		const PackageInfo read =
+		    readPackage(package.bytes().data(), package.bytes().size(), options);
+		const EscapedTexts texts = escapedTexts(package.bytes(), &read);
 		if (shownText && *shownText != texts.document)
 			return std::string(notOurs) + "the document's text in it is not the Package's";
 		if (shownPageText && *shownPageText != texts.page)
 			return std::string(notOurs) + "the closing page's text in it is not the Package's";
 	}
 	return content;
+}
+
+std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
+                                                      std::span<const uint8_t> file,
+                                                      std::size_t limit)
+{
+	auto read = readWebPage(page, file, holdInMemory(limit, "the web page"));
+	if (auto *why = std::get_if<std::string>(&read))
+		return std::move(*why);
+	WebPagePackage &held = std::get<WebPagePackage>(read);
+	const std::span<const uint8_t> bytes = held.package->bytes();
+	return WebPageContent{std::move(held.title), std::vector<uint8_t>(bytes.begin(), bytes.end())};
 }
 
 bool looksLikeWebPage(std::span<const uint8_t> file)

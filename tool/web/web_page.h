@@ -2,7 +2,10 @@
 // page, the web player's page template filled with a title and a Package.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,19 +39,40 @@ void writeWebPage(std::span<const uint8_t> page, std::string_view title,
                   const MappedFile *mapped = nullptr, std::size_t mappedOffset = 0,
                   const PackageInfo *read = nullptr);
 
+// Keeps the bytes that `fill` writes (a page's Package, inflated) and
+// gives them back: MappedFile::made for the tool, which then reads them as
+// it reads a file, or holdInMemory.
+using PackageHolder = std::function<std::shared_ptr<const MappedFile>(const FileFiller &fill)>;
+// Into memory, up to `limit` bytes; over it, a ToolError that names `what`.
+PackageHolder holdInMemory(std::size_t limit, const std::string &what);
+
 // What a page made from the template `page` holds.
-struct WebPageContent {
+struct WebPagePackage {
 	std::string title; // as given, HTML escapes undone
-	std::vector<uint8_t> package;
+	std::shared_ptr<const MappedFile> package;
 };
 
 // The title and the Package of `file` when it is `page` byte for byte but
 // for what makeWebPage writes (the title as it writes titles, the Package
 // compressed in base64 as it writes it, the texts of that Package); else
-// why it is not. Throws ToolError
-// when the template is empty or broken.
+// why it is not, and where. The Package is decoded and inflated a piece at
+// a time into `hold`, its base64 and its deflate stream checked as they
+// are read (one whole stream, nothing after it); when `file` is the bytes
+// of `mapped`, the page's memory is given back as it is read. Throws
+// ToolError when the template is empty or broken, and what `hold` throws.
+std::variant<WebPagePackage, std::string> readWebPage(std::span<const uint8_t> page,
+                                                      std::span<const uint8_t> file,
+                                                      const PackageHolder &hold,
+                                                      const MappedFile *mapped = nullptr);
+
+// The same with the Package in memory (holdInMemory).
+struct WebPageContent {
+	std::string title;
+	std::vector<uint8_t> package;
+};
 std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
-                                                      std::span<const uint8_t> file);
+                                                      std::span<const uint8_t> file,
+                                                      std::size_t limit = std::size_t(256) << 20);
 
 // Whether `file` starts as an HTML document does.
 bool looksLikeWebPage(std::span<const uint8_t> file);
