@@ -32,6 +32,7 @@
 #include "tool/common/files.h"
 #include "tool/image/png_io.h"
 #include "tool/players/embedded_players.h"
+#include "tool/web/web_page.h"
 
 #ifdef PLACARD_TOOL_PATH
 
@@ -81,11 +82,12 @@ protected:
 		return test::runProcess(dir, PLACARD_TOOL_PATH, args, env);
 	}
 	// The same, with the tool's peak memory in KiB.
-	test::ProcessResult placard(const std::vector<std::string> &args, long &peakKb)
+	test::ProcessResult placard(const std::vector<std::string> &args, long &peakKb,
+	                            const std::map<std::string, std::string> &env = {})
 	{
 		std::vector<std::string> all = {(dir / ".peak").string(), PLACARD_TOOL_PATH};
 		all.insert(all.end(), args.begin(), args.end());
-		const test::ProcessResult r = test::runProcess(dir, PLACARD_PEAK_MEMORY_PATH, all);
+		const test::ProcessResult r = test::runProcess(dir, PLACARD_PEAK_MEMORY_PATH, all, env);
 		peakKb = std::stol("0" + slurp(dir / ".peak"));
 		return r;
 	}
@@ -651,7 +653,48 @@ TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 		EXPECT_EQ(size, GIB);
 		EXPECT_EQ(head, std::string("\x0d\x01\x40\x00\xc8\x00", 6));
 		EXPECT_TRUE(zeros);
+
+		// The page read back: its Package, which claims a gigabyte, is
+		// inflated a piece at a time into a temporary file and read from
+		// there as the bare Package is, and nothing is left in TMPDIR.
+		fs::create_directory(dir / "tmp");
+		const std::map<std::string, std::string> tmp = {{"TMPDIR", (dir / "tmp").string()}};
+		r = placard({"verify", "long.html"}, peakKb, tmp);
+		EXPECT_EQ(r.status, 1) << r.err;
+		EXPECT_THAT(r.out, HasSubstr("long.html: player: the web page that this placard makes"));
+		EXPECT_THAT(r.out, HasSubstr("long.html: Package: " + std::to_string(GIB) +
+		                             " bytes, 1 "
+		                             "problem (info --check), the first at " +
+		                             std::to_string(GIB) + ": truncated in the PictureRows"));
+		EXPECT_LT(peakKb, LIMIT_KB);
+		r = placard({"info", "long.html"}, peakKb, tmp);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_THAT(r.out, HasSubstr("PictureRows, " + std::to_string(GIB - 6) + " bytes"));
+		EXPECT_LT(peakKb, LIMIT_KB);
+#ifdef PLACARD_WINDOWS_PLAYER_PATH
+		r = placard({"exe", "long.html", "-o", "page.exe"}, peakKb, tmp);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_LT(peakKb, LIMIT_KB);
+		EXPECT_EQ(fs::file_size(dir / "page.exe"),
+		          fs::file_size(PLACARD_WINDOWS_PLAYER_PATH) + GIB);
+		fs::remove(dir / "page.exe");
+#endif
+		// Damaged three quarters in, after most of the gigabyte: one line,
+		// in as little memory, and nothing made or left behind.
+		std::string damaged = text;
+		damaged[from + (text.find("</script>", from) - from) * 3 / 4] = '*';
+		spit(dir / "damaged.html", damaged);
+		r = placard({"unpack", "damaged.html", "parts"}, peakKb, tmp);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_THAT(r.err, HasSubstr("damaged.html: a web page, but not the web page that this "
+		                             "placard makes: its Package is not base64 as placard writes "
+		                             "it: the byte at offset "));
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+		EXPECT_LT(peakKb, LIMIT_KB);
+		EXPECT_FALSE(fs::exists(dir / "parts"));
+		EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 		fs::remove(dir / "long.html");
+		fs::remove(dir / "damaged.html");
 	}
 #ifdef PLACARD_WINDOWS_PLAYER_PATH
 	r = placard({"exe", "long.pkg", "-o", "long.exe"}, peakKb);
@@ -661,6 +704,65 @@ TEST_F(ToolFiles, AGigabytePackageIsInspectedAndPagedInLittleMemory)
 	fs::remove(dir / "long.exe");
 #endif
 	fs::remove(dir / "long.pkg");
+}
+
+// A page whose Package's base64 or deflate stream is damaged is one line
+// that says what and where, and nothing is made of it: no output, no
+// temporary file.
+TEST_F(ToolFiles, ADamagedPageIsOneLineAndLeavesNothing)
+{
+	if (embeddedPlayer(PlayerTarget::Web).empty())
+		GTEST_SKIP() << "no web player in this build";
+	ASSERT_EQ(placard({"build", "pic.ppm", "-o", "ann.html", "--html"}).status, 0);
+	const std::string page = slurp(dir / "ann.html");
+	const std::size_t from = page.find("id=\"placard-package\">") + 21;
+	const std::size_t to = page.find("</script>", from);
+	const std::string encoded = page.substr(from, to - from);
+	std::vector<uint8_t> compressed = test::base64Decode(encoded);
+	const auto with = [&](const std::string &package) {
+		return page.substr(0, from) + package + page.substr(to);
+	};
+	std::string star = encoded;
+	star[8] = '*';
+	const std::vector<uint8_t> cut(compressed.begin(), compressed.begin() + 20);
+	compressed.insert(compressed.end(), {'j', 'u', 'n', 'k'});
+	const struct {
+		std::string page, says;
+	} cases[] = {
+	    {with(star), "its Package is not base64 as placard writes it: the byte at offset " +
+	                     std::to_string(from + 8) + " of the page, '*', is no base64 character"},
+	    {with(base64Encode(cut)),
+	     "its Package is not compressed as placard compresses it (damaged or cut short): the "
+	     "stream is cut short: its base64 ends at offset " +
+	         std::to_string(from + base64Encode(cut).size()) +
+	         " of the page before the stream does"},
+	    {with(base64Encode(compressed)),
+	     "its Package is not compressed as placard compresses it (damaged or cut short): 4 bytes "
+	     "follow the end of the stream, from compressed byte " +
+	         std::to_string(compressed.size() - 4) + ", at offset " +
+	         std::to_string(from + (compressed.size() - 4) / 3 * 4) + " of the page"},
+	};
+	fs::create_directory(dir / "tmp");
+	const std::map<std::string, std::string> tmp = {{"TMPDIR", (dir / "tmp").string()}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.says);
+		spit(dir / "bad.html", c.page);
+		for (const std::vector<std::string> &command :
+		     {std::vector<std::string>{"unpack", "bad.html", "parts"},
+		      std::vector<std::string>{"exe", "bad.html", "-o", "bad.exe"},
+		      std::vector<std::string>{"verify", "bad.html"}}) {
+			const test::ProcessResult r = placard(command, tmp);
+			EXPECT_EQ(r.status, 1) << command[0];
+			EXPECT_EQ(r.err, "placard: bad.html: a web page, but not the web page that this "
+			                 "placard makes: " +
+			                     c.says + "\n")
+			    << command[0];
+		}
+		EXPECT_FALSE(fs::exists(dir / "parts"));
+		EXPECT_FALSE(fs::exists(dir / "bad.exe"));
+		EXPECT_TRUE(hidden(dir).empty());
+		EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+	}
 }
 
 // A file size limit (ulimit -f) is a failed write like a full disk: one

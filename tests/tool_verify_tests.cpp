@@ -3,6 +3,7 @@
 // and each way one can fail that (a changed player, a program of someone
 // else's, a Package cut short, a web page whose script or Package was
 // changed, a bare Package).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "support/web_page_package.h"
+#include "tool/common/tool_error.h"
 #include "tool/players/embedded_players.h"
 #include "tool/web/web_page.h"
 
@@ -28,6 +30,7 @@ namespace {
 
 using test::slurp;
 using test::spit;
+using ::testing::HasSubstr;
 
 std::span<const uint8_t> bytesOf(std::string_view text)
 {
@@ -211,6 +214,14 @@ TEST(VerifyWebPage, OnlyTheTitleAndThePackageMayDiffer)
 	EXPECT_EQ(std::get<WebPageContent>(read).title, "Tom & \"Jerry\"");
 	const std::vector<uint8_t> &back = std::get<WebPageContent>(read).package;
 	EXPECT_EQ(std::string(back.begin(), back.end()), package);
+	// Into memory, a Package is held only to its limit, as it inflates.
+	try {
+		readWebPage(bytesOf(page), bytesOf(good), package.size() - 1);
+		ADD_FAILURE() << "a Package over the limit was read";
+	} catch (const ToolError &e) {
+		EXPECT_THAT(e.what(), HasSubstr("its Package is larger than the " +
+		                                std::to_string(package.size() - 1) + " bytes"));
+	}
 
 	struct Case {
 		std::string from, to, why;
@@ -228,15 +239,44 @@ TEST(VerifyWebPage, OnlyTheTitleAndThePackageMayDiffer)
 	const auto asBase64 = [](std::vector<uint8_t> bytes) { return base64Encode(bytes); };
 	std::vector<uint8_t> longer = compressed;
 	longer.push_back(0);
+	std::vector<uint8_t> longest = compressed;
+	longest.insert(longest.end(), 4, 'x');
+	// Each fault of the base64 or of the deflate stream, with where it is.
+	const std::string fromText = std::to_string(from);
+	std::string percent = encoded;
+	percent[4] = '%';
 	const std::vector<Case> packages = {
-	    {encoded, encoded + "=", "not base64 as placard writes it"},
-	    {encoded, " " + encoded, "not base64 as placard writes it"},
+	    {encoded, encoded + "=",
+	     "not base64 as placard writes it: " + std::to_string(encoded.size() + 1) +
+	         " characters from offset " + fromText +
+	         " of the page, which is no whole number of groups of 4"},
+	    {encoded, " " + encoded,
+	     "not base64 as placard writes it: the byte at offset " + fromText +
+	         " of the page, 0x20, is no base64 character"},
+	    {encoded, percent,
+	     "not base64 as placard writes it: the byte at offset " + std::to_string(from + 4) +
+	         " of the page, '%', is no base64 character"},
+	    {encoded, "AA==" + encoded,
+	     "not base64 as placard writes it: '=' at offset " + std::to_string(from + 2) +
+	         " of the page, where only the end is padded"},
 	    {encoded, asBase64(std::vector<uint8_t>(compressed.begin(), compressed.end() - 2)),
-	     "not compressed as placard compresses it"},
-	    {encoded, asBase64(longer), "not compressed as placard compresses it"},
+	     "not compressed as placard compresses it (damaged or cut short): the stream is cut "
+	     "short: its base64 ends at offset "},
+	    {encoded, asBase64(longer),
+	     "not compressed as placard compresses it (damaged or cut short): 1 byte follows the "
+	     "end of the stream, from compressed byte " +
+	         std::to_string(compressed.size()) + ", at offset " +
+	         std::to_string(from + compressed.size() / 3 * 4)},
+	    {encoded, asBase64(longest), "4 bytes follow the end of the stream"},
 	    // Base64 of bytes that are no deflate stream (a stored block of a
 	    // wrong length).
-	    {encoded, "aGVsbG8gd29ybGQh", "not compressed as placard compresses it"},
+	    {encoded, "aGVsbG8gd29ybGQh",
+	     "not compressed as placard compresses it (damaged or cut short): the stream is "
+	     "damaged at compressed byte "},
+	    {encoded, "", "the stream is cut short: its base64 ends at offset " + fromText},
+	    {encoded, encoded + "<b>",
+	     "the page's script or markup was changed after its Package, at offset " +
+	         std::to_string(from + encoded.size()) + " of the page"},
 	};
 	cases.insert(cases.end(), packages.begin(), packages.end());
 	// The unused bits of the last group set: another text of the same bytes.
@@ -244,7 +284,7 @@ TEST(VerifyWebPage, OnlyTheTitleAndThePackageMayDiffer)
 		std::string other = encoded;
 		const std::size_t last = other.find('=') - 1;
 		other[last] = other[last] == '/' ? '+' : '/';
-		cases.push_back({encoded, other, "not base64 as placard writes it"});
+		cases.push_back({encoded, other, "has bits set that placard leaves 0"});
 	}
 	for (const Case &c : cases) {
 		std::string bad = good;

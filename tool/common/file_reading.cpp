@@ -215,14 +215,14 @@ std::shared_ptr<const MappedFile> MappedFile::made(const std::string &what, cons
 			const uint8_t *block = piece.data() + at;
 			if (std::any_of(block, block + n, [](uint8_t b) { return b != 0; }) &&
 			    !writeAllAt(fd, block, n, size))
-				throw ToolError(what + ": cannot write it to a temporary file in " +
-				                shown(folder) + " (" + reason() + ")");
+				throw ToolError(what + ": cannot write it to a temporary file in " + shown(folder) +
+				                " (" + reason() + ")");
 			size += n;
 		}
 	});
 	if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
-		throw ToolError(what + ": cannot write it to a temporary file in " + shown(folder) +
-		                " (" + reason() + ")");
+		throw ToolError(what + ": cannot write it to a temporary file in " + shown(folder) + " (" +
+		                reason() + ")");
 	std::shared_ptr<MappedFile> file(new MappedFile);
 	file->size_ = size;
 	if (size == 0)

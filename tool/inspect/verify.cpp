@@ -190,8 +190,8 @@ LoadedPackage findPackage(const std::string &path, std::optional<uint32_t> offse
 	// that it is read as little at a time as a bare Package is.
 	const std::string what = shown(path) + ": the web page's Package";
 	auto read = readWebPage(
-	    page, mapped->bytes(),
-	    [&](const FileFiller &fill) { return MappedFile::made(what, fill); }, mapped.get());
+	    page, mapped->bytes(), [&](const FileFiller &fill) { return MappedFile::made(what, fill); },
+	    mapped.get());
 	if (auto *why = std::get_if<std::string>(&read))
 		throw ToolError(shown(path) + ": a web page, but " + *why);
 	if (webPage)

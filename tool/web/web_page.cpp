@@ -301,8 +301,8 @@ void inflateBase64(std::string_view text, std::size_t textAt, const ByteWriter &
 		return "offset " + std::to_string(textAt + i) + " of the page";
 	};
 	if (text.size() % 4 != 0)
-		throw NotOurPage{notBase64 + std::to_string(text.size()) + " characters from " +
-		                 offset(0) + ", which is no whole number of groups of 4"};
+		throw NotOurPage{notBase64 + std::to_string(text.size()) + " characters from " + offset(0) +
+		                 ", which is no whole number of groups of 4"};
 	const int pad = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
 	const std::size_t compressedSize = text.size() / 4 * 3 - static_cast<std::size_t>(pad);
 	// Where a compressed byte's base64 stands.
@@ -332,8 +332,8 @@ void inflateBase64(std::string_view text, std::size_t textAt, const ByteWriter &
 				if ((v[k] = digitValue(text[i + k])) < 0)
 					throw NotOurPage{notBase64 + "'=' at " + offset(i + k) +
 					                 ", where only the end is padded"};
-			const uint32_t group = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 |
-			                       uint32_t(v[2]) << 6 | uint32_t(v[3]);
+			const uint32_t group =
+			    uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
 			if ((groupPad == 1 && (group & 0xFF) != 0) || (groupPad == 2 && (group & 0xFFFF) != 0))
 				throw NotOurPage{notBase64 + "its last group, at " + offset(i) +
 				                 ", has bits set that placard leaves 0"};
@@ -369,10 +369,10 @@ void inflateBase64(std::string_view text, std::size_t textAt, const ByteWriter &
 	if (!streamEnded)
 		throw NotOurPage{notCompressed + "the stream is cut short: its base64 ends at " +
 		                 offset(text.size()) + " before the stream does"};
-	if (stream.total_in < compressedSize)
-		throw NotOurPage{notCompressed + std::to_string(compressedSize - stream.total_in) +
-		                 " bytes follow the end of the stream, from " +
-		                 compressedAt(stream.total_in)};
+	if (const std::size_t more = compressedSize - stream.total_in; more > 0)
+		throw NotOurPage{notCompressed + std::to_string(more) +
+		                 (more == 1 ? " byte follows" : " bytes follow") +
+		                 " the end of the stream, from " + compressedAt(stream.total_in)};
 }
 
 // The title as `escapeHtml` wrote it, read back.
@@ -498,7 +498,10 @@ PackageHolder holdInMemory(std::size_t limit, const std::string &what)
 		fill([&](std::span<const uint8_t> piece) {
 			if (piece.size() > limit - bytes.size())
 				throw ToolError(what + ": its Package is larger than the " +
-				                std::to_string(limit >> 20) + " MB that are read into memory");
+				                (limit >= (std::size_t(1) << 20)
+				                     ? std::to_string(limit >> 20) + " MB"
+				                     : std::to_string(limit) + " bytes") +
+				                " that are read into memory");
 			bytes.insert(bytes.end(), piece.begin(), piece.end());
 		});
 		return MappedFile::of(std::move(bytes));
@@ -534,16 +537,15 @@ std::variant<WebPagePackage, std::string> readWebPage(std::span<const uint8_t> p
 		if (parts.slots[k] == Slot::Package &&
 		    !(after.empty() || digitValue(after[0]) >= 0 || after[0] == '=')) {
 			next = base64End(text, at, mapped);
-			if (next > end || text.substr(next, after.size()) != after ||
-			    (last && next != end)) {
+			if (next > end || text.substr(next, after.size()) != after || (last && next != end)) {
 				if (next >= end || text[next] == '<')
 					return std::string(notOurs) +
 					       "the page's script or markup was changed after its Package, at "
 					       "offset " +
-					       std::to_string(next);
+					       std::to_string(next) + " of the page";
 				return std::string(notOurs) +
 				       "its Package is not base64 as placard writes it: the byte at offset " +
-				       std::to_string(next) + ", " + byteShown(text[next]) +
+				       std::to_string(next) + " of the page, " + byteShown(text[next]) +
 				       ", is no base64 character";
 			}
 		} else {
@@ -601,9 +603,8 @@ std::variant<WebPagePackage, std::string> readWebPage(std::span<const uint8_t> p
 	return content;
 }
 
-std::variant<WebPageContent, std::string> readWebPage(std::span<const uint8_t> page,
-                                                      std::span<const uint8_t> file,
-                                                      std::size_t limit)
+std::variant<WebPageContent, std::string>
+readWebPage(std::span<const uint8_t> page, std::span<const uint8_t> file, std::size_t limit)
 {
 	auto read = readWebPage(page, file, holdInMemory(limit, "the web page"));
 	if (auto *why = std::get_if<std::string>(&read))
