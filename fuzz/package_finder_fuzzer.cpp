@@ -3,7 +3,8 @@
 // whose stamped offset names where its Package begins), a bare Package, and
 // a web page made from the web player's template. The first byte chooses
 // the kind: bit 0 a web page (the rest of the input is the page, read
-// against a small template with the same markers as the web player's),
+// against a small template with the same markers as the web player's, its
+// Package inflated into a temporary file as the tool's finder does),
 // else the file itself, with the Authenticode signature that its PE header
 // names, if any. Finding never fails but with the tool's own clear
 // error; the offset it finds lies within the file; the Package found is
@@ -78,14 +79,18 @@ void findInPage(std::span<const uint8_t> bytes)
 	using namespace placard;
 	if (!looksLikeWebPage(bytes))
 		return;
-	auto read = readWebPage(templateBytes(), bytes);
-	auto *content = std::get_if<WebPageContent>(&read);
+	// As the tool reads a page: its Package inflated into a temporary file.
+	auto read = readWebPage(templateBytes(), bytes, [](const FileFiller &fill) {
+		return MappedFile::made("the page's Package", fill);
+	});
+	auto *content = std::get_if<WebPagePackage>(&read);
 	if (content == nullptr)
 		return; // not a page of this template, and why
-	const std::string again = makeWebPage(templateBytes(), content->title, content->package);
+	const std::string again =
+	    makeWebPage(templateBytes(), content->title, content->package->bytes());
 	if (std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()) != again)
 		fault("a page read as the template's is made again otherwise");
-	describe(loadPackage("page", MappedFile::of(std::move(content->package)), 0));
+	describe(loadPackage("page", content->package, 0));
 }
 
 } // namespace
