@@ -743,24 +743,53 @@ TEST_F(ToolFiles, ADamagedPageIsOneLineAndLeavesNothing)
 	         std::to_string(from + (compressed.size() - 4) / 3 * 4) + " of the page"},
 	};
 	fs::create_directory(dir / "tmp");
-	const std::map<std::string, std::string> tmp = {{"TMPDIR", (dir / "tmp").string()}};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.says);
-		spit(dir / "bad.html", c.page);
-		for (const std::vector<std::string> &command :
-		     {std::vector<std::string>{"unpack", "bad.html", "parts"},
-		      std::vector<std::string>{"exe", "bad.html", "-o", "bad.exe"},
-		      std::vector<std::string>{"verify", "bad.html"}}) {
-			const test::ProcessResult r = placard(command, tmp);
-			EXPECT_EQ(r.status, 1) << command[0];
-			EXPECT_EQ(r.err, "placard: bad.html: a web page, but not the web page that this "
-			                 "placard makes: " +
-			                     c.says + "\n")
-			    << command[0];
+	std::vector<std::map<std::string, std::string>> systems = {
+	    {{"TMPDIR", (dir / "tmp").string()}}};
+#ifdef PLACARD_FAULT_SHIM_PATH
+	systems.push_back({{"TMPDIR", (dir / "tmp").string()},
+	                   {"LD_PRELOAD", PLACARD_FAULT_SHIM_PATH},
+	                   {"PLACARD_SHIM_NO_TMPFILE", "1"}});
+#endif
+	for (const auto &env : systems)
+		for (const auto &c : cases) {
+			SCOPED_TRACE(c.says + (env.size() > 1 ? " without O_TMPFILE" : ""));
+			spit(dir / "bad.html", c.page);
+			for (const std::vector<std::string> &command :
+			     {std::vector<std::string>{"unpack", "bad.html", "parts"},
+			      std::vector<std::string>{"exe", "bad.html", "-o", "bad.exe"},
+			      std::vector<std::string>{"verify", "bad.html"}}) {
+				const test::ProcessResult r = placard(command, env);
+				EXPECT_EQ(r.status, 1) << command[0];
+				EXPECT_EQ(r.err, "placard: bad.html: a web page, but not the web page that this "
+				                 "placard makes: " +
+				                     c.says + "\n")
+				    << command[0];
+			}
+			EXPECT_FALSE(fs::exists(dir / "parts"));
+			EXPECT_FALSE(fs::exists(dir / "bad.exe"));
+			EXPECT_TRUE(hidden(dir).empty());
+			EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 		}
-		EXPECT_FALSE(fs::exists(dir / "parts"));
-		EXPECT_FALSE(fs::exists(dir / "bad.exe"));
-		EXPECT_TRUE(hidden(dir).empty());
+
+	// A temporary file that cannot take the Package (a file size limit of
+	// 1 KiB) is a failed write: one line, and nothing left.
+	spit(dir / "long.txt", std::string(3000, 'x') + "\n");
+	ASSERT_EQ(
+	    placard({"build", "pic.ppm", "--document", "long.txt", "-o", "long.html", "--html"}).status,
+	    0);
+	for (const auto &env : systems) {
+		const test::ProcessResult r = test::runProcess(
+		    dir, "/bin/sh",
+		    {"-c", "ulimit -f 1; exec \"$@\"", "sh", PLACARD_TOOL_PATH, "verify", "long.html"},
+		    env);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err.rfind("placard: long.html: the web page's Package: cannot write it to a "
+		                      "temporary file in ",
+		                      0),
+		          0u)
+		    << r.err;
+		EXPECT_THAT(r.err, HasSubstr("File too large"));
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 		EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 	}
 }
