@@ -374,30 +374,31 @@ function runLogged(log, program, programArgs, env, cwd = work) {
 const logOf = (log) => fs.readFileSync(inWork(log), 'utf8').trim().split('\n').slice(-3).join(' / ');
 
 // The Windows announcement under wine, on the headless display, with the
-// keys: the same snapshots as `want`. Skipped where wine is missing or
-// cannot make a prefix here; the prefix (some 700 MB) is made in the work
-// folder and removed afterwards.
+// keys: the same snapshots as `want`. Skipped (false) where wine is
+// missing or cannot make a prefix here; the prefix (some 700 MB) is made
+// in the work folder and removed afterwards.
 function presentUnderWine(exe, dir, want) {
 	const wine = installed('wine64', 'wine');
 	if (!wine) {
 		console.log('(skipped: wine is not installed: the Windows download is not presented)');
-		return;
+		return false;
 	}
 	const env = playerEnvironment({WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',
 		WINEPREFIX: inWork('wine-prefix')});
 	try {
 		const boot = runLogged('wineboot.log', wine, ['wineboot', '-i'], env);
 		if (!check(`${engine}: wine makes its prefix within 120 s`, !boot.error, logOf('wineboot.log')))
-			return;
+			return true;
 		if (boot.status !== 0) {
 			console.log(`(skipped: wine cannot make a prefix here: ${logOf('wineboot.log')})`);
-			return;
+			return false;
 		}
 		fs.mkdirSync(inWork(dir));
 		const run = runLogged('wine.log', wine, [exe], Object.assign({PLACARD_DISPLAY: 'headless',
 			PLACARD_INPUT: 'keys.script', PLACARD_SNAPSHOTS: dir}, env));
 		check(`${engine}: the Windows download presents the Package's screens under wine`,
 			run.status === 0 && sameScreens(snapshotsIn(dir), want), `status ${run.status}: ${logOf('wine.log')}`);
+		return true;
 	} finally {
 		runLogged('wineserver.log', 'sh', ['-c', 'wineserver -k'], env);
 		fs.rmSync(env.WINEPREFIX, {recursive: true, force: true});
@@ -407,16 +408,16 @@ function presentUnderWine(exe, dir, want) {
 // The DOS announcement in DOSBox with no display: the resident helper
 // DOSDUMP.COM plays the keys and dumps the screen at each wait for a key
 // and at the exit, and each dump shows what the snapshot of the same
-// place in the folder `wantDir` shows. Skipped where DOSBox or the helper
-// is missing.
+// place in the folder `wantDir` shows. Skipped (false) where DOSBox or
+// the helper is missing.
 function presentInDosbox(exe, wantDir) {
 	if (!installed('dosbox')) {
 		console.log('(skipped: dosbox is not installed: the DOS download is not presented)');
-		return;
+		return false;
 	}
 	if (!options['dos-dump'] || !options['dos-compare']) {
 		console.log('(skipped: this build has no DOS screen dumper (nasm): the DOS download is not presented)');
-		return;
+		return false;
 	}
 	const folder = inWork('dos');
 	fs.mkdirSync(folder);
@@ -451,7 +452,7 @@ exit
 	const run = runLogged('dosbox.log', 'dosbox', ['-conf', inWork('dosbox.conf'), '-exit'],
 		playerEnvironment({SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}));
 	if (!check(`${engine}: DOSBox presents the DOS download to its end`, run.status === 0, logOf('dosbox.log')))
-		return;
+		return true;
 	const dumps = fs.readdirSync(folder).filter((n) => /^D\d{3}\.BIN$/.test(n)).sort();
 	const screens = fs.readdirSync(inWork(wantDir)).filter((name) => name.endsWith('.screen')).sort();
 	const differences = [];
@@ -468,6 +469,7 @@ exit
 	});
 	check(`${engine}: the DOS download presents the Package's screens in DOSBox`, differences.length === 0,
 		differences.join('; '));
+	return true;
 }
 
 // A build without the Windows player (--windows no) offers no Windows download.
@@ -582,8 +584,8 @@ const KINDS = [
 		}
 		const timed = (what, present) => {
 			const started = Date.now();
-			present();
-			console.log(`(${what}: ${Date.now() - started} ms)`);
+			if (present())
+				console.log(`(${what}: ${Date.now() - started} ms)`);
 		};
 		if (got.windows)
 			timed('the Windows download under wine, its prefix made', () =>
