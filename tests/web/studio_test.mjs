@@ -338,8 +338,13 @@ fs.writeFileSync(inWork('keys.script'), KEYS.map((key) => `+300 key ${key}\n`).j
 // The snapshots in `dir` of the work folder as [name, bytes], in order.
 const snapshotsIn = (dir) => fs.readdirSync(inWork(dir)).sort()
 	.map((name) => [name, fs.readFileSync(path.join(inWork(dir), name))]);
-const sameScreens = (got, want) => got.length === want.length &&
-	got.every(([name, bytes], i) => name === want[i][0] && bytes.equals(want[i][1]));
+// The names of the snapshots that `got` lacks, adds or holds otherwise than `want`.
+function differing(got, want) {
+	const [shown, wanted] = [new Map(got), new Map(want)];
+	return [...new Set([...shown.keys(), ...wanted.keys()])].sort()
+		.filter((name) => !shown.has(name) || !wanted.has(name) || !shown.get(name).equals(wanted.get(name)));
+}
+const sameScreens = (got, want) => differing(got, want).length === 0;
 
 // The headless display's snapshots of an announcement or a Package, with the keys.
 function render(file, dir) {
@@ -396,8 +401,10 @@ function presentUnderWine(exe, dir, want) {
 		fs.mkdirSync(inWork(dir));
 		const run = runLogged('wine.log', wine, [exe], Object.assign({PLACARD_DISPLAY: 'headless',
 			PLACARD_INPUT: 'keys.script', PLACARD_SNAPSHOTS: dir}, env));
+		const shown = snapshotsIn(dir);
 		check(`${engine}: the Windows download presents the Package's screens under wine`,
-			run.status === 0 && sameScreens(snapshotsIn(dir), want), `status ${run.status}: ${logOf('wine.log')}`);
+			run.status === 0 && sameScreens(shown, want), `status ${run.status}, [${differing(shown, want)}] ` +
+			`differ: ${logOf('wine.log')}`);
 		return true;
 	} finally {
 		runLogged('wineserver.log', 'sh', ['-c', 'wineserver -k'], env);
@@ -464,8 +471,10 @@ exit
 			path.join(folder, `${dump.slice(0, 4)}.ppm`)], {encoding: 'utf8'});
 		const [event, ...rest] = compared.stdout.split('\n');
 		const wanted = i === screens.length - 1 ? 'exit 0' : 'wait';
-		if (compared.status !== 0 || event !== wanted)
-			differences.push(`screen ${i + 1}: ${event}, not ${wanted}: ${rest.slice(0, 2).join(' ')}`);
+		if (event !== wanted)
+			differences.push(`screen ${i + 1} is '${event}', not '${wanted}'`);
+		else if (compared.status !== 0)
+			differences.push(`screen ${i + 1} differs: ${rest.slice(0, 2).join(' ')}`);
 	});
 	check(`${engine}: the DOS download presents the Package's screens in DOSBox`, differences.length === 0,
 		differences.join('; '));
