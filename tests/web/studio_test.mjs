@@ -5,11 +5,14 @@
 // gives the same Package byte for byte, and the same warnings. Then as an
 // author uses it: a picture dropped, a document and a page typed, the window
 // dragged, each of the six downloads made with its button, each verifying
-// with `placard verify` and holding the Package that the preview shows; each
-// kind opened again and downloaded unchanged as a bare Package gives that
-// Package again. axe-core finds nothing at each step, and the page works at
-// 390 x 844 with touch. Any page error, console error or request beyond the
-// page fails. Ends with the line "N passed, N failed".
+// with `placard verify` and holding the Package that the preview shows; the
+// Linux, Windows (under wine) and DOS (in DOSBox) announcements present, key
+// by key, the screens of `placard render` of that Package (each emulator's
+// part skipped, and said so, where it is missing); each kind opened again
+// and downloaded unchanged as a bare Package gives that Package again.
+// axe-core finds nothing at each step, and the page works at 390 x 844 with
+// touch. Any page error, console error or request beyond the page fails.
+// Ends with the line "N passed, N failed".
 //
 //   node studio_test.mjs --tool PLACARD --studio PAGE --modules NODE_MODULES --work DIR
 //       [--browser firefox] [--windows no] [--dos-dump DOSDUMP.COM --dos-compare SCREEN_COMPARE]
