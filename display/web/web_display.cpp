@@ -80,7 +80,7 @@ namespace {
 
 enum class HostEvent { None = 0, Key = 1, Move = 2, Button = 3, FocusLost = 4 };
 
-using Clock = std::chrono::steady_clock;
+using Clock = DisplayClock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // A program that polls without waiting still lets the page have its turn
