@@ -17,8 +17,8 @@
 
 #include "display/blink.h"
 #include "display/button_latch.h"
-#include "display/display_clock.h"
 #include "display/display.h"
+#include "display/display_clock.h"
 #include "pc/input_sink.h"
 #include "pc/screen.h"
 
