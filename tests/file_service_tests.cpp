@@ -150,8 +150,8 @@ TEST(FileService, ProgramPathIsTheImagesOrTheRunningProgram)
 	EXPECT_EQ(std::string(reinterpret_cast<char *>(magic + 1), 3), "ELF");
 }
 
-// Without /proc the program finds itself by the path it was started by;
-// when that fails too, the reason is given.
+// The program finds itself by the path it was started by, made absolute,
+// else through /proc; when both fail, the reason is given.
 TEST(FileService, TheOwnFileIsFoundWithoutProc)
 {
 	struct Case {
@@ -161,8 +161,15 @@ TEST(FileService, TheOwnFileIsFoundWithoutProc)
 		std::string why;
 	};
 	const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+	const std::string relative = std::filesystem::path(PLACARD_PLAYER_PATH)
+	                                 .lexically_relative(std::filesystem::current_path());
+	const std::string dotted = "./" + relative;
+	const std::string absolute = std::filesystem::current_path().string() + "/" + relative;
 	const std::vector<Case> cases = {
 	    {"/proc/self/exe", nullptr, self, ""},
+	    {"/proc/self/exe", "/no/announcement", self, ""},
+	    {"/no/proc/self/exe", relative.c_str(), absolute, ""},
+	    {"/no/proc/self/exe", dotted.c_str(), absolute, ""},
 	    {"/no/proc/self/exe", PLACARD_PLAYER_PATH, PLACARD_PLAYER_PATH, ""},
 	    {"/no/proc/self/exe", nullptr, "",
 	     "/no/proc/self/exe cannot be read (No such file or directory), and the system gave no "

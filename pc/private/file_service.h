@@ -9,9 +9,10 @@
 
 namespace placard {
 
-// Where the running program's own file is: the link `procLink`
-// (/proc/self/exe), else `startedBy`, the path it was started by, when that
-// can be read. Empty, with `why` saying what failed, when neither works.
+// Where the running program's own file is: `startedBy`, the path it was
+// started by, when that can be read (made absolute), else the link
+// `procLink` (/proc/self/exe). Empty, with `why` saying what failed, when
+// neither works.
 std::string findOwnFile(const char *procLink, const char *startedBy, std::string &why);
 
 class FileService {
