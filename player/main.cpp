@@ -14,6 +14,10 @@
 #include "pc/machine.h"
 #include "pc/messages.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The slot that the build stamps with the player's own length.
@@ -52,6 +56,18 @@ struct OffsetSlot {
 	placard::reportProblem(std::string("internal error: ") + what);
 	std::abort();
 }
+
+#ifdef __GLIBC__
+// The heap grows in one step for the whole start-up (the C++ library's
+// emergency exception pool, the machine, a 320 x 200 screen's pixels; larger
+// screens are mapped on their own): one system call where there were three,
+// the last of them giving back memory that the exit gives back anyway. Run
+// before the library's own initialisers, whose pool is the first block.
+[[gnu::constructor(101)]] void growTheHeapInOneStep()
+{
+	mallopt(M_TOP_PAD, 256 * 1024);
+}
+#endif
 
 } // namespace
 
