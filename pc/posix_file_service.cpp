@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace placard {
@@ -72,6 +73,9 @@ std::string FileService::programPath() const
 bool FileService::openDisk(const std::string &path)
 {
 	fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	struct stat st {};
+	if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+		diskSize_ = st.st_size;
 	return fd_ >= 0;
 }
 

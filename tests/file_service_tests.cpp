@@ -2,6 +2,7 @@
 // memory: reads, seeks, the end of the file and silent failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,39 @@ TEST_P(FileServiceTest, ReadsSeeksAndStopsAtTheEnd)
 	console().closeFile();
 	EXPECT_EQ(console().filePosition(), 0u);
 	EXPECT_EQ(console().blockRead(buf.data(), 5), 0u);
+}
+
+// Reads of a few bytes and of many, in any order, deliver the file's bytes
+// as they are, whatever the disk read fetched ahead of them.
+TEST_P(FileServiceTest, SmallAndLargeReadsDeliverTheFilesBytes)
+{
+	struct Read {
+		uint32_t seekTo; // UINT32_MAX: where the last read left off
+		uint32_t n;
+		uint32_t delivered;
+	};
+	const uint32_t here = UINT32_MAX;
+	const std::vector<Read> reads = {
+	    {0, 1, 1},    {here, 1, 1},     {here, 4, 4}, {here, 600, 600}, {here, 1, 1},
+	    {510, 5, 5},  {here, 300, 300}, {3, 2, 2},    {990, 1, 1},      {here, 20, 9},
+	    {here, 1, 0}, {998, 600, 2},    {1000, 1, 0}, {0, 1000, 1000},
+	};
+	const std::vector<uint8_t> bytes = sampleBytes();
+	uint32_t position = 0;
+	for (const Read &r : reads) {
+		if (r.seekTo != here) {
+			console().seekFile(r.seekTo);
+			position = r.seekTo;
+		}
+		std::vector<uint8_t> buf(r.n, 0xEE);
+		ASSERT_EQ(console().blockRead(buf.data(), r.n), r.delivered) << position << " " << r.n;
+		EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + r.delivered, bytes.begin() + position))
+		    << position << " " << r.n;
+		EXPECT_TRUE(
+		    std::all_of(buf.begin() + r.delivered, buf.end(), [](uint8_t b) { return b == 0xEE; }));
+		position += r.delivered;
+		EXPECT_EQ(console().filePosition(), position);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileServiceTest,
