@@ -18,18 +18,19 @@ struct PackageStream {
 	explicit PackageStream(TextConsole &c) : console(c) {}
 
 	TextConsole &console;
-	// All zero at the start, as the program's data was. Only what the reads
-	// place is written: the bytes beyond `placedBytes` count as zero without
-	// being stored, so that a new stream costs no 47 KB of zeros, and the
-	// read that shows such bytes (the palette's, when the file delivers
-	// fewer bytes than it asks for) writes their zeros first.
-	std::array<uint8_t, BUFFER_CAPACITY> blockBuffer;
-	uint32_t placedBytes = 0;  // the buffer's first bytes that hold what reads placed
+	uint32_t placedBytes = 0;  // blockBuffer's first bytes that hold what reads placed
 	uint16_t readPosition = 0; // index of the next byte to read
 	uint16_t fillCount = 0;    // valid bytes that the last fill placed
 	// Set once a read found no valid byte left (a Package shorter than its
 	// sections): such reads yield END_OF_TEXT.
 	bool pastEnd = false;
+	// All zero at the start, as the program's data was. Only what the reads
+	// place is written: the bytes beyond `placedBytes` count as zero without
+	// being stored, so that a new stream costs no 47 KB of zeros, and the
+	// read that shows such bytes (the palette's, when the file delivers
+	// fewer bytes than it asks for) writes their zeros first. Last, so that
+	// the other fields share the memory pages of the buffer's first bytes.
+	std::array<uint8_t, BUFFER_CAPACITY> blockBuffer;
 
 	void open(uint32_t packageOffset);
 	void close();

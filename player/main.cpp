@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -102,8 +103,11 @@ static int presentOwnPackage()
 	placard::Machine machine(settings, *display);
 	const uint32_t packageOffset = packageOffsetSlot.value;
 	return machine.run([packageOffset](placard::GraphicsKit &kit, placard::TextConsole &console) {
-		placard::Presentation presentation(kit, console, packageOffset);
-		placard::runPresentation(presentation);
+		// On the heap: with its block buffer on the stack, every call below
+		// it would run on stack pages of its own.
+		const auto presentation =
+		    std::make_unique<placard::Presentation>(kit, console, packageOffset);
+		placard::runPresentation(*presentation);
 	});
 }
 
