@@ -303,7 +303,8 @@ bool readScriptBytes(std::FILE *file, std::string &text)
 // Straight into the string, sized by the file where it has a size.
 bool readScriptBytes(int fd, uint64_t size, std::string &text)
 {
-	text.resize(static_cast<size_t>(std::clamp<uint64_t>(size + 1, 4096, MAX_SCRIPT_BYTES + 1)));
+	// One byte more than the size, to see the end in the same read.
+	text.resize(static_cast<size_t>(size > 0 ? size + 1 : 4096));
 	size_t length = 0;
 	for (;;) {
 		if (length == text.size()) {
