@@ -29,8 +29,10 @@ struct PackageStream {
 	// being stored, so that a new stream costs no 47 KB of zeros, and the
 	// read that shows such bytes (the palette's, when the file delivers
 	// fewer bytes than it asks for) writes their zeros first. Last, so that
-	// the other fields share the memory pages of the buffer's first bytes.
-	std::array<uint8_t, BUFFER_CAPACITY> blockBuffer;
+	// the other fields share the memory pages of the buffer's first bytes;
+	// starting a cache line, where the picture decoder reads it fastest (a
+	// picture of runs of 1 draws some 35 % slower from an unaligned one).
+	alignas(64) std::array<uint8_t, BUFFER_CAPACITY> blockBuffer;
 
 	void open(uint32_t packageOffset);
 	void close();
