@@ -32,14 +32,23 @@ endif()
 include(ExternalProject)
 set(PLACARD_DOS_BUILD ${PROJECT_BINARY_DIR}/dos)
 set(PLACARD_DOS_PLAYER_EXE ${PLACARD_DOS_BUILD}/placard-player.exe)
+# The DOS build takes this build's generator. One that an earlier
+# configure made with another (CMake refuses to change it) is made anew.
+if(EXISTS ${PLACARD_DOS_BUILD}/CMakeCache.txt)
+	file(STRINGS ${PLACARD_DOS_BUILD}/CMakeCache.txt dosGenerator REGEX "^CMAKE_GENERATOR:INTERNAL=")
+	if(NOT dosGenerator STREQUAL "CMAKE_GENERATOR:INTERNAL=${CMAKE_GENERATOR}")
+		file(REMOVE_RECURSE ${PLACARD_DOS_BUILD})
+	endif()
+endif()
+# Built by ExternalProject's own command, which leaves the number of jobs
+# to this build's tool: make's jobs through $(MAKE) under make, else
+# `cmake --build` (and CMAKE_BUILD_PARALLEL_LEVEL where it is set).
 ExternalProject_Add(placard-dos-player
 	SOURCE_DIR ${PROJECT_SOURCE_DIR}/dos
 	BINARY_DIR ${PLACARD_DOS_BUILD}
-	CMAKE_GENERATOR Ninja
 	CMAKE_ARGS
 		-DPLACARD_WERROR=${PLACARD_WERROR}
 		-DPLACARD_DOS_CXX=${PLACARD_DOS_CXX}
-	BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j 4
 	BUILD_ALWAYS ON
 	INSTALL_COMMAND ""
 	BUILD_BYPRODUCTS ${PLACARD_DOS_PLAYER_EXE}

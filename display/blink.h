@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "display/display_clock.h"
 #include "pc/screen.h"
 
 namespace placard {
@@ -55,7 +56,7 @@ inline bool screenHasBlink(const Screen &screen)
 // has changed since.
 class BlinkClock {
 public:
-	using Clock = std::chrono::steady_clock;
+	using Clock = DisplayClock;
 
 	explicit BlinkClock(Clock::time_point started = Clock::now()) : started_(started) {}
 

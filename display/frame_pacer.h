@@ -18,6 +18,7 @@
 #include "display/blink.h"
 #include "display/button_latch.h"
 #include "display/display.h"
+#include "display/display_clock.h"
 #include "pc/input_sink.h"
 #include "pc/screen.h"
 
@@ -25,7 +26,7 @@ namespace placard {
 
 class FramePacer {
 public:
-	using Clock = std::chrono::steady_clock;
+	using Clock = DisplayClock;
 
 	// A back end's own steps.
 	class Steps {

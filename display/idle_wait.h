@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "display/display.h"
+#include "display/display_clock.h"
 
 namespace placard {
 
@@ -25,10 +26,10 @@ constexpr bool pollMaySleep(const PollInfo &info, bool delivered)
 
 // Milliseconds to wait for `until`, rounded up so that a wait never ends
 // early and then spins on a zero timeout; at most a minute.
-inline int millisecondsUntil(std::chrono::steady_clock::time_point until)
+inline int millisecondsUntil(DisplayClock::time_point until)
 {
-	const auto left = until - std::chrono::steady_clock::now();
-	if (left <= std::chrono::steady_clock::duration::zero())
+	const auto left = until - DisplayClock::now();
+	if (left <= DisplayClock::duration::zero())
 		return 0;
 	const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
 	return static_cast<int>(std::min<long long>(ms, 60'000));

@@ -103,14 +103,7 @@ std::string jpeg(int w, int h, bool progressive, int extraScans = 0)
 	std::vector<unsigned char> pixels(SIDE * SIDE);
 	for (int i = 0; i < SIDE * SIDE; ++i)
 		pixels[i] = static_cast<unsigned char>(i % SIDE * 4);
-	tjhandle tj = tjInitCompress();
-	unsigned char *out = nullptr;
-	unsigned long size = 0;
-	tjCompress2(tj, pixels.data(), SIDE, 0, SIDE, TJPF_GRAY, &out, &size, TJSAMP_GRAY, 90,
-	            progressive ? TJFLAG_PROGRESSIVE : 0);
-	std::string s(reinterpret_cast<char *>(out), size);
-	tjFree(out);
-	tjDestroy(tj);
+	std::string s = test::jpegOf(pixels, SIDE, SIDE, {TJPF_GRAY, TJSAMP_GRAY, 90, progressive});
 	std::size_t lastScan = 0;
 	for (std::size_t at = 2; at + 4 < s.size();) {
 		const auto marker = static_cast<unsigned char>(s[at + 1]);

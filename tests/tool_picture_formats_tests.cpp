@@ -4,11 +4,7 @@
 // JPEG is.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <turbojpeg.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "support/files.h"
@@ -51,52 +47,6 @@ RgbImage quadrants(int w, int h)
 			std::copy_n(c, 3, &image.rgb[(static_cast<std::size_t>(y) * w + x) * 3]);
 		}
 	return image;
-}
-
-struct PngWriter {
-	std::string bytes;
-	static void write(png_structp png, png_bytep data, png_size_t n)
-	{
-		static_cast<PngWriter *>(png_get_io_ptr(png))
-		    ->bytes.append(reinterpret_cast<char *>(data), n);
-	}
-	static void flush(png_structp) {}
-};
-
-// An RGB PNG of `image`, with an eXIf chunk of `exif` (a TIFF header and
-// what follows) when given.
-std::string pngOf(const RgbImage &image, const std::string &exif = {})
-{
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png_create_info_struct(png);
-	PngWriter w;
-	png_set_write_fn(png, &w, PngWriter::write, PngWriter::flush);
-	png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-	             static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	if (!exif.empty())
-		png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()),
-		               reinterpret_cast<png_bytep>(const_cast<char *>(exif.data())));
-	std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-	for (int y = 0; y < image.height; ++y)
-		rows[y] = const_cast<png_bytep>(&image.rgb[static_cast<std::size_t>(y) * image.width * 3]);
-	png_set_rows(png, info, rows.data());
-	png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-	png_destroy_write_struct(&png, &info);
-	return w.bytes;
-}
-
-std::string jpegOf(const RgbImage &image)
-{
-	tjhandle tj = tjInitCompress();
-	unsigned char *out = nullptr;
-	unsigned long size = 0;
-	tjCompress2(tj, image.rgb.data(), image.width, 0, image.height, TJPF_RGB, &out, &size,
-	            TJSAMP_444, 95, 0);
-	std::string s(reinterpret_cast<char *>(out), size);
-	tjFree(out);
-	tjDestroy(tj);
-	return s;
 }
 
 ScalePlan unscaled(int w, int h)
@@ -154,7 +104,7 @@ TEST_F(PictureFormats, EveryExifOrientationStandsUpright)
 	const RgbImage stored = numbered(w, h);
 	for (int o = 1; o <= 8; ++o) {
 		const std::string exif = test::exifBlock(o, o % 2 == 0);
-		spit("p.png", pngOf(stored, exif.substr(6)));
+		spit("p.png", test::pngOf(stored.rgb, w, h, false, exif.substr(6)));
 		spit("p.webp", test::webpOf(stored.rgb, w, h, true, exif.substr(6)));
 		for (const char *file : {"p.png", "p.webp"}) {
 			SCOPED_TRACE(std::string(file) + " orientation " + std::to_string(o));
@@ -197,7 +147,7 @@ bool near(std::array<uint8_t, 3> got, std::array<uint8_t, 3> want)
 TEST_F(PictureFormats, APhotographOnItsSidePreviewsUpright)
 {
 	const RgbImage stored = quadrants(64, 48);
-	spit("phone.jpg", test::withExif(jpegOf(stored), test::exifBlock(6, true)));
+	spit("phone.jpg", test::withExif(test::jpegOf(stored.rgb, 64, 48), test::exifBlock(6, true)));
 	spit("phone.heic", test::heifOf(stored.rgb, 64, 48, false, 6));
 	for (const char *file : {"phone.jpg", "phone.heic"}) {
 		SCOPED_TRACE(file);

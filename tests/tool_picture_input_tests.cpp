@@ -3,16 +3,14 @@
 // cannot be decoded or would take too much.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "display/screen_image.h"
+#include "support/files.h"
+#include "support/picture_files.h"
 #include "support/presentation_run.h"
 #include "support/process.h"
 #include "tool/build/build.h"
@@ -92,57 +90,10 @@ TEST(ToolPictureInput, ThePartThatReachesTheScreenIsScaledAsTheWholeWouldBe)
 class PictureFiles : public ::testing::Test {
 protected:
 	void SetUp() override { dir = test::scratchDir("picture-input"); }
-	void spit(const std::string &name, const std::string &bytes)
-	{
-		std::ofstream(dir / name, std::ios::binary) << bytes;
-	}
+	void spit(const std::string &name, const std::string &bytes) { test::spit(dir / name, bytes); }
 	std::string path(const std::string &name) const { return (dir / name).string(); }
 	fs::path dir;
 };
-
-std::string jpegOf(const RgbImage &image)
-{
-	tjhandle tj = tjInitCompress();
-	unsigned char *out = nullptr;
-	unsigned long size = 0;
-	tjCompress2(tj, image.rgb.data(), image.width, 0, image.height, TJPF_RGB, &out, &size,
-	            TJSAMP_420, 90, 0);
-	std::string s(reinterpret_cast<char *>(out), size);
-	tjFree(out);
-	tjDestroy(tj);
-	return s;
-}
-
-struct PngWriter {
-	std::string bytes;
-	static void write(png_structp png, png_bytep data, png_size_t n)
-	{
-		static_cast<PngWriter *>(png_get_io_ptr(png))
-		    ->bytes.append(reinterpret_cast<char *>(data), n);
-	}
-	static void flush(png_structp) {}
-};
-
-// An RGB PNG of `image`, interlaced or not.
-std::string pngOf(const RgbImage &image, bool interlaced)
-{
-	PngWriter w;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png_create_info_struct(png);
-	png_set_write_fn(png, &w, PngWriter::write, PngWriter::flush);
-	png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-	             static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
-	             interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	std::vector<png_bytep> rows;
-	std::vector<uint8_t> copy = image.rgb;
-	for (int y = 0; y < image.height; ++y)
-		rows.push_back(&copy[static_cast<std::size_t>(y) * image.width * 3]);
-	png_set_rows(png, info, rows.data());
-	png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-	png_destroy_write_struct(&png, &info);
-	return w.bytes;
-}
 
 ScalePlan unscaled(int w, int h)
 {
@@ -155,7 +106,7 @@ TEST_F(PictureFiles, APngIsDecodedRowByRowAsItWasWritten)
 	const RgbImage image = noise(37, 23, 5);
 	std::vector<std::string> warnings;
 	for (const bool interlaced : {false, true}) {
-		spit("p.png", pngOf(image, interlaced));
+		spit("p.png", test::pngOf(image.rgb, image.width, image.height, interlaced));
 		const RgbImage got = loadPicture(path("p.png"), unscaled, {0, 0, 0},
 		                                 [&](const std::string &w) { warnings.push_back(w); });
 		EXPECT_EQ(got.rgb, image.rgb) << interlaced;
@@ -168,7 +119,8 @@ TEST_F(PictureFiles, APngIsDecodedRowByRowAsItWasWritten)
 // decoder tries it again.
 TEST_F(PictureFiles, AJpegFailsClosedAndItsFlawsAreReported)
 {
-	const std::string good = jpegOf(noise(64, 48, 9));
+	const std::string good =
+	    test::jpegOf(noise(64, 48, 9).rgb, 64, 48, {TJPF_RGB, TJSAMP_420, 90, false});
 	std::string precision = good;
 	const std::size_t sof = precision.find("\xFF\xC0");
 	ASSERT_NE(sof, std::string::npos);
@@ -201,7 +153,7 @@ TEST_F(PictureFiles, AJpegFailsClosedAndItsFlawsAreReported)
 // the picture is decoded, with the sizes.
 TEST_F(PictureFiles, APlanTooLargeToScaleIsRefusedWithItsSizes)
 {
-	spit("p.png", pngOf(noise(30, 20, 3), false));
+	spit("p.png", test::pngOf(noise(30, 20, 3).rgb, 30, 20));
 	const auto huge = [](int w, int h) {
 		return ScalePlan{w, h, 0, 0, static_cast<double>(w), static_cast<double>(h), 20000, 20000};
 	};
@@ -230,7 +182,7 @@ DecodedPicture decodedOf(const RgbImage &image)
 TEST_F(PictureFiles, ADecodedPictureIsScaledAsItsFileIs)
 {
 	const RgbImage image = noise(97, 61, 11);
-	spit("p.png", pngOf(image, false));
+	spit("p.png", test::pngOf(image.rgb, image.width, image.height));
 	const DecodedPicture decoded = decodedOf(image);
 	const std::vector<ScalePlanner> plans = {
 	    unscaled,

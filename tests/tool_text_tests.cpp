@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tool/common/tool_error.h"
+#include "tool/text/reflow.h"
 #include "tool/text/text_conversion.h"
 
 namespace placard {

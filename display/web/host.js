@@ -40,7 +40,6 @@ window.Module = (function () {
 	const events = [];
 	let wake = null;
 	let restX = 0, restY = 0; // motion not yet given out as whole pixels
-	let image = null;
 	let audio = null;
 	let beepsEnd = 0;
 	// The AudioContext suspended by the page between beeps, and its timer.
@@ -589,18 +588,19 @@ window.Module = (function () {
 			if (!stats.firstPictureAt)
 				stats.firstPictureAt = performance.now();
 			return inFrame(() => {
-				if (!image || canvas.width !== width || canvas.height !== height) {
+				if (canvas.width !== width || canvas.height !== height) {
 					canvas.width = width;
 					canvas.height = height;
-					image = context.createImageData(width, height);
 					// Before the page's first frame the ResizeObserver lays
 					// the canvas out; a layout of the page now would only
 					// hold the picture back.
 					if (stageSize)
 						applyLayout(stageSize);
 				}
-				image.data.set(pixels);
-				context.putImageData(image, 0, 0);
+				// The player's pixels where they are, in its memory: not
+				// copied first.
+				context.putImageData(new ImageData(
+					new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
 				shownPhase = phase;
 				// A second picture of one screen is a blink phase: it is
 				// kept, so each phase is drawn here once.
@@ -796,17 +796,39 @@ window.Module = (function () {
 	}
 
 	// Raw deflate data inflated by the browser where it can
-	// (DecompressionStream, which does it in the microtasks that follow the
-	// script, before the next script of the page runs); rejects where it
-	// cannot, or when the data is damaged.
+	// (DecompressionStream); rejects where it cannot, or when the data is
+	// damaged. Its output is read chunk by chunk, which takes only
+	// microtasks: the inflating is done in those that follow the script,
+	// before the next script of the page runs. (A Response's arrayBuffer()
+	// would wait for tasks of its own, after the player's script has run.)
 	function inflateNatively(bytes) {
-		return new Promise((resolve) => {
+		return new Promise((resolve, reject) => {
 			const stream = new DecompressionStream('deflate-raw');
 			const writer = stream.writable.getWriter();
 			writer.write(bytes).catch(() => {});
 			writer.close().catch(() => {});
-			resolve(new Response(stream.readable).arrayBuffer());
-		}).then((buffer) => new Uint8Array(buffer));
+			const reader = stream.readable.getReader();
+			const parts = [];
+			const next = (read) => {
+				if (read.done) {
+					resolve(joined(parts));
+					return;
+				}
+				parts.push(read.value);
+				reader.read().then(next, reject);
+			};
+			reader.read().then(next, reject);
+		});
+	}
+
+	function joined(parts) {
+		const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+		let at = 0;
+		for (const part of parts) {
+			bytes.set(part, at);
+			at += part.length;
+		}
+		return bytes;
 	}
 
 	// The Package's bytes, written into the page compressed (raw deflate)
@@ -823,24 +845,14 @@ window.Module = (function () {
 	})();
 	function inflatePartly(encoded) {
 		const parts = [];
-		let size = 0;
-		const inflater = new (fflate().Inflate)((part) => {
-			parts.push(part);
-			size += part.length;
-		});
+		const inflater = new (fflate().Inflate)((part) => parts.push(part));
 		// What the data gives before its end, even when the data is cut short.
 		try {
 			inflater.push(encoded, false);
 			inflater.push(new Uint8Array(0), true);
 		} catch (e) {
 		}
-		const bytes = new Uint8Array(size);
-		let at = 0;
-		for (const part of parts) {
-			bytes.set(part, at);
-			at += part.length;
-		}
-		return bytes;
+		return joined(parts);
 	}
 
 	function encodedPackage() {

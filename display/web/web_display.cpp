@@ -23,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -79,7 +80,7 @@ namespace {
 
 enum class HostEvent { None = 0, Key = 1, Move = 2, Button = 3, FocusLost = 4 };
 
-using Clock = std::chrono::steady_clock;
+using Clock = DisplayClock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // A program that polls without waiting still lets the page have its turn
@@ -89,6 +90,13 @@ constexpr auto LONGEST_BUSY = std::chrono::milliseconds(100);
 // hair too early on the page's clock.
 constexpr auto BLINK_EDGE_MARGIN = std::chrono::milliseconds(1);
 constexpr int TEXT_CELL_WIDTH = 9;
+
+// 0x00RRGGBB as the bytes R, G, B, A of the page's canvas (0xAABBGGRR in
+// WebAssembly's little-endian memory).
+constexpr uint32_t canvasPixel(uint32_t rgb)
+{
+	return 0xff000000u | ((rgb >> 16) & 0xffu) | (rgb & 0xff00u) | ((rgb & 0xffu) << 16);
+}
 
 class WebDisplay final : public Display, private FramePacer::Steps {
 public:
@@ -113,6 +121,13 @@ private:
 	bool handleKey(std::string_view code, std::string_view key, char32_t character,
 	               unsigned modifiers, InputSink &input);
 
+	// The screen's picture in the canvas's order, as big as the screen.
+	const uint32_t *canvasPicture(const Screen &screen, bool blink);
+	uint32_t *canvasOfSize(int width, int height);
+	size_t canvasCount() const
+	{
+		return static_cast<size_t>(canvasWidth_) * static_cast<size_t>(canvasHeight_);
+	}
 	void exportText(const Screen &screen);
 	bool textCurrent(const Screen &screen) const
 	{
@@ -124,7 +139,14 @@ private:
 
 	// The screen of the poll under way.
 	const Screen *screen_ = nullptr;
+	// A text screen's pixels, and the picture the page was last given: the
+	// screen in the canvas's order, in room made without clearing it (each
+	// pixel is written before the page reads it).
 	ScreenImage image_;
+	std::unique_ptr<uint32_t[]> canvas_;
+	size_t canvasRoom_ = 0;
+	int canvasWidth_ = 0;
+	int canvasHeight_ = 0;
 	bool imageValid_ = false;
 	bool presented_ = false;
 	Clock::time_point startedAt_{};
@@ -231,27 +253,56 @@ void WebDisplay::presentFrame(const Screen &screen, bool phase)
 	const bool fresh = !imageValid_ || screen.changes != imageChanges_;
 	if (!fresh && placard_host_show_phase(blink ? 1 : 0) != 0)
 		return;
+	const uint32_t *pixels = canvasPicture(screen, blink);
+	const size_t count = canvasCount();
+	imageValid_ = true;
+	imageChanges_ = screen.changes;
+	// The page is black until the first picture that is not: the blank
+	// screen of the switched-on PC is not handed over.
+	if (!presented_ &&
+	    std::none_of(pixels, pixels + count, [](uint32_t p) { return (p & 0xffffffu) != 0; }))
+		return;
+	presented_ = true;
+	placard_host_present(reinterpret_cast<const uint8_t *>(pixels), canvasWidth_, canvasHeight_,
+	                     blink ? 1 : 0, fresh ? 1 : 0);
+}
+
+const uint32_t *WebDisplay::canvasPicture(const Screen &screen, bool blink)
+{
+	if (screen.kind == ScreenKind::Graphics) {
+		// The palette in the canvas's order, and each pixel through it: one
+		// pass over the screen.
+		std::array<uint32_t, 256> colours{};
+		for (size_t i = 0; i < colours.size(); ++i)
+			colours[i] = canvasPixel(rgbOf(screen.palette[i]));
+		uint32_t *out = canvasOfSize(screen.width, screen.height);
+		const size_t count = canvasCount();
+		const size_t available = std::min(count, screen.pixels.size());
+		for (size_t i = 0; i < available; ++i)
+			out[i] = colours[screen.pixels[i]];
+		std::fill(out + available, out + count, colours[0]);
+		return out;
+	}
 	TextRenderOptions options;
 	options.cellWidth = TEXT_CELL_WIDTH;
 	options.blinkOn = blink;
 	options.cursorOn = blink;
 	renderScreen(screen, image_, options);
-	imageValid_ = true;
-	imageChanges_ = screen.changes;
-	// 0x00RRGGBB to the bytes R, G, B, A of the page's canvas (0xAABBGGRR
-	// in WebAssembly's little-endian memory), in place.
-	uint32_t seen = 0;
-	for (uint32_t &p : image_.pixels) {
-		seen |= p;
-		p = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+	uint32_t *out = canvasOfSize(image_.width, image_.height);
+	std::transform(image_.pixels.begin(), image_.pixels.end(), out, canvasPixel);
+	return out;
+}
+
+uint32_t *WebDisplay::canvasOfSize(int width, int height)
+{
+	canvasWidth_ = std::max(width, 0);
+	canvasHeight_ = std::max(height, 0);
+	const size_t count = canvasCount();
+	if (count > canvasRoom_) {
+		canvas_.reset(new uint32_t[count]); // not cleared
+		canvasRoom_ = count;
 	}
-	// The page is black until the first picture that is not: the blank
-	// screen of the switched-on PC is not handed over.
-	if (!presented_ && (seen & 0xffffffu) == 0)
-		return;
-	presented_ = true;
-	placard_host_present(reinterpret_cast<const uint8_t *>(image_.pixels.data()), image_.width,
-	                     image_.height, blink ? 1 : 0, fresh ? 1 : 0);
+	return canvas_.get();
 }
 
 void WebDisplay::exportText(const Screen &screen)

@@ -1,10 +1,12 @@
 // Picture files made for the tool's tests, in the formats of their own
-// libraries: WebP (libwebp), HEIC and AVIF (libheif), and the EXIF block
-// that says how a photograph stands. Included only by the tool's tests,
-// which link those libraries.
+// libraries: PNG (libpng), JPEG (TurboJPEG), WebP (libwebp), HEIC and AVIF
+// (libheif), and the EXIF block that says how a photograph stands.
+// Included only by the tool's tests, which link those libraries.
 #pragma once
 
 #include <libheif/heif.h>
+#include <png.h>
+#include <turbojpeg.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -14,6 +16,65 @@
 #include <vector>
 
 namespace placard::test {
+
+// libpng's output gathered in memory.
+struct PngWriter {
+	std::string bytes;
+	static void write(png_structp png, png_bytep data, png_size_t n)
+	{
+		static_cast<PngWriter *>(png_get_io_ptr(png))
+		    ->bytes.append(reinterpret_cast<char *>(data), n);
+	}
+	static void flush(png_structp) {}
+};
+
+// An RGB PNG of `rgb` (w x h, three bytes a pixel), interlaced (Adam7) or
+// not, with an eXIf chunk of `exif` (a TIFF header and what follows) when
+// given.
+inline std::string pngOf(const std::vector<uint8_t> &rgb, int w, int h, bool interlaced = false,
+                         const std::string &exif = {})
+{
+	PngWriter writer;
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png_create_info_struct(png);
+	png_set_write_fn(png, &writer, PngWriter::write, PngWriter::flush);
+	png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+	             PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	if (!exif.empty())
+		png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()),
+		               reinterpret_cast<png_bytep>(const_cast<char *>(exif.data())));
+	std::vector<uint8_t> copy = rgb;
+	std::vector<png_bytep> rows;
+	for (int y = 0; y < h; ++y)
+		rows.push_back(&copy[static_cast<std::size_t>(y) * w * 3]);
+	png_set_rows(png, info, rows.data());
+	png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+	png_destroy_write_struct(&png, &info);
+	return writer.bytes;
+}
+
+struct JpegOptions {
+	int pixelFormat = TJPF_RGB; // TJPF_GRAY: one byte a pixel
+	int subsampling = TJSAMP_444;
+	int quality = 95;
+	bool progressive = false;
+};
+
+// A JPEG of `pixels` (w x h), made by TurboJPEG.
+inline std::string jpegOf(const std::vector<uint8_t> &pixels, int w, int h,
+                          const JpegOptions &o = {})
+{
+	tjhandle tj = tjInitCompress();
+	unsigned char *out = nullptr;
+	unsigned long size = 0;
+	tjCompress2(tj, pixels.data(), w, 0, h, o.pixelFormat, &out, &size, o.subsampling, o.quality,
+	            o.progressive ? TJFLAG_PROGRESSIVE : 0);
+	std::string s(reinterpret_cast<char *>(out), size);
+	tjFree(out);
+	tjDestroy(tj);
+	return s;
+}
 
 // An EXIF block ("Exif\0\0" and a TIFF header) holding only Orientation.
 inline std::string exifBlock(int orientation, bool bigEndian)

@@ -863,6 +863,7 @@ async function withoutDecompressionStream() {
 	await settle(page);
 	sameScreen('without DecompressionStream: the first screen all the same', await canvasImage(page),
 		samplePage.reference(1));
+	check('without DecompressionStream: fflate inflated them', await page.evaluate(() => !!window.placardInflater));
 	check('without DecompressionStream: no page error', problems.length === 0, problems.join('; '));
 	await page.close();
 }
@@ -913,6 +914,9 @@ for (const f of fixtures) {
 	await settle(page);
 	check(`${f.name}: the title is the announcement's name`, (await page.title()) === f.title, await page.title());
 	sameScreen(`${f.name}: first screen`, await canvasImage(page), f.reference(1));
+	// The browser has inflated the WebAssembly and the Package by the time
+	// the player's script runs: fflate's inflater, the fallback, is not run.
+	check(`${f.name}: inflated by the browser alone`, await page.evaluate(() => !window.placardInflater));
 
 	if (f.name === 'sample-announcement') {
 		// Once as a person sees it: the canvas is shown at 1:1 here.

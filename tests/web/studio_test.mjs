@@ -5,14 +5,17 @@
 // gives the same Package byte for byte, and the same warnings. Then as an
 // author uses it: a picture dropped, a document and a page typed, the window
 // dragged, each of the six downloads made with its button, each verifying
-// with `placard verify` and holding the Package that the preview shows; each
-// kind opened again and downloaded unchanged as a bare Package gives that
-// Package again. axe-core finds nothing at each step, and the page works at
-// 390 x 844 with touch. Any page error, console error or request beyond the
-// page fails. Ends with the line "N passed, N failed".
+// with `placard verify` and holding the Package that the preview shows; the
+// Linux, Windows (under wine) and DOS (in DOSBox) announcements present, key
+// by key, the screens of `placard render` of that Package (each emulator's
+// part skipped, and said so, where it is missing); each kind opened again
+// and downloaded unchanged as a bare Package gives that Package again.
+// axe-core finds nothing at each step, and the page works at 390 x 844 with
+// touch. Any page error, console error or request beyond the page fails.
+// Ends with the line "N passed, N failed".
 //
 //   node studio_test.mjs --tool PLACARD --studio PAGE --modules NODE_MODULES --work DIR
-//       [--browser firefox]
+//       [--browser firefox] [--windows no] [--dos-dump DOSDUMP.COM --dos-compare SCREEN_COMPARE]
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -179,22 +182,30 @@ function cliArgs(o) {
 const args = [`--user-data-dir=${path.join(work, 'profile')}`];
 if (process.getuid && process.getuid() === 0)
 	args.push('--no-sandbox');
+// Firefox's WebDriver BiDi has no touch emulation of a page (puppeteer's
+// setViewport asks for it, and Firefox answers "unknown command"): its
+// phone is a browser of its own whose preferences give it a touch screen
+// and a coarse pointer without hover.
+const firefoxPhone = {'dom.w3c_touch_events.enabled': 1, 'dom.maxtouchpoints.testing.value': 5,
+	'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1};
+const launch = (phone = false) => firefox ?
+	puppeteer.launch({browser: 'firefox', executablePath: process.env.PLACARD_FIREFOX, headless: true,
+		timeout: 60000, extraPrefsFirefox: Object.assign({'browser.download.dir': downloads,
+			'browser.download.folderList': 2, 'browser.download.useDownloadDir': true,
+			'browser.download.always_ask_before_handling_new_types': false}, phone ? firefoxPhone : {})}) :
+	puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM || '/usr/bin/chromium',
+		headless: true, args, timeout: 60000});
 let browser;
 try {
-	browser = firefox ?
-		await puppeteer.launch({browser: 'firefox', executablePath: process.env.PLACARD_FIREFOX, headless: true,
-			timeout: 60000, extraPrefsFirefox: {'browser.download.dir': downloads, 'browser.download.folderList': 2,
-				'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false}}) :
-		await puppeteer.launch({executablePath: process.env.PLACARD_CHROMIUM || '/usr/bin/chromium',
-			headless: true, args, timeout: 60000});
+	browser = await launch();
 } catch (e) {
 	console.log(`skipped: ${engine} cannot start here: ${String(e.message).split('\n')[0]}`);
 	process.exit(77);
 }
 
 const problems = [];
-async function openStudio(viewport = {width: 1280, height: 900}) {
-	const page = await browser.newPage();
+async function openStudio(viewport = {width: 1280, height: 900}, on = browser) {
+	const page = await on.newPage();
 	await page.setViewport(viewport);
 	page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
 	page.on('console', (m) => {
@@ -323,6 +334,156 @@ function packageIn(file) {
 	return bytes.subarray(info.packageOffset || 0, (info.packageOffset || 0) + info.packageSize);
 }
 
+// The keys that every player is given: a line down, the page, the end.
+const KEYS = ['Down', 'Esc', 'Space'];
+fs.writeFileSync(inWork('keys.script'), KEYS.map((key) => `+300 key ${key}\n`).join(''));
+
+// The snapshots in `dir` of the work folder as [name, bytes], in order.
+const snapshotsIn = (dir) => fs.readdirSync(inWork(dir)).sort()
+	.map((name) => [name, fs.readFileSync(path.join(inWork(dir), name))]);
+// The names of the snapshots that `got` lacks, adds or holds otherwise than `want`.
+function differing(got, want) {
+	const [shown, wanted] = [new Map(got), new Map(want)];
+	return [...new Set([...shown.keys(), ...wanted.keys()])].sort()
+		.filter((name) => !shown.has(name) || !wanted.has(name) || !shown.get(name).equals(wanted.get(name)));
+}
+const sameScreens = (got, want) => differing(got, want).length === 0;
+
+// The headless display's snapshots of an announcement or a Package, with the keys.
+function render(file, dir) {
+	placard('render', file, '--input', 'keys.script', '--snapshots', inWork(dir));
+	return snapshotsIn(dir);
+}
+
+const installed = (...programs) => programs.find((p) =>
+	spawnSync('sh', ['-c', 'command -v "$0"', p], {stdio: 'ignore'}).status === 0);
+
+// The environment of a player run here: none of the player's settings of
+// the caller, and no X server (the headless display needs none).
+function playerEnvironment(settings) {
+	const env = Object.assign({}, process.env);
+	for (const name of Object.keys(env)) {
+		if (name.startsWith('PLACARD_') || name === 'DISPLAY' || name === 'WAYLAND_DISPLAY')
+			delete env[name];
+	}
+	return Object.assign(env, settings);
+}
+
+// Runs a program to its end, its output in the work folder's LOG (so that
+// what it leaves running, as wine its server, holds no pipe of ours).
+function runLogged(log, program, programArgs, env, cwd = work) {
+	const fd = fs.openSync(inWork(log), 'w');
+	try {
+		return spawnSync(program, programArgs, {cwd, env, stdio: ['ignore', fd, fd], timeout: 120000});
+	} finally {
+		fs.closeSync(fd);
+	}
+}
+const logOf = (log) => fs.readFileSync(inWork(log), 'utf8').trim().split('\n').slice(-3).join(' / ');
+
+// The Windows announcement under wine, on the headless display, with the
+// keys: the same snapshots as `want`. Skipped (false) where wine is
+// missing or cannot make a prefix here; the prefix (some 700 MB) is made
+// in the work folder and removed afterwards.
+function presentUnderWine(exe, dir, want) {
+	const wine = installed('wine64', 'wine');
+	if (!wine) {
+		console.log('(skipped: wine is not installed: the Windows download is not presented)');
+		return false;
+	}
+	const env = playerEnvironment({WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',
+		WINEPREFIX: inWork('wine-prefix')});
+	try {
+		const boot = runLogged('wineboot.log', wine, ['wineboot', '-i'], env);
+		if (!check(`${engine}: wine makes its prefix within 120 s`, !boot.error, logOf('wineboot.log')))
+			return true;
+		if (boot.status !== 0) {
+			console.log(`(skipped: wine cannot make a prefix here: ${logOf('wineboot.log')})`);
+			return false;
+		}
+		fs.mkdirSync(inWork(dir));
+		const run = runLogged('wine.log', wine, [exe], Object.assign({PLACARD_DISPLAY: 'headless',
+			PLACARD_INPUT: 'keys.script', PLACARD_SNAPSHOTS: dir}, env));
+		const shown = snapshotsIn(dir);
+		check(`${engine}: the Windows download presents the Package's screens under wine`,
+			run.status === 0 && sameScreens(shown, want), `status ${run.status}, [${differing(shown, want)}] ` +
+			`differ: ${logOf('wine.log')}`);
+		return true;
+	} finally {
+		runLogged('wineserver.log', 'sh', ['-c', 'wineserver -k'], env);
+		fs.rmSync(env.WINEPREFIX, {recursive: true, force: true});
+	}
+}
+
+// The DOS announcement in DOSBox with no display: the resident helper
+// DOSDUMP.COM plays the keys and dumps the screen at each wait for a key
+// and at the exit, and each dump shows what the snapshot of the same
+// place in the folder `wantDir` shows. Skipped (false) where DOSBox or
+// the helper is missing.
+function presentInDosbox(exe, wantDir) {
+	if (!installed('dosbox')) {
+		console.log('(skipped: dosbox is not installed: the DOS download is not presented)');
+		return false;
+	}
+	if (!options['dos-dump'] || !options['dos-compare']) {
+		console.log('(skipped: this build has no DOS screen dumper (nasm): the DOS download is not presented)');
+		return false;
+	}
+	const folder = inWork('dos');
+	fs.mkdirSync(folder);
+	fs.copyFileSync(exe, path.join(folder, 'RELEASE.EXE'));
+	fs.copyFileSync(options['dos-dump'], path.join(folder, 'DOSDUMP.COM'));
+	// Each key as the word int 16h gives: the scan code high, the character low.
+	const words = {Down: 0x5000, Esc: 0x011B, Space: 0x3920};
+	const keys = Buffer.alloc(2 * KEYS.length);
+	KEYS.forEach((key, i) => keys.writeUInt16LE(words[key], 2 * i));
+	fs.writeFileSync(path.join(folder, 'KEYS.BIN'), keys);
+	fs.writeFileSync(inWork('dosbox.conf'), `[sdl]
+output=surface
+[dosbox]
+machine=svga_s3
+memsize=4
+[cpu]
+cycles=max
+[render]
+scaler=none
+aspect=false
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "${folder}"
+c:
+DOSDUMP.COM
+RELEASE.EXE
+exit
+`);
+	const run = runLogged('dosbox.log', 'dosbox', ['-conf', inWork('dosbox.conf'), '-exit'],
+		playerEnvironment({SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}));
+	if (!check(`${engine}: DOSBox presents the DOS download to its end`, run.status === 0, logOf('dosbox.log')))
+		return true;
+	const dumps = fs.readdirSync(folder).filter((n) => /^D\d{3}\.BIN$/.test(n)).sort();
+	const screens = fs.readdirSync(inWork(wantDir)).filter((name) => name.endsWith('.screen')).sort();
+	const differences = [];
+	if (dumps.length !== screens.length)
+		differences.push(`${dumps.length} DOS screens, ${screens.length} snapshots`);
+	dumps.slice(0, screens.length).forEach((dump, i) => {
+		const snapshot = path.join(inWork(wantDir), screens[i]);
+		const compared = spawnSync(options['dos-compare'], [path.join(folder, dump), snapshot,
+			path.join(folder, `${dump.slice(0, 4)}.ppm`)], {encoding: 'utf8'});
+		const [event, ...rest] = compared.stdout.split('\n');
+		const wanted = i === screens.length - 1 ? 'exit 0' : 'wait';
+		if (event !== wanted)
+			differences.push(`screen ${i + 1} is '${event}', not '${wanted}'`);
+		else if (compared.status !== 0)
+			differences.push(`screen ${i + 1} differs: ${rest.slice(0, 2).join(' ')}`);
+	});
+	check(`${engine}: the DOS download presents the Package's screens in DOSBox`, differences.length === 0,
+		differences.join('; '));
+	return true;
+}
+
 // A build without the Windows player (--windows no) offers no Windows download.
 const KINDS = [
 	['html', 'release.html'], ['linux', 'release'], ['windows', 'release.exe'], ['dos', 'release.exe'],
@@ -423,18 +584,26 @@ const KINDS = [
 			check(`${engine}: the web page download is the page placard html makes`, fs.readFileSync(page).equals(bytes));
 		}
 	}
-	// The Linux announcement presents on the headless display what its bare
-	// Package presents.
-	if (got.linux && got.package) {
-		const screens = (file, dir) => {
-			placard('render', file, '--snapshots', inWork(dir));
-			return fs.readdirSync(inWork(dir)).sort().map((n) => fs.readFileSync(path.join(inWork(dir), n)));
+	// Each announcement presents, with the same keys, the screens that its
+	// bare Package presents on the headless display (placard render).
+	if (got.package) {
+		const want = render(got.package, 'package-screens');
+		check(`${engine}: the Package presents its screens`, want.length > 0);
+		if (got.linux) {
+			fs.chmodSync(got.linux, 0o755);
+			check(`${engine}: the Linux download presents the Package's screens`,
+				sameScreens(render(got.linux, 'linux-screens'), want));
+		}
+		const timed = (what, present) => {
+			const started = Date.now();
+			if (present())
+				console.log(`(${what}: ${Date.now() - started} ms)`);
 		};
-		fs.chmodSync(got.linux, 0o755);
-		const a = screens(got.linux, 'linux-screens');
-		const b = screens(got.package, 'package-screens');
-		check(`${engine}: the Linux download presents the Package's screens`, a.length > 0 && a.length === b.length &&
-			a.every((shot, i) => shot.equals(b[i])));
+		if (got.windows)
+			timed('the Windows download under wine, its prefix made', () =>
+				presentUnderWine(got.windows, 'windows-screens', want));
+		if (got.dos)
+			timed('the DOS download in DOSBox', () => presentInDosbox(got.dos, 'package-screens'));
 	}
 	await page.close();
 
@@ -455,8 +624,13 @@ const KINDS = [
 
 // --- On a phone: 390 x 844, touch, a file picker. ---
 
-if (!firefox) {
-	const page = await openStudio({width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2});
+{
+	const phone = firefox ? await launch(true) : browser;
+	const page = await openStudio({width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2},
+		phone);
+	const screen = await page.evaluate(() => [window.innerWidth, window.innerHeight, navigator.maxTouchPoints > 0,
+		matchMedia('(pointer: coarse)').matches].join(' '));
+	check(`${engine}: the page sees a touch screen of 390 x 844`, screen === '390 844 true true', screen);
 	const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
 	check(`${engine}: at 390 x 844 nothing is wider than the screen`, overflow <= 0, `${overflow} pixels beyond`);
 	const picker = await page.$('label[for="picture-file"]');
@@ -465,7 +639,13 @@ if (!firefox) {
 	await upload(page, '#picture-file', 'rgb.png');
 	await page.waitForFunction(() => document.getElementById('picture-name').textContent.startsWith('rgb.png'));
 	await page.tap('#document');
+	// The tap may be handed over after tap() returns: the focus is awaited.
+	const tapped = await page.waitForFunction(() => document.activeElement.id === 'document', {timeout: 2000})
+		.then(() => 'document', async () => page.evaluate(() => `${document.activeElement.tagName}#${document.activeElement.id}`));
+	check(`${engine}: a tap gives the document the focus`, tapped === 'document', tapped);
 	await page.keyboard.type('On a phone.');
+	const typed = await page.$eval('#document', (e) => e.value);
+	check(`${engine}: the keys go to the tapped document`, typed === 'On a phone.', JSON.stringify(typed));
 	await waitForPreview(page, 1);
 	await page.$eval('#placer', (e) => e.scrollIntoView({block: 'center'}));
 	const placer = await (await page.$('#placer')).boundingBox();
@@ -477,6 +657,8 @@ if (!firefox) {
 	await axe(page, 'at 390 x 844');
 	await page.screenshot({path: inWork('phone.png'), fullPage: false});
 	await page.close();
+	if (phone !== browser)
+		await phone.close();
 }
 
 // A photo as a camera makes one, 4000 x 3000 JPEG (the browser's own

@@ -1,5 +1,6 @@
-// Reading inputs with a limit, writing outputs that never destroy, and
-// finding the player.
+// Writing outputs that never destroy, and finding the player. (Inputs are
+// read in file_reading.cpp; the folders of many files are in
+// folder_output.cpp and scratch_folder.cpp.)
 //
 // An output is written to an unnamed file in its folder (O_TMPFILE), flushed
 // to the disk and given its name in one step: linkat(2), which fails when
@@ -27,15 +28,13 @@
 #include <ctime>
 #include <filesystem>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tool/common/names.h"
+#include "tool/common/private/file_system.h"
 #include "tool/common/tool_error.h"
 
 #ifndef PLACARD_LIBEXEC_RELATIVE
@@ -52,14 +51,61 @@ namespace placard {
 namespace {
 
 constexpr const char *PLAYER_NAME = "placard-player";
-constexpr std::size_t READ_PIECE = 64 * 1024;
 
-std::string reason(int error = errno)
+// The temporary files and folders of the writes under way, for the signal
+// handlers. A handler can only reach static storage; the table holds plain
+// characters, so that emptying it is async-signal-safe.
+struct TempTable {
+	static constexpr std::size_t SLOTS = 8;
+	std::array<std::array<char, PATH_MAX>, SLOTS> paths{};
+	std::array<volatile sig_atomic_t, SLOTS> isFolder{};
+	std::array<volatile sig_atomic_t, SLOTS> used{};
+};
+TempTable tempTable;
+
+extern "C" void removeTempsAndDie(int signal)
+{
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (tempTable.used[i] && !tempTable.isFolder[i])
+			::unlink(tempTable.paths[i].data());
+	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
+		if (tempTable.used[i] && tempTable.isFolder[i])
+			::rmdir(tempTable.paths[i].data());
+	::signal(signal, SIG_DFL);
+	::raise(signal);
+}
+
+void installCleanupHandlers()
+{
+	static bool installed = false;
+	if (installed)
+		return;
+	installed = true;
+	// Past a file size limit a write then fails with EFBIG, which is
+	// reported and cleaned up as any failed write, instead of the signal
+	// ending the program silently with the temporary file left behind.
+	::signal(SIGXFSZ, SIG_IGN);
+	for (const int s : CLEANUP_SIGNALS) {
+		struct sigaction old {};
+		sigaction(s, nullptr, &old);
+		if (old.sa_handler == SIG_IGN)
+			continue; // started ignoring it (nohup): keep it so
+		struct sigaction sa {};
+		sa.sa_handler = removeTempsAndDie;
+		sigemptyset(&sa.sa_mask);
+		for (const int other : CLEANUP_SIGNALS)
+			sigaddset(&sa.sa_mask, other);
+		sigaction(s, &sa, nullptr);
+	}
+}
+
+} // namespace
+
+std::string reason(int error)
 {
 	return std::strerror(error);
 }
 
-// What a node that is not a regular file is, in words.
 const char *nodeKind(mode_t mode)
 {
 	if (S_ISDIR(mode))
@@ -96,8 +142,6 @@ fs::path folderOf(const std::string &path)
 	return folder.empty() ? fs::path(".") : folder;
 }
 
-// Flushes a folder's entries to the disk. Some file systems cannot sync a
-// folder; the file itself is already on the disk then.
 void syncFolder(const fs::path &folder)
 {
 	const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,77 +151,6 @@ void syncFolder(const fs::path &folder)
 	::close(fd);
 }
 
-// The temporary files and folders of the writes under way, for the signal
-// handlers. A handler can only reach static storage; the table holds plain
-// characters, so that emptying it is async-signal-safe.
-struct TempTable {
-	static constexpr std::size_t SLOTS = 8;
-	std::array<std::array<char, PATH_MAX>, SLOTS> paths{};
-	std::array<volatile sig_atomic_t, SLOTS> isFolder{};
-	std::array<volatile sig_atomic_t, SLOTS> used{};
-};
-TempTable tempTable;
-
-extern "C" void removeTempsAndDie(int signal)
-{
-	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
-		if (tempTable.used[i] && !tempTable.isFolder[i])
-			::unlink(tempTable.paths[i].data());
-	for (std::size_t i = 0; i < TempTable::SLOTS; ++i)
-		if (tempTable.used[i] && tempTable.isFolder[i])
-			::rmdir(tempTable.paths[i].data());
-	::signal(signal, SIG_DFL);
-	::raise(signal);
-}
-
-constexpr std::array<int, 3> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
-
-// Signals blocked while the table changes, so that a handler never sees a
-// half-written slot.
-class SignalsBlocked {
-public:
-	SignalsBlocked()
-	{
-		sigset_t set;
-		sigemptyset(&set);
-		for (const int s : CLEANUP_SIGNALS)
-			sigaddset(&set, s);
-		sigprocmask(SIG_BLOCK, &set, &old_);
-	}
-	~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-	SignalsBlocked(const SignalsBlocked &) = delete;
-	SignalsBlocked &operator=(const SignalsBlocked &) = delete;
-
-private:
-	sigset_t old_{};
-};
-
-void installCleanupHandlers()
-{
-	static bool installed = false;
-	if (installed)
-		return;
-	installed = true;
-	// Past a file size limit a write then fails with EFBIG, which is
-	// reported and cleaned up as any failed write, instead of the signal
-	// ending the program silently with the temporary file left behind.
-	::signal(SIGXFSZ, SIG_IGN);
-	for (const int s : CLEANUP_SIGNALS) {
-		struct sigaction old {};
-		sigaction(s, nullptr, &old);
-		if (old.sa_handler == SIG_IGN)
-			continue; // started ignoring it (nohup): keep it so
-		struct sigaction sa {};
-		sa.sa_handler = removeTempsAndDie;
-		sigemptyset(&sa.sa_mask);
-		for (const int other : CLEANUP_SIGNALS)
-			sigaddset(&sa.sa_mask, other);
-		sigaction(s, &sa, nullptr);
-	}
-}
-
-// Lists `path` for removal by the handlers; -1 when the table is full (the
-// file is then still removed on every failure but a signal).
 int listTemp(const std::string &path, bool folder)
 {
 	SignalsBlocked blocked;
@@ -201,6 +174,60 @@ void unlistTemp(int slot)
 	SignalsBlocked blocked;
 	tempTable.used[static_cast<std::size_t>(slot)] = 0;
 }
+
+int renameNoReplace(const char *from, const char *to)
+{
+#ifdef RENAME_NOREPLACE
+	return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+	(void)from, (void)to;
+	errno = ENOSYS;
+	return -1;
+#endif
+}
+
+void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
+{
+	const auto exists = [&] {
+		return ToolError(shown(path) + ": exists already (--force replaces it)");
+	};
+	if (force) {
+		if (::rename(temp.c_str(), path.c_str()) != 0)
+			throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
+		return;
+	}
+	if (renameNoReplace(temp.c_str(), path.c_str()) == 0)
+		return;
+	if (errno == EEXIST)
+		throw exists();
+	if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+		throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
+	// No RENAME_NOREPLACE here: a new name for the file fails as well when
+	// the path exists.
+	if (::link(temp.c_str(), path.c_str()) == 0) {
+		::unlink(temp.c_str());
+		return;
+	}
+	if (errno == EEXIST)
+		throw exists();
+	if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+		throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
+	// Nor hard links (FAT and the like): claim the name with an empty file
+	// that only this run can have made, then replace it.
+	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+	if (fd < 0)
+		throw errno == EEXIST
+		    ? exists()
+		    : ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
+	::close(fd);
+	if (::rename(temp.c_str(), path.c_str()) != 0) {
+		const int error = errno;
+		::unlink(path.c_str());
+		throw ToolError(shown(path) + ": cannot write the file (" + reason(error) + ")");
+	}
+}
+
+namespace {
 
 ToolError writeError(const std::string &path, int error = errno)
 {
@@ -301,202 +328,7 @@ void checkSameFile(const std::string &path, const std::vector<std::string> &inpu
 	}
 }
 
-// rename() that fails with EEXIST where `to` exists; ENOSYS where the
-// system cannot (WebAssembly's file system in the studio).
-int renameNoReplace(const char *from, const char *to)
-{
-#ifdef RENAME_NOREPLACE
-	return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-#else
-	(void)from, (void)to;
-	errno = ENOSYS;
-	return -1;
-#endif
-}
-
-// Moves the complete temporary file into place; see the head of the file.
-void moveIntoPlace(const std::string &temp, const std::string &path, bool force)
-{
-	const auto exists = [&] {
-		return ToolError(shown(path) + ": exists already (--force replaces it)");
-	};
-	if (force) {
-		if (::rename(temp.c_str(), path.c_str()) != 0)
-			throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
-		return;
-	}
-	if (renameNoReplace(temp.c_str(), path.c_str()) == 0)
-		return;
-	if (errno == EEXIST)
-		throw exists();
-	if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-		throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
-	// No RENAME_NOREPLACE here: a new name for the file fails as well when
-	// the path exists.
-	if (::link(temp.c_str(), path.c_str()) == 0) {
-		::unlink(temp.c_str());
-		return;
-	}
-	if (errno == EEXIST)
-		throw exists();
-	if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
-		throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
-	// Nor hard links (FAT and the like): claim the name with an empty file
-	// that only this run can have made, then replace it.
-	const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-	if (fd < 0)
-		throw errno == EEXIST
-		    ? exists()
-		    : ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
-	::close(fd);
-	if (::rename(temp.c_str(), path.c_str()) != 0) {
-		const int error = errno;
-		::unlink(path.c_str());
-		throw ToolError(shown(path) + ": cannot write the file (" + reason(error) + ")");
-	}
-}
-
-// `path` opened for reading, with its status; closed with it. It is opened
-// without waiting (O_NONBLOCK), so that a named FIFO that nobody writes to
-// is refused at once instead of blocking the open; a pipe (a shell's
-// <(...)) is read as it comes.
-struct FileForReading {
-	explicit FileForReading(const std::string &path)
-	    : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
-	{
-		if (fd < 0)
-			throw ToolError(shown(path) + ": cannot open the file (" + reason() + ")");
-		if (::fstat(fd, &st) != 0) {
-			ToolError error(shown(path) + ": cannot read the file (" + reason() + ")");
-			::close(fd);
-			throw error;
-		}
-		std::error_code ec;
-		if (S_ISFIFO(st.st_mode) && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec)
-		                                    .string()
-		                                    .rfind("pipe:", 0) != 0) {
-			::close(fd);
-			throw ToolError(shown(path) + ": is a FIFO, not a file");
-		}
-		::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	}
-	~FileForReading() { ::close(fd); }
-	FileForReading(const FileForReading &) = delete;
-	FileForReading &operator=(const FileForReading &) = delete;
-
-	int fd;
-	struct stat st {};
-};
-
 } // namespace
-
-std::vector<uint8_t> readFileBytes(const std::string &path, std::size_t limit)
-{
-	const FileForReading file(path);
-	const int fd = file.fd;
-	const struct stat &st = file.st;
-	if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
-		throw ToolError(shown(path) + ": is " + nodeKind(st.st_mode) + ", not a file");
-	const auto tooLarge = [&] {
-		return ToolError(shown(path) + ": the file is larger than " + std::to_string(limit) +
-		                 " bytes, the most that is read of it");
-	};
-	if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
-		throw tooLarge();
-	std::vector<uint8_t> bytes;
-	if (S_ISREG(st.st_mode))
-		bytes.reserve(static_cast<std::size_t>(st.st_size));
-	for (;;) {
-		const std::size_t at = bytes.size();
-		// One byte past the limit tells a file that grew beyond it. A file
-		// of a known size is read into the buffer reserved for it, which
-		// is never enlarged only to find its end.
-		std::size_t want = std::min(READ_PIECE, limit + 1 - at);
-		if (S_ISREG(st.st_mode) && at < bytes.capacity())
-			want = std::min(want, bytes.capacity() - at);
-		uint8_t probe = 0;
-		const bool probing = S_ISREG(st.st_mode) && at == bytes.capacity();
-		if (probing) {
-			const ssize_t n = ::read(fd, &probe, 1);
-			if (n < 0 && errno == EINTR)
-				continue;
-			if (n < 0)
-				throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
-			if (n == 0)
-				break;
-			// It grew while it was read.
-			bytes.push_back(probe);
-			if (bytes.size() > limit)
-				throw tooLarge();
-			continue;
-		}
-		bytes.resize(at + want);
-		const ssize_t n = ::read(fd, bytes.data() + at, want);
-		if (n < 0 && errno == EINTR) {
-			bytes.resize(at);
-			continue;
-		}
-		if (n < 0)
-			throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
-		bytes.resize(at + static_cast<std::size_t>(n));
-		if (n == 0)
-			break;
-		if (bytes.size() > limit)
-			throw tooLarge();
-	}
-	return bytes;
-}
-
-std::string readTextFile(const std::string &path, std::size_t limit)
-{
-	const std::vector<uint8_t> bytes = readFileBytes(path, limit);
-	return std::string(bytes.begin(), bytes.end());
-}
-
-std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
-{
-	const FileForReading opened(path);
-	const int fd = opened.fd;
-	const struct stat &st = opened.st;
-	if (!S_ISREG(st.st_mode))
-		throw ToolError(shown(path) + ": is " + nodeKind(st.st_mode) + ", not a file");
-	std::shared_ptr<MappedFile> file(new MappedFile);
-	file->size_ = static_cast<std::size_t>(st.st_size);
-	if (file->size_ == 0)
-		return file;
-	void *at = ::mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
-	if (at == MAP_FAILED)
-		throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
-	file->mapping_ = at;
-	file->data_ = static_cast<const uint8_t *>(at);
-	return file;
-}
-
-std::shared_ptr<const MappedFile> MappedFile::of(std::vector<uint8_t> bytes)
-{
-	std::shared_ptr<MappedFile> file(new MappedFile);
-	file->held_ = std::move(bytes);
-	file->data_ = file->held_.data();
-	file->size_ = file->held_.size();
-	return file;
-}
-
-void MappedFile::forget(std::size_t from, std::size_t n) const
-{
-	if (!mapping_ || from >= size_)
-		return;
-	const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-	const std::size_t begin = (from + page - 1) / page * page;
-	const std::size_t end = std::min(from + n, size_) / page * page;
-	if (begin < end)
-		::madvise(static_cast<uint8_t *>(mapping_) + begin, end - begin, MADV_DONTNEED);
-}
-
-MappedFile::~MappedFile()
-{
-	if (mapping_)
-		::munmap(mapping_, size_);
-}
 
 bool isStandardOutput(const std::string &path)
 {
@@ -625,214 +457,6 @@ void writeFileAtomically(const std::string &path, const FileFiller &fill, bool e
 	moveIntoPlace(temp.path(), path, force);
 	temp.release();
 	syncFolder(folderOf(path));
-}
-
-FolderOutput::FolderOutput(const std::string &folder, bool force, std::vector<std::string> inputs)
-    : folder_(folder), force_(force), inputs_(std::move(inputs))
-{
-	struct stat st {};
-	if (::stat(folder.c_str(), &st) == 0) {
-		if (!S_ISDIR(st.st_mode))
-			throw ToolError(shown(folder) + ": is " + nodeKind(st.st_mode) + ", not a folder");
-		return;
-	}
-	if (errno != ENOENT)
-		throw ToolError(shown(folder) + ": cannot look at the folder (" + reason() + ")");
-	struct stat link {};
-	if (::lstat(folder.c_str(), &link) == 0)
-		throw ToolError(shown(folder) + ": is a symbolic link to nothing, not a folder");
-	const fs::path target = fs::path(folder).lexically_normal();
-	const fs::path parent =
-	    folderOf(target.has_filename() ? target.string() : target.parent_path().string());
-	const std::string name = target.has_filename() ? target.filename().string()
-	                                               : target.parent_path().filename().string();
-	std::error_code ec;
-	fs::create_directories(parent, ec); // as `mkdir -p` would, for the folders above it
-	std::string temp = (parent / ("." + name + ".XXXXXX")).string();
-	SignalsBlocked blocked;
-	if (::mkdtemp(temp.data()) == nullptr)
-		throw ToolError(shown(folder) + ": cannot make the folder (" + reason() + ")");
-	tempFolder_ = temp;
-	slots_.push_back(listTemp(tempFolder_, true));
-	// mkdtemp makes the folder for its owner alone; the folder that takes
-	// its name is as any other the user makes, by the umask.
-	const mode_t mask = ::umask(0);
-	::umask(mask);
-	::chmod(tempFolder_.c_str(), 0777 & ~mask);
-}
-
-FolderOutput::~FolderOutput()
-{
-	if (committed_)
-		return;
-	for (const Staged &s : staged_)
-		::unlink(s.temp.c_str());
-	if (!tempFolder_.empty())
-		::rmdir(tempFolder_.c_str());
-	for (const int slot : slots_)
-		unlistTemp(slot);
-}
-
-void FolderOutput::check(const std::string &name) const
-{
-	if (tempFolder_.empty())
-		checkOutput((fs::path(folder_) / name).string(), force_, inputs_);
-}
-
-void FolderOutput::add(const std::string &name, std::span<const uint8_t> bytes)
-{
-	check(name);
-	const std::string path = (fs::path(folder_) / name).string();
-	std::string temp;
-	if (tempFolder_.empty()) {
-		temp = (fs::path(folder_) / ("." + name + ".XXXXXX")).string();
-		SignalsBlocked blocked;
-		const int fd = ::mkstemp(temp.data());
-		if (fd < 0)
-			throw ToolError(shown(path) + ": cannot write the file (" + reason() + ")");
-		::close(fd);
-	} else {
-		temp = (fs::path(tempFolder_) / name).string();
-	}
-	staged_.push_back({name, temp});
-	slots_.push_back(listTemp(temp, false));
-	const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	bool ok = fd >= 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-	const int error = errno;
-	if (fd >= 0)
-		ok = ::close(fd) == 0 && ok;
-	if (!ok)
-		throw ToolError(shown(path) + ": cannot write the file (" + reason(error) + ")");
-	if (tempFolder_.empty()) {
-		const mode_t mask = ::umask(0);
-		::umask(mask);
-		::chmod(temp.c_str(), 0644 & ~mask);
-	}
-}
-
-void FolderOutput::commit()
-{
-	if (!tempFolder_.empty()) {
-		const fs::path target = fs::path(folder_);
-		syncFolder(tempFolder_);
-		if (renameNoReplace(tempFolder_.c_str(), folder_.c_str()) != 0) {
-			// Without RENAME_NOREPLACE a rename still refuses to replace
-			// a folder that is not empty, and a file.
-			if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||
-			    ::rename(tempFolder_.c_str(), folder_.c_str()) != 0)
-				throw ToolError(shown(folder_) + ": cannot make the folder (" +
-				                (errno == EEXIST || errno == ENOTEMPTY
-				                     ? std::string("it appeared meanwhile")
-				                     : reason()) +
-				                ")");
-		}
-		syncFolder(folderOf(target.lexically_normal().string()));
-	} else {
-		for (const Staged &s : staged_)
-			check(s.name);
-		std::size_t moved = 0;
-		try {
-			for (; moved < staged_.size(); ++moved)
-				moveIntoPlace(staged_[moved].temp,
-				              (fs::path(folder_) / staged_[moved].name).string(), force_);
-		} catch (...) {
-			// Without --force the files moved so far are new ones of this
-			// run: taken away again, the folder is as it was. (With it they
-			// took the place of earlier files, which cannot come back.)
-			if (!force_)
-				for (std::size_t i = 0; i < moved; ++i)
-					::unlink((fs::path(folder_) / staged_[i].name).c_str());
-			throw;
-		}
-		syncFolder(folder_);
-	}
-	committed_ = true;
-	for (const int slot : slots_)
-		unlistTemp(slot);
-}
-
-namespace {
-
-constexpr const char *SCRATCH_PREFIX = "placard-";
-// A folder this young may be one that its run has made and not yet locked.
-constexpr time_t SCRATCH_GRACE_SECONDS = 10;
-
-// Scratch folders of ours that a run ended by SIGKILL (or a power cut) left
-// in `base`: each run holds a lock on its folder while it lives (and so
-// does the ffmpeg it starts, which inherits it), so a folder that no one
-// holds is left over. Its files, never anything but plain files of ours,
-// go with it.
-void removeStaleScratchFolders(const std::string &base)
-{
-	DIR *dir = ::opendir(base.c_str());
-	if (!dir)
-		return;
-	const time_t young = ::time(nullptr) - SCRATCH_GRACE_SECONDS;
-	while (const dirent *e = ::readdir(dir)) {
-		const std::string name = e->d_name;
-		if (name.size() != std::strlen(SCRATCH_PREFIX) + 6 || name.rfind(SCRATCH_PREFIX, 0) != 0)
-			continue;
-		const int fd =
-		    ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-		if (fd < 0)
-			continue;
-		struct stat st {};
-		if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && st.st_mtime < young &&
-		    ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-			if (DIR *inside = ::fdopendir(::dup(fd))) {
-				while (const dirent *f = ::readdir(inside)) {
-					struct stat entry {};
-					if (::fstatat(fd, f->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-					    S_ISREG(entry.st_mode) && entry.st_uid == ::getuid())
-						::unlinkat(fd, f->d_name, 0);
-				}
-				::closedir(inside);
-			}
-			::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR);
-		}
-		::close(fd);
-	}
-	::closedir(dir);
-}
-
-} // namespace
-
-ScratchFolder::ScratchFolder()
-{
-	const char *tmp = std::getenv("TMPDIR");
-	const std::string base = tmp && *tmp ? tmp : "/tmp";
-	removeStaleScratchFolders(base);
-	std::string folder = base + "/" + SCRATCH_PREFIX + "XXXXXX";
-	SignalsBlocked blocked;
-	if (!::mkdtemp(folder.data()))
-		throw ToolError(folder.substr(0, folder.size() - 6) +
-		                "...: cannot make a temporary folder (" + reason() + ")");
-	folder_ = folder;
-	slots_.push_back(listTemp(folder_, true));
-	// Held while the folder is in use; deliberately inherited by the
-	// programs that the run starts, which write in it.
-	lock_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-	if (lock_ >= 0)
-		::flock(lock_, LOCK_SH);
-}
-
-ScratchFolder::~ScratchFolder()
-{
-	for (const std::string &f : files_)
-		::unlink(f.c_str());
-	::rmdir(folder_.c_str());
-	for (const int slot : slots_)
-		unlistTemp(slot);
-	if (lock_ >= 0)
-		::close(lock_);
-}
-
-std::string ScratchFolder::file(const std::string &name)
-{
-	std::string path = folder_ + "/" + name;
-	files_.push_back(path);
-	slots_.push_back(listTemp(path, false));
-	return path;
 }
 
 std::string ownExecutablePath()

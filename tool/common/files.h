@@ -1,6 +1,8 @@
 // Files of the authoring tool: reading inputs with a limit, writing outputs
 // so that they appear complete or not at all and never destroy what they
-// must not replace, and finding the player.
+// must not replace, and finding the player. Written in files.cpp (the
+// outputs and the player), file_reading.cpp, folder_output.cpp and
+// scratch_folder.cpp.
 #pragma once
 
 #include <cstddef>

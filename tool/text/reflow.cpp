@@ -22,11 +22,17 @@ constexpr int ART_SHARE_PERCENT = 50; // of a document's lines, for it to be art
 constexpr int PAGE_COLUMNS = 80;
 constexpr uint8_t BULLET = 0xF9; // where UTF-8's bullet lands in code page 437
 
+// A byte's width in the text window: a tab shows as five spaces.
+int displayWidth(uint8_t b)
+{
+	return b == 9 ? 5 : b < 32 ? 0 : 1;
+}
+
 int widthOf(const Line &line)
 {
 	int n = 0;
 	for (uint8_t b : line)
-		n += b == 9 ? 5 : b < 32 ? 0 : 1;
+		n += displayWidth(b);
 	return n;
 }
 
@@ -331,6 +337,66 @@ void joinBytes(ConvertedText &text, const std::vector<bool> &keepEnd)
 }
 
 } // namespace
+
+int wrapLines(ConvertedText &text, int width)
+{
+	if (width < 1)
+		return 0;
+	int wrapped = 0;
+	std::vector<std::vector<uint8_t>> out;
+	for (std::vector<uint8_t> &line : text.lines) {
+		if (widthOf(line) <= width) {
+			out.push_back(std::move(line));
+			continue;
+		}
+		++wrapped;
+		// Continuation lines keep the paragraph's indent, unless it is wide.
+		std::size_t indent = 0;
+		while (indent < line.size() && line[indent] == ' ')
+			++indent;
+		if (static_cast<int>(indent) * 2 > width)
+			indent = 0;
+		std::vector<uint8_t> rest = line;
+		while (true) {
+			int shown = 0;
+			std::size_t fits = 0; // bytes that fit in the width
+			while (fits < rest.size() && shown + displayWidth(rest[fits]) <= width)
+				shown += displayWidth(rest[fits++]);
+			// Something beyond the indent goes on every line, even a tab
+			// that is wider than the room left.
+			fits = std::max(fits, indent + 1);
+			if (fits >= rest.size()) {
+				out.push_back(std::move(rest));
+				break;
+			}
+			// The last space within the width, after the indent and some text.
+			const std::size_t start = indent;
+			std::size_t cut = fits;
+			while (cut > start && rest[cut] != ' ')
+				--cut;
+			std::size_t next = 0;
+			if (cut > start && rest[cut] == ' ') {
+				next = cut;
+				while (next < rest.size() && rest[next] == ' ')
+					++next;
+				while (cut > 0 && rest[cut - 1] == ' ')
+					--cut;
+			} else {
+				cut = std::max<std::size_t>(fits, 1); // one long word: broken
+				next = cut;
+			}
+			out.emplace_back(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(cut));
+			std::vector<uint8_t> tail(indent, ' ');
+			tail.insert(tail.end(), rest.begin() + static_cast<std::ptrdiff_t>(next), rest.end());
+			rest = std::move(tail);
+			if (rest.size() == indent) // only blanks were left
+				break;
+		}
+	}
+	text.lines = std::move(out);
+	joinBytes(text, std::vector<bool>(text.lines.size(), true));
+	return wrapped;
+}
 
 bool looksLikeArt(const ConvertedText &text, const std::string &name)
 {

@@ -28,6 +28,11 @@ int widestLine(const ConvertedText &text);
 // `width` display characters: the document needs reflowing.
 bool widerThan(const ConvertedText &text, int width);
 
+// Wraps the document's lines at spaces to at most `width` display
+// characters (a tab counts five); a word longer than that is broken. Lines
+// that fit stay as they are. Returns how many lines were wrapped.
+int wrapLines(ConvertedText &text, int width);
+
 // Joins the lines of each paragraph of prose and wraps them again at spaces
 // to `width`:
 // - a blank line ends a paragraph, and stays;

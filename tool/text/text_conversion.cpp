@@ -25,6 +25,7 @@
 #include "tool/common/names.h"
 #include "tool/common/tool_error.h"
 #include "tool/text/encodings.h"
+#include "tool/text/private/text_decoding.h"
 
 namespace placard {
 
@@ -77,62 +78,6 @@ std::string codePoint(char32_t c)
 std::string plural(std::size_t n, const char *one, const char *many)
 {
 	return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// Decodes one UTF-8 sequence at s[i]; false when it is not valid UTF-8.
-bool decode(std::string_view s, std::size_t &i, char32_t &c)
-{
-	const auto byte = [&](std::size_t k) { return static_cast<uint8_t>(s[k]); };
-	const uint8_t b0 = byte(i);
-	int extra = 0;
-	char32_t min = 0;
-	if (b0 < 0x80) {
-		c = b0;
-		++i;
-		return true;
-	} else if ((b0 & 0xE0) == 0xC0) {
-		extra = 1, c = b0 & 0x1F, min = 0x80;
-	} else if ((b0 & 0xF0) == 0xE0) {
-		extra = 2, c = b0 & 0x0F, min = 0x800;
-	} else if ((b0 & 0xF8) == 0xF0) {
-		extra = 3, c = b0 & 0x07, min = 0x10000;
-	} else {
-		return false;
-	}
-	if (i + extra >= s.size())
-		return false;
-	for (int k = 1; k <= extra; ++k) {
-		const uint8_t b = byte(i + k);
-		if ((b & 0xC0) != 0x80)
-			return false;
-		c = (c << 6) | (b & 0x3F);
-	}
-	if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-		return false;
-	i += extra + 1;
-	return true;
-}
-
-// Where the text first fails to be UTF-8: line, column and the byte.
-struct Utf8Fault {
-	int line = 0;
-	int column = 0;
-	uint8_t byte = 0;
-};
-
-std::optional<Utf8Fault> firstUtf8Fault(std::string_view s)
-{
-	int line = 1, column = 0;
-	for (std::size_t i = 0; i < s.size();) {
-		char32_t c = 0;
-		++column;
-		const std::size_t at = i;
-		if (!decode(s, i, c))
-			return Utf8Fault{line, column, static_cast<uint8_t>(s[at])};
-		if (c == '\n')
-			++line, column = 0;
-	}
-	return std::nullopt;
 }
 
 // The byte that shows character c in this kind of text; false when none.
@@ -206,42 +151,6 @@ std::string_view dropSauce(std::string_view text, bool &dropped)
 	return text.substr(0, end);
 }
 
-// Whether bytes that are not UTF-8 read better as Windows-1252 than as code
-// page 437. In code page 437, 128 to 165 are accented letters and 176 to
-// 223 box and block characters, which stand in runs and beside spaces; in
-// Windows-1252, 192 to 255 are accented letters, which stand inside words,
-// and 145 to 151 quotes and dashes, which stand at a word's edge. Only a
-// text with more of the Windows-1252 kind than of the code page 437 kind
-// is taken for Windows-1252: an NFO stays code page 437.
-bool readsAsWindows1252(std::string_view s)
-{
-	const auto at = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
-	const auto letter = [](uint8_t b) { return b < 0x80 && std::isalpha(b) != 0; };
-	int latin = 0, cp437 = 0;
-	for (std::size_t i = 0; i < s.size(); ++i) {
-		const uint8_t b = at(i);
-		if (b < 0x80)
-			continue;
-		// Unassigned in Windows-1252, letters in code page 437.
-		if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-			return false;
-		const bool before = i > 0 && letter(at(i - 1));
-		const bool after = i + 1 < s.size() && letter(at(i + 1));
-		const bool quoteOrDash = (b >= 0x91 && b <= 0x94) || b == 0x96 || b == 0x97;
-		if (quoteOrDash && !(before && after)) {
-			if (!before && !after)
-				++latin; // a dash between spaces
-		} else if (b >= 0xB0 && b <= 0xDF && !before && !after) {
-			++cp437;
-		} else if (b <= 0xA5 && (before || after)) {
-			++cp437;
-		} else if (b >= 0xC0 && b != 0xD7 && b != 0xF7 && (before || after)) {
-			++latin;
-		}
-	}
-	return latin > cp437;
-}
-
 struct Problem {
 	int line = 0;
 	int column = 0;
@@ -280,9 +189,6 @@ private:
 	// The nearest code page 437 letters for a character that it lacks;
 	// false when there are none.
 	bool nearestLetters(char32_t c, std::vector<uint8_t> &bytes);
-
-	// The UTF-16 text as UTF-8; throws ToolError at a broken character.
-	std::string fromUtf16(std::string_view s, bool littleEndian) const;
 
 	std::string name_;
 	TextOptions o_;
@@ -402,7 +308,7 @@ bool Converter::nearestLetters(char32_t c, std::vector<uint8_t> &bytes)
 	for (std::size_t i = 0; i < letters.size();) {
 		char32_t l = 0;
 		uint8_t b = 0;
-		if (!decode(letters, i, l) || !mapChar(l, o_.kind, b))
+		if (!decodeUtf8(letters, i, l) || !mapChar(l, o_.kind, b))
 			return false;
 		bytes.push_back(b);
 	}
@@ -438,37 +344,6 @@ std::size_t Converter::ansiSequence(std::string_view s, std::size_t at, int &spa
 	return i + 1 - at;
 }
 
-std::string Converter::fromUtf16(std::string_view s, bool littleEndian) const
-{
-	const auto unit = [&](std::size_t at) {
-		const auto hi = static_cast<uint8_t>(s[at + (littleEndian ? 1 : 0)]);
-		const auto lo = static_cast<uint8_t>(s[at + (littleEndian ? 0 : 1)]);
-		return static_cast<char32_t>(hi << 8 | lo);
-	};
-	const auto broken = [&](std::size_t at, const char *why) {
-		return ToolError(shown(name_) + ": UTF-16 text (by its byte order mark) broken at byte " +
-		                 std::to_string(at + 2) + ": " + why +
-		                 " (--encoding cp437 reads the file byte for byte)");
-	};
-	std::string out;
-	out.reserve(s.size());
-	for (std::size_t i = 0; i < s.size(); i += 2) {
-		if (i + 1 >= s.size())
-			throw broken(i, "the file ends in the middle of a character");
-		char32_t c = unit(i);
-		if (c >= 0xDC00 && c <= 0xDFFF)
-			throw broken(i, "a second half of a surrogate pair without its first");
-		if (c >= 0xD800 && c <= 0xDBFF) {
-			if (i + 3 >= s.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF)
-				throw broken(i, "a first half of a surrogate pair without its second");
-			c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-			i += 2;
-		}
-		appendUtf8(out, c);
-	}
-	return out;
-}
-
 std::string_view Converter::unwrap(std::string_view text)
 {
 	// A byte order mark of UTF-16 (as Windows' Notepad writes "Unicode"):
@@ -476,7 +351,7 @@ std::string_view Converter::unwrap(std::string_view text)
 	const bool littleEndian = text.substr(0, 2) == "\xFF\xFE";
 	const bool bomMatters = o_.encoding == TextEncoding::Auto || o_.encoding == TextEncoding::Utf8;
 	if (bomMatters && (littleEndian || text.substr(0, 2) == "\xFE\xFF")) {
-		utf16_ = fromUtf16(text.substr(2), littleEndian);
+		utf16_ = utf16ToUtf8(text.substr(2), littleEndian, name_);
 		text = utf16_;
 		o_.encoding = TextEncoding::Utf8;
 		r_.warnings.push_back(name_ + ": read as UTF-16" + (littleEndian ? " LE" : " BE") +
@@ -571,7 +446,7 @@ void Converter::convertAll(std::string_view text, bool cp437)
 		char32_t c = 0;
 		if (cp437)
 			c = static_cast<uint8_t>(text[i++]);
-		else if (!decode(text, i, c))
+		else if (!decodeUtf8(text, i, c))
 			throw ToolError(shown(name_) + ": not valid UTF-8"); // ruled out above
 		++column_;
 		if (o_.kind == TextKind::Art && c < 0x80) {
@@ -708,11 +583,6 @@ void Converter::report()
 	r_.warnings.push_back(s);
 }
 
-int displayWidth(uint8_t b)
-{
-	return b == 9 ? 5 : b < 32 ? 0 : 1;
-}
-
 } // namespace
 
 bool parseTextEncoding(std::string_view text, TextEncoding &encoding, std::string &charset)
@@ -748,76 +618,6 @@ ConvertedText convertArtText(std::string_view text, std::string_view name,
 	o.kind = TextKind::Art;
 	o.sauce = false;
 	return Converter(name, o).run(text);
-}
-
-int wrapLines(ConvertedText &text, int width)
-{
-	if (width < 1)
-		return 0;
-	int wrapped = 0;
-	std::vector<std::vector<uint8_t>> out;
-	for (std::vector<uint8_t> &line : text.lines) {
-		int total = 0;
-		for (uint8_t b : line)
-			total += displayWidth(b);
-		if (total <= width) {
-			out.push_back(std::move(line));
-			continue;
-		}
-		++wrapped;
-		// Continuation lines keep the paragraph's indent, unless it is wide.
-		std::size_t indent = 0;
-		while (indent < line.size() && line[indent] == ' ')
-			++indent;
-		if (static_cast<int>(indent) * 2 > width)
-			indent = 0;
-		std::vector<uint8_t> rest = line;
-		while (true) {
-			int shown = 0;
-			std::size_t fits = 0; // bytes that fit in the width
-			while (fits < rest.size() && shown + displayWidth(rest[fits]) <= width)
-				shown += displayWidth(rest[fits++]);
-			// Something beyond the indent goes on every line, even a tab
-			// that is wider than the room left.
-			fits = std::max(fits, indent + 1);
-			if (fits >= rest.size()) {
-				out.push_back(std::move(rest));
-				break;
-			}
-			// The last space within the width, after the indent and some text.
-			const std::size_t start = indent;
-			std::size_t cut = fits;
-			while (cut > start && rest[cut] != ' ')
-				--cut;
-			std::size_t next = 0;
-			if (cut > start && rest[cut] == ' ') {
-				next = cut;
-				while (next < rest.size() && rest[next] == ' ')
-					++next;
-				while (cut > 0 && rest[cut - 1] == ' ')
-					--cut;
-			} else {
-				cut = std::max<std::size_t>(fits, 1); // one long word: broken
-				next = cut;
-			}
-			out.emplace_back(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(cut));
-			std::vector<uint8_t> tail(indent, ' ');
-			tail.insert(tail.end(), rest.begin() + static_cast<std::ptrdiff_t>(next), rest.end());
-			rest = std::move(tail);
-			if (rest.size() == indent) // only blanks were left
-				break;
-		}
-	}
-	text.lines = std::move(out);
-	text.bytes.clear();
-	for (std::size_t k = 0; k < text.lines.size(); ++k) {
-		if (k > 0) {
-			text.bytes.push_back(13);
-			text.bytes.push_back(10);
-		}
-		text.bytes.insert(text.bytes.end(), text.lines[k].begin(), text.lines[k].end());
-	}
-	return wrapped;
 }
 
 const char *lineEndName(LineEnd end)

@@ -65,11 +65,6 @@ ConvertedText convertText(std::string_view text, std::string_view name, const Te
 ConvertedText convertArtText(std::string_view text, std::string_view name,
                              const TextOptions &options);
 
-// Wraps the document's lines at spaces to at most `width` display
-// characters (a tab counts five); a word longer than that is broken. Lines
-// that fit stay as they are. Returns how many lines were wrapped.
-int wrapLines(ConvertedText &text, int width);
-
 // How a line ends in a document or a page. The tool joins lines by CR LF;
 // a Package may hold any of the three, and the player treats them
 // differently (the window scrolls only at CR, the page steps down in the

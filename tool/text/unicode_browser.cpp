@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
+#include "pc/cp437.h"
 #include "tool/text/encodings.h"
+#include "tool/text/private/text_decoding.h"
 
 namespace placard {
 
@@ -49,39 +51,16 @@ std::string normalize(std::string_view utf8, const char *form)
 std::string utf8Of(char32_t c)
 {
 	std::string s;
-	if (c < 0x80) {
-		s += static_cast<char>(c);
-	} else if (c < 0x800) {
-		s += static_cast<char>(0xC0 | (c >> 6));
-		s += static_cast<char>(0x80 | (c & 0x3F));
-	} else if (c < 0x10000) {
-		s += static_cast<char>(0xE0 | (c >> 12));
-		s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-		s += static_cast<char>(0x80 | (c & 0x3F));
-	} else {
-		s += static_cast<char>(0xF0 | (c >> 18));
-		s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-		s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-		s += static_cast<char>(0x80 | (c & 0x3F));
-	}
+	appendUtf8(s, c);
 	return s;
 }
 
 // The one character of `utf8`, or 0 where it holds none or more.
 char32_t onlyCharacter(const std::string &utf8)
 {
-	const auto *b = reinterpret_cast<const unsigned char *>(utf8.data());
-	const std::size_t n = utf8.size();
-	if (n == 1 && b[0] < 0x80)
-		return b[0];
-	if (n == 2 && (b[0] & 0xE0) == 0xC0)
-		return char32_t(b[0] & 0x1F) << 6 | (b[1] & 0x3F);
-	if (n == 3 && (b[0] & 0xF0) == 0xE0)
-		return char32_t(b[0] & 0x0F) << 12 | char32_t(b[1] & 0x3F) << 6 | (b[2] & 0x3F);
-	if (n == 4 && (b[0] & 0xF8) == 0xF0)
-		return char32_t(b[0] & 0x07) << 18 | char32_t(b[1] & 0x3F) << 12 |
-		       char32_t(b[2] & 0x3F) << 6 | (b[3] & 0x3F);
-	return 0;
+	std::size_t i = 0;
+	char32_t c = 0;
+	return !utf8.empty() && decodeUtf8(utf8, i, c) && i == utf8.size() ? c : 0;
 }
 
 } // namespace
