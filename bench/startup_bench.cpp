@@ -23,7 +23,7 @@ extern char **environ;
 
 namespace {
 
-constexpr double GOAL_RATIO = 3.0;
+constexpr double GOAL_RATIO = 1.5;
 
 // A 320 x 200 picture in mode 19, two runs a row, no palette, then the end.
 std::vector<char> picturePackage()
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
 	const double baseline = reporter.seconds("BM_staticProgramStartup");
 	if (announcement > 0 && baseline > 0) {
 		std::printf("start-up: announcement %.2f ms, static program %.2f ms, "
-		            "announcement / static program ratio: %.1f (goal %.0f at most)\n",
+		            "announcement / static program ratio: %.2f (goal %.1f at most)\n",
 		            announcement * 1e3, baseline * 1e3, announcement / baseline, GOAL_RATIO);
 		std::fflush(stdout);
 	}

@@ -49,8 +49,6 @@ struct Presentation {
 	TextConsole &console;
 	uint32_t packageOffset = 0; // where the Package starts in the own file
 
-	PackageStream stream;
-
 	// PictureHeader
 	uint8_t modeCode = 0;
 	int16_t pictureWidth = 0;
@@ -76,6 +74,10 @@ struct Presentation {
 	uint8_t keyCode = 0;
 	int16_t centreX = 0;
 	int16_t centreY = 0;
+
+	// Last, as its block buffer is last in it: the fields above share the
+	// memory pages of the buffer's first bytes.
+	PackageStream stream;
 };
 
 // Returns when a key has been read or a mouse button is down; the keys

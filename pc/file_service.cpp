@@ -49,9 +49,29 @@ uint32_t FileService::blockRead(uint8_t *buffer, uint32_t n)
 		position_ += count;
 		return count;
 	}
+	if (diskSize_ >= 0)
+		n = static_cast<uint32_t>(std::clamp<int64_t>(diskSize_ - position_, 0, n));
 	uint32_t done = 0;
 	while (done < n) {
-		const int64_t got = readDisk(buffer + done, n - done, uint64_t{position_} + done);
+		const uint64_t at = uint64_t{position_} + done;
+		if (at >= aheadStart_ && at - aheadStart_ < aheadCount_) {
+			const auto from = static_cast<uint32_t>(at - aheadStart_);
+			const uint32_t count = std::min(n - done, aheadCount_ - from);
+			std::memcpy(buffer + done, ahead_.data() + from, count);
+			done += count;
+			continue;
+		}
+		int64_t got = 0;
+		if (n - done < READ_AHEAD_BYTES) {
+			got = readDisk(ahead_.data(), READ_AHEAD_BYTES, at);
+			if (got > 0) {
+				aheadStart_ = at;
+				aheadCount_ = static_cast<uint32_t>(got);
+				continue;
+			}
+		} else {
+			got = readDisk(buffer + done, n - done, at);
+		}
 		if (got < 0)
 			return 0; // a read error delivers nothing, as at the end of the file
 		if (got == 0)
@@ -72,6 +92,8 @@ void FileService::closeFile()
 	closeDisk();
 	source_ = Source::None;
 	position_ = 0;
+	diskSize_ = -1;
+	aheadCount_ = 0;
 }
 
 } // namespace placard

@@ -6,33 +6,54 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace placard {
 
 std::string findOwnFile(const char *procLink, const char *startedBy, std::string &why)
 {
-	std::array<char, 4096> buf{};
+	// The path that the program was started by names its file, as DOS's
+	// did; it costs no look into /proc, whose first use in a process is
+	// slow. A relative one is made absolute with the working folder, which
+	// the program has not changed.
+	int startedByErrno = 0;
+	if (startedBy != nullptr && *startedBy != '\0') {
+		if (::access(startedBy, R_OK) == 0) {
+			if (*startedBy == '/')
+				return startedBy;
+			std::array<char, 4096> folder;
+			if (::getcwd(folder.data(), folder.size()) != nullptr) {
+				std::string_view relative = startedBy;
+				while (relative.starts_with("./"))
+					relative.remove_prefix(2);
+				std::string path = folder.data();
+				if (path.back() != '/')
+					path += '/';
+				path += relative;
+				return path;
+			}
+		}
+		startedByErrno = errno;
+	}
+	// Else the link to the running program's file (where the path was not
+	// given, was a file descriptor's that is closed by now, or no longer
+	// names a readable file).
+	std::array<char, 4096> buf;
 	const ssize_t n = ::readlink(procLink, buf.data(), buf.size() - 1);
 	if (n > 0)
 		return std::string(buf.data(), static_cast<size_t>(n));
 	why = std::string(procLink) + " cannot be read (" + std::strerror(errno) + ")";
-	// No /proc (a bare chroot, some sandboxes): the path the program was
-	// started by, which names the same file from the same folder.
-	if (startedBy == nullptr || *startedBy == '\0') {
+	if (startedBy == nullptr || *startedBy == '\0')
 		why += ", and the system gave no path that the program was started by";
-		return std::string();
-	}
-	if (::access(startedBy, R_OK) != 0) {
+	else
 		why += ", nor can the path it was started by, " + std::string(startedBy) + " (" +
-		       std::strerror(errno) + ")";
-		return std::string();
-	}
-	why.clear();
-	return startedBy;
+		       std::strerror(startedByErrno) + ")";
+	return std::string();
 }
 
 std::string FileService::programPath() const
@@ -52,6 +73,9 @@ std::string FileService::programPath() const
 bool FileService::openDisk(const std::string &path)
 {
 	fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	struct stat st {};
+	if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+		diskSize_ = st.st_size;
 	return fd_ >= 0;
 }
 

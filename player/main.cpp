@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "package/presentation.h"
 #include "pc/machine.h"
 #include "pc/messages.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -53,6 +58,18 @@ struct OffsetSlot {
 	std::abort();
 }
 
+#ifdef __GLIBC__
+// The heap grows in one step for the whole start-up (the C++ library's
+// emergency exception pool, the machine, a 320 x 200 screen's pixels; larger
+// screens are mapped on their own): one system call where there were three,
+// the last of them giving back memory that the exit gives back anyway. Run
+// before the library's own initialisers, whose pool is the first block.
+[[gnu::constructor(101)]] void growTheHeapInOneStep()
+{
+	mallopt(M_TOP_PAD, 256 * 1024);
+}
+#endif
+
 } // namespace
 
 namespace __cxxabiv1 {
@@ -86,8 +103,11 @@ static int presentOwnPackage()
 	placard::Machine machine(settings, *display);
 	const uint32_t packageOffset = packageOffsetSlot.value;
 	return machine.run([packageOffset](placard::GraphicsKit &kit, placard::TextConsole &console) {
-		placard::Presentation presentation(kit, console, packageOffset);
-		placard::runPresentation(presentation);
+		// On the heap: with its block buffer on the stack, every call below
+		// it would run on stack pages of its own.
+		const auto presentation =
+		    std::make_unique<placard::Presentation>(kit, console, packageOffset);
+		placard::runPresentation(*presentation);
 	});
 }
 

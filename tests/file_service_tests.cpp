@@ -2,6 +2,7 @@
 // memory: reads, seeks, the end of the file and silent failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,39 @@ TEST_P(FileServiceTest, ReadsSeeksAndStopsAtTheEnd)
 	EXPECT_EQ(console().blockRead(buf.data(), 5), 0u);
 }
 
+// Reads of a few bytes and of many, in any order, deliver the file's bytes
+// as they are, whatever the disk read fetched ahead of them.
+TEST_P(FileServiceTest, SmallAndLargeReadsDeliverTheFilesBytes)
+{
+	struct Read {
+		uint32_t seekTo; // UINT32_MAX: where the last read left off
+		uint32_t n;
+		uint32_t delivered;
+	};
+	const uint32_t here = UINT32_MAX;
+	const std::vector<Read> reads = {
+	    {0, 1, 1},    {here, 1, 1},     {here, 4, 4}, {here, 600, 600}, {here, 1, 1},
+	    {510, 5, 5},  {here, 300, 300}, {3, 2, 2},    {990, 1, 1},      {here, 20, 9},
+	    {here, 1, 0}, {998, 600, 2},    {1000, 1, 0}, {0, 1000, 1000},
+	};
+	const std::vector<uint8_t> bytes = sampleBytes();
+	uint32_t position = 0;
+	for (const Read &r : reads) {
+		if (r.seekTo != here) {
+			console().seekFile(r.seekTo);
+			position = r.seekTo;
+		}
+		std::vector<uint8_t> buf(r.n, 0xEE);
+		ASSERT_EQ(console().blockRead(buf.data(), r.n), r.delivered) << position << " " << r.n;
+		EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + r.delivered, bytes.begin() + position))
+		    << position << " " << r.n;
+		EXPECT_TRUE(
+		    std::all_of(buf.begin() + r.delivered, buf.end(), [](uint8_t b) { return b == 0xEE; }));
+		position += r.delivered;
+		EXPECT_EQ(console().filePosition(), position);
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileServiceTest,
                          ::testing::Values(Where::Disk, Where::Memory));
 
@@ -150,8 +184,8 @@ TEST(FileService, ProgramPathIsTheImagesOrTheRunningProgram)
 	EXPECT_EQ(std::string(reinterpret_cast<char *>(magic + 1), 3), "ELF");
 }
 
-// Without /proc the program finds itself by the path it was started by;
-// when that fails too, the reason is given.
+// The program finds itself by the path it was started by, made absolute,
+// else through /proc; when both fail, the reason is given.
 TEST(FileService, TheOwnFileIsFoundWithoutProc)
 {
 	struct Case {
@@ -161,8 +195,15 @@ TEST(FileService, TheOwnFileIsFoundWithoutProc)
 		std::string why;
 	};
 	const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+	const std::string relative = std::filesystem::path(PLACARD_PLAYER_PATH)
+	                                 .lexically_relative(std::filesystem::current_path());
+	const std::string dotted = "./" + relative;
+	const std::string absolute = std::filesystem::current_path().string() + "/" + relative;
 	const std::vector<Case> cases = {
 	    {"/proc/self/exe", nullptr, self, ""},
+	    {"/proc/self/exe", "/no/announcement", self, ""},
+	    {"/no/proc/self/exe", relative.c_str(), absolute, ""},
+	    {"/no/proc/self/exe", dotted.c_str(), absolute, ""},
 	    {"/no/proc/self/exe", PLACARD_PLAYER_PATH, PLACARD_PLAYER_PATH, ""},
 	    {"/no/proc/self/exe", nullptr, "",
 	     "/no/proc/self/exe cannot be read (No such file or directory), and the system gave no "

@@ -55,6 +55,25 @@ TEST(PackageStream, DirectReadsKeepTheByteWhenNoneIsDelivered)
 	EXPECT_EQ(b, 7);
 }
 
+// The buffer is all zero at the start and keeps what reads placed in it:
+// a direct read that the file cuts short shows exactly those bytes beyond
+// what it delivered.
+TEST(PackageStream, ShortDirectReadsShowZerosOrWhatEarlierReadsPlaced)
+{
+	MachineFixture f(std::vector<uint8_t>{1, 2, 3, 4, 5, 6});
+	PackageStream &s = f.presentation().stream;
+	s.open(4);
+	EXPECT_EQ(s.readDirectBlock(9), 2u);
+	EXPECT_EQ(std::vector<uint8_t>(s.blockBuffer.begin(), s.blockBuffer.begin() + 9),
+	          (std::vector<uint8_t>{5, 6, 0, 0, 0, 0, 0, 0, 0}));
+	s.open(0);
+	s.fillCount = s.fillBlock();
+	s.open(5);
+	EXPECT_EQ(s.readDirectBlock(8), 1u);
+	EXPECT_EQ(std::vector<uint8_t>(s.blockBuffer.begin(), s.blockBuffer.begin() + 8),
+	          (std::vector<uint8_t>{6, 2, 3, 4, 5, 6, 0, 0}));
+}
+
 class Realignment : public ::testing::TestWithParam<size_t> {};
 
 // After `consumed` bytes through the buffer the next byte must stand at

@@ -1,12 +1,17 @@
 // Parsing the headless input script and carrying out its events.
 #include "display/headless/private/input_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/pc_keys.h"
 
@@ -280,6 +285,51 @@ std::optional<ScriptError> parseInputScript(std::string_view text, std::vector<S
 	return std::nullopt;
 }
 
+namespace {
+
+// The script's bytes, at most one past MAX_SCRIPT_BYTES (a device or a pipe
+// has no size to look at, so the reads keep to the limit too); false with
+// errno set when the file cannot be read.
+#ifdef _WIN32
+bool readScriptBytes(std::FILE *file, std::string &text)
+{
+	char buffer[65536];
+	size_t n = 0;
+	while (text.size() <= MAX_SCRIPT_BYTES && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+		text.append(buffer, n);
+	return std::ferror(file) == 0;
+}
+#else
+// Straight into the string, sized by the file where it has a size.
+bool readScriptBytes(int fd, uint64_t size, std::string &text)
+{
+	// One byte more than the size, to see the end in the same read.
+	text.resize(static_cast<size_t>(size > 0 ? size + 1 : 4096));
+	size_t length = 0;
+	for (;;) {
+		if (length == text.size()) {
+			if (length > MAX_SCRIPT_BYTES)
+				break;
+			text.resize(std::min<size_t>(2 * length, MAX_SCRIPT_BYTES + 1));
+		}
+		const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0) {
+			text.clear();
+			return false;
+		}
+		if (got == 0)
+			break;
+		length += static_cast<size_t>(got);
+	}
+	text.resize(length);
+	return true;
+}
+#endif
+
+} // namespace
+
 std::optional<std::string> readInputScript(const std::string &path,
                                            std::vector<ScriptEvent> &events)
 {
@@ -287,32 +337,39 @@ std::optional<std::string> readInputScript(const std::string &path,
 #ifdef _WIN32
 	// The path is UTF-8; fopen would take it in the ANSI code page.
 	std::FILE *file = _wfopen(toWide(path).c_str(), L"rb");
-#else
-	std::FILE *file = std::fopen(path.c_str(), "rb");
-#endif
 	if (file == nullptr)
 		return where + ": cannot open it: " + std::strerror(errno);
-	const std::string tooLarge = where + ": larger than " + std::to_string(MAX_SCRIPT_BYTES) +
-	                             " bytes (16 MiB), the most a script may be";
 	struct stat st {};
-	if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
-	    static_cast<uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) {
-		std::fclose(file);
-		return tooLarge;
-	}
-	// Read with the limit too: a device or a pipe has no size to look at.
+	const bool sized = ::fstat(::fileno(file), &st) == 0;
+#else
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return where + ": cannot open it: " + std::strerror(errno);
+	struct stat st {};
+	const bool sized = ::fstat(fd, &st) == 0;
+#endif
+	const uint64_t size = sized && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
 	std::string text;
-	char buffer[65536];
-	size_t n = 0;
-	while (text.size() <= MAX_SCRIPT_BYTES && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-		text.append(buffer, n);
-	const bool failed = std::ferror(file) != 0;
-	const int readErrno = errno;
+	bool read = false;
+	int readErrno = 0;
+	if (size <= MAX_SCRIPT_BYTES) {
+#ifdef _WIN32
+		read = readScriptBytes(file, text);
+#else
+		read = readScriptBytes(fd, size, text);
+#endif
+		readErrno = errno;
+	}
+#ifdef _WIN32
 	std::fclose(file);
-	if (failed)
+#else
+	::close(fd);
+#endif
+	if (size > MAX_SCRIPT_BYTES || text.size() > MAX_SCRIPT_BYTES)
+		return where + ": larger than " + std::to_string(MAX_SCRIPT_BYTES) +
+		       " bytes (16 MiB), the most a script may be";
+	if (!read)
 		return where + ": cannot read it: " + std::strerror(readErrno);
-	if (text.size() > MAX_SCRIPT_BYTES)
-		return tooLarge;
 	if (auto error = parseInputScript(text, events))
 		return where + " line " + std::to_string(error->line) + ": " + error->message;
 	return std::nullopt;

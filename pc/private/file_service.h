@@ -2,6 +2,7 @@
 // habit of never reporting a failure.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -9,9 +10,10 @@
 
 namespace placard {
 
-// Where the running program's own file is: the link `procLink`
-// (/proc/self/exe), else `startedBy`, the path it was started by, when that
-// can be read. Empty, with `why` saying what failed, when neither works.
+// Where the running program's own file is: `startedBy`, the path it was
+// started by, when that can be read (made absolute), else the link
+// `procLink` (/proc/self/exe). Empty, with `why` saying what failed, when
+// neither works.
 std::string findOwnFile(const char *procLink, const char *startedBy, std::string &why);
 
 class FileService {
@@ -31,8 +33,12 @@ public:
 private:
 	enum class Source { None, Disk, Memory };
 
+	// Bytes that one read from the disk fetches for the reads of fewer bytes
+	// (the Package's header comes one byte at a time).
+	static constexpr uint32_t READ_AHEAD_BYTES = 512;
+
 	// The system's side (posix_file_service.cpp, win32/file_service.cpp).
-	// Opens the file on the disk; true when it is open.
+	// Opens the file on the disk; true when it is open. Sets diskSize_.
 	bool openDisk(const std::string &path);
 	// One read of the open file at `offset` into `buffer`, of at most `n`
 	// bytes: how many it read, 0 at the end of the file, -1 on an error.
@@ -47,6 +53,15 @@ private:
 	int fd_ = -1;
 #endif
 	uint32_t position_ = 0;
+	// The open file's size where the system says it (a regular file; the
+	// running program's own file cannot change while it runs), else -1.
+	// Reads then stop at the end without asking the system again.
+	int64_t diskSize_ = -1;
+	// A read ahead from the disk, as an operating system's cache would keep
+	// it: the bytes of the file from aheadStart_ on.
+	std::array<uint8_t, READ_AHEAD_BYTES> ahead_{};
+	uint64_t aheadStart_ = 0;
+	uint32_t aheadCount_ = 0;
 };
 
 } // namespace placard

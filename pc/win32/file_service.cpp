@@ -28,6 +28,9 @@ bool FileService::openDisk(const std::string &path)
 	if (file == INVALID_HANDLE_VALUE)
 		return false;
 	handle_ = file;
+	LARGE_INTEGER size{};
+	if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size))
+		diskSize_ = size.QuadPart;
 	return true;
 }
 

@@ -28,6 +28,7 @@ void MachineFixture::loadDocument(std::string_view document)
 	PackageStream &s = presentation_->stream;
 	std::copy(document.begin(), document.end(), s.blockBuffer.begin());
 	s.fillCount = static_cast<uint16_t>(document.size());
+	s.placedBytes = std::max<uint32_t>(s.placedBytes, s.fillCount);
 	s.readPosition = 0;
 	presentation_->endOfText = false;
 }
