@@ -19,13 +19,8 @@ void renderGraphics(const Screen &screen, ScreenImage &image)
 		rgb[i] = rgbOf(screen.palette[i]);
 	image.width = screen.width;
 	image.height = screen.height;
-	const size_t count = static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height);
-	image.pixels.resize(count);
-	const size_t available = std::min(count, screen.pixels.size());
-	for (size_t i = 0; i < available; ++i)
-		image.pixels[i] = rgb[screen.pixels[i]];
-	std::fill(image.pixels.begin() + static_cast<std::ptrdiff_t>(available), image.pixels.end(),
-	          rgb[0]);
+	image.pixels.resize(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height));
+	mapGraphics(screen, rgb, image.pixels.data());
 }
 
 void renderText(const Screen &screen, ScreenImage &image, const TextRenderOptions &options)
@@ -84,6 +79,16 @@ void renderText(const Screen &screen, ScreenImage &image, const TextRenderOption
 }
 
 } // namespace
+
+void mapGraphics(const Screen &screen, const std::array<uint32_t, 256> &colours, uint32_t *out)
+{
+	const size_t count = static_cast<size_t>(std::max(screen.width, 0)) *
+	                     static_cast<size_t>(std::max(screen.height, 0));
+	const size_t available = std::min(count, screen.pixels.size());
+	for (size_t i = 0; i < available; ++i)
+		out[i] = colours[screen.pixels[i]];
+	std::fill(out + available, out + count, colours[0]);
+}
 
 uint32_t rgbOf(const Rgb6 &c)
 {

@@ -2,6 +2,7 @@
 // graphics modes pixel for pixel, text mode from the 8 x 16 glyphs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,11 @@ constexpr uint8_t widenLevel(uint8_t v)
 }
 
 uint32_t rgbOf(const Rgb6 &c);
+
+// A graphics screen's width x height pixels into `out`, each through
+// `colours` (its palette in the caller's pixel format); where the screen
+// holds fewer pixels than that, colour 0.
+void mapGraphics(const Screen &screen, const std::array<uint32_t, 256> &colours, uint32_t *out);
 
 void renderScreen(const Screen &screen, ScreenImage &image, const TextRenderOptions &options = {});
 

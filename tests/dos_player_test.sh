@@ -159,28 +159,8 @@ for entry in "${cases[@]}"; do
 	linuxStatus=$?
 
 	cp "$dumper" "$dir/dos/DOSDUMP.COM"
-	cat >"$dir/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[dosbox]
-machine=$machine
-memsize=4
-[cpu]
-cycles=max
-[render]
-scaler=none
-aspect=false
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$dir/dos"
-c:
-DOSDUMP.COM
-SHOW.EXE
-exit
-CONF
+	sed -e "s|@MACHINE@|$machine|g" -e "s|@FOLDER@|$dir/dos|g" -e "s|@PROGRAM@|SHOW.EXE|g" \
+		"$(dirname "$0")/support/dosbox-dump.conf" >"$dir/dosbox.conf"
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf "$dir/dosbox.conf" \
 		-exit >"$dir/dosbox.log" 2>&1 || { fail "$name: DOSBox did not finish"; continue; }
 

@@ -276,11 +276,7 @@ const uint32_t *WebDisplay::canvasPicture(const Screen &screen, bool blink)
 		for (size_t i = 0; i < colours.size(); ++i)
 			colours[i] = canvasPixel(rgbOf(screen.palette[i]));
 		uint32_t *out = canvasOfSize(screen.width, screen.height);
-		const size_t count = canvasCount();
-		const size_t available = std::min(count, screen.pixels.size());
-		for (size_t i = 0; i < available; ++i)
-			out[i] = colours[screen.pixels[i]];
-		std::fill(out + available, out + count, colours[0]);
+		mapGraphics(screen, colours, out);
 		return out;
 	}
 	TextRenderOptions options;

@@ -438,27 +438,9 @@ function presentInDosbox(exe, wantDir) {
 	const keys = Buffer.alloc(2 * KEYS.length);
 	KEYS.forEach((key, i) => keys.writeUInt16LE(words[key], 2 * i));
 	fs.writeFileSync(path.join(folder, 'KEYS.BIN'), keys);
-	fs.writeFileSync(inWork('dosbox.conf'), `[sdl]
-output=surface
-[dosbox]
-machine=svga_s3
-memsize=4
-[cpu]
-cycles=max
-[render]
-scaler=none
-aspect=false
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "${folder}"
-c:
-DOSDUMP.COM
-RELEASE.EXE
-exit
-`);
+	const conf = fs.readFileSync(new URL('../support/dosbox-dump.conf', import.meta.url), 'utf8');
+	fs.writeFileSync(inWork('dosbox.conf'), conf.replaceAll('@MACHINE@', 'svga_s3')
+		.replaceAll('@FOLDER@', folder).replaceAll('@PROGRAM@', 'RELEASE.EXE'));
 	const run = runLogged('dosbox.log', 'dosbox', ['-conf', inWork('dosbox.conf'), '-exit'],
 		playerEnvironment({SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}));
 	if (!check(`${engine}: DOSBox presents the DOS download to its end`, run.status === 0, logOf('dosbox.log')))

@@ -122,6 +122,21 @@ std::string readTextFile(const std::string &path, std::size_t limit)
 	return std::string(bytes.begin(), bytes.end());
 }
 
+std::shared_ptr<const MappedFile> MappedFile::mapped(int fd, std::size_t size,
+                                                     const std::string &failure)
+{
+	std::shared_ptr<MappedFile> file(new MappedFile);
+	file->size_ = size;
+	if (size == 0)
+		return file;
+	void *at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+	if (at == MAP_FAILED)
+		throw ToolError(failure + " (" + reason() + ")");
+	file->mapping_ = at;
+	file->data_ = static_cast<const uint8_t *>(at);
+	return file;
+}
+
 std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
 {
 	const FileForReading opened(path);
@@ -129,16 +144,7 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::string &path)
 	const struct stat &st = opened.st;
 	if (!S_ISREG(st.st_mode))
 		throw ToolError(shown(path) + ": is " + nodeKind(st.st_mode) + ", not a file");
-	std::shared_ptr<MappedFile> file(new MappedFile);
-	file->size_ = static_cast<std::size_t>(st.st_size);
-	if (file->size_ == 0)
-		return file;
-	void *at = ::mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
-	if (at == MAP_FAILED)
-		throw ToolError(shown(path) + ": cannot read the file (" + reason() + ")");
-	file->mapping_ = at;
-	file->data_ = static_cast<const uint8_t *>(at);
-	return file;
+	return mapped(fd, static_cast<std::size_t>(st.st_size), shown(path) + ": cannot read the file");
 }
 
 std::shared_ptr<const MappedFile> MappedFile::of(std::vector<uint8_t> bytes)
@@ -170,27 +176,6 @@ int unnamedFile(const std::string &folder)
 	return made;
 }
 
-// `n` bytes at `at` of `fd`, past interruptions; false on an error.
-bool writeAllAt(int fd, const uint8_t *data, std::size_t n, std::size_t at)
-{
-	while (n > 0) {
-		const ssize_t done = ::pwrite(fd, data, n, static_cast<off_t>(at));
-		if (done < 0) {
-			if (errno == EINTR)
-				continue;
-			return false;
-		}
-		if (done == 0) {
-			errno = ENOSPC;
-			return false;
-		}
-		data += done;
-		at += static_cast<std::size_t>(done);
-		n -= static_cast<std::size_t>(done);
-	}
-	return true;
-}
-
 } // namespace
 
 std::shared_ptr<const MappedFile> MappedFile::made(const std::string &what, const FileFiller &fill)
@@ -208,31 +193,28 @@ std::shared_ptr<const MappedFile> MappedFile::made(const std::string &what, cons
 		~Closed() { ::close(fd); }
 	} closed{fd};
 	constexpr std::size_t BLOCK = 64 * 1024;
+	// Blocks of zeros are left as holes: the file's offset is moved past
+	// them before the next block that is written.
 	std::size_t size = 0;
+	std::size_t written = 0;
 	fill([&](std::span<const uint8_t> piece) {
 		for (std::size_t at = 0; at < piece.size(); at += BLOCK) {
 			const std::size_t n = std::min(BLOCK, piece.size() - at);
 			const uint8_t *block = piece.data() + at;
-			if (std::any_of(block, block + n, [](uint8_t b) { return b != 0; }) &&
-			    !writeAllAt(fd, block, n, size))
-				throw ToolError(what + ": cannot write it to a temporary file in " + shown(folder) +
-				                " (" + reason() + ")");
+			if (std::any_of(block, block + n, [](uint8_t b) { return b != 0; })) {
+				if ((written != size && ::lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0) ||
+				    !writeAll(fd, block, n))
+					throw ToolError(what + ": cannot write it to a temporary file in " +
+					                shown(folder) + " (" + reason() + ")");
+				written = size + n;
+			}
 			size += n;
 		}
 	});
 	if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
 		throw ToolError(what + ": cannot write it to a temporary file in " + shown(folder) + " (" +
 		                reason() + ")");
-	std::shared_ptr<MappedFile> file(new MappedFile);
-	file->size_ = size;
-	if (size == 0)
-		return file;
-	void *at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-	if (at == MAP_FAILED)
-		throw ToolError(what + ": cannot read back its temporary file (" + reason() + ")");
-	file->mapping_ = at;
-	file->data_ = static_cast<const uint8_t *>(at);
-	return file;
+	return mapped(fd, size, what + ": cannot read back its temporary file");
 }
 
 void MappedFile::forget(std::size_t from, std::size_t n) const

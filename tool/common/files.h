@@ -56,6 +56,10 @@ public:
 
 private:
 	MappedFile() = default;
+	// `size` bytes of `fd` mapped; a ToolError that begins with `failure`
+	// when they cannot be.
+	static std::shared_ptr<const MappedFile> mapped(int fd, std::size_t size,
+	                                                const std::string &failure);
 	const uint8_t *data_ = nullptr;
 	std::size_t size_ = 0;
 	void *mapping_ = nullptr;
